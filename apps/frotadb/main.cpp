@@ -1,0 +1,164 @@
+// frotadb: creates, fills and checks embedded fleet databases.
+#include "fleetdb/database.hpp"
+#include "fleetdb/sqlite.hpp"
+#include "fleetdb/tools.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* kUsage =
+    "usage:\n"
+    "  frotadb init DIR [--replace]        create an empty fleet database in folder DIR\n"
+    "  frotadb seed DIR [--equipment N] [--tires N] [--years N] [--seed S] [--until YYYY-MM-DD]\n"
+    "                                      fill DIR (empty or missing) with a demo fleet\n"
+    "  frotadb check DIR                   report tires whose state disagrees across the tables\n"
+    "  frotadb setting DIR NAME [VALUE | --clear]\n"
+    "                                      show or change a server setting, e.g.\n"
+    "                                      RELOGIO_DESLOCAMENTO_SEGUNDOS (server clock offset) or\n"
+    "                                      CTB_ONLINE_RECUSA (writes the accounting integration refuses)\n";
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+long long number(const std::string& option, const char* text, long long min, long long max) {
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text, &end, 10);
+    if (errno || !end || *end || end == text || v < min || v > max)
+        throw UsageError(option + " takes a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    return v;
+}
+
+int64_t dayMinute(const std::string& text) {
+    int y, m, d, n = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &m, &d, &n) != 3 || static_cast<size_t>(n) != text.size() ||
+        m < 1 || m > 12 || d < 1 || d > 31)
+        throw UsageError("--until takes a date as YYYY-MM-DD");
+    auto days = std::chrono::sys_days(std::chrono::year(y) / std::chrono::month(static_cast<unsigned>(m)) /
+                                      std::chrono::day(static_cast<unsigned>(d)));
+    return static_cast<int64_t>(days.time_since_epoch().count()) * 24 * 60 + 18 * 60;
+}
+
+int init(const std::vector<std::string>& args) {
+    if (args.empty()) throw UsageError("init needs a folder");
+    bool replace = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--replace") replace = true;
+        else throw UsageError("unknown option " + args[i]);
+    }
+    fleetdb::Database::create(args[0], replace);
+    std::cout << "created an empty fleet database in " << args[0] << "\n";
+    return 0;
+}
+
+int seed(const std::vector<std::string>& args) {
+    if (args.empty()) throw UsageError("seed needs a folder");
+    fleetdb::SeedOptions o;
+    o.equipment = 1000;
+    o.tires = 10000;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+        const char* v = args[++i].c_str();
+        if (a == "--equipment") o.equipment = static_cast<int>(number(a, v, 1, 1000000));
+        else if (a == "--tires") o.tires = static_cast<int>(number(a, v, 1, 10000000));
+        else if (a == "--years") o.years = static_cast<int>(number(a, v, 1, 30));
+        else if (a == "--seed") o.seed = static_cast<uint64_t>(number(a, v, 0, INT64_MAX));
+        else if (a == "--until") o.until = dayMinute(v);
+        else throw UsageError("unknown option " + a);
+    }
+    const bool tty = isatty(fileno(stderr));
+    const auto started = std::chrono::steady_clock::now();
+    std::string lastStage;
+    int lastPercent = -1;
+    o.progress = [&](const std::string& stage, double done) {
+        int percent = static_cast<int>(done * 100);
+        if (stage == lastStage && percent == lastPercent) return;
+        if (tty) {
+            std::fprintf(stderr, "\r\033[Kseeding: %s %d%%", stage.c_str(), percent);
+            if (stage == "done") std::fputc('\n', stderr);
+        } else if (stage != lastStage) {
+            double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            std::fprintf(stderr, "seeding: %s (at %.1f s)\n", stage.c_str(), at);
+        }
+        std::fflush(stderr);
+        lastStage = stage;
+        lastPercent = percent;
+    };
+    auto s = fleetdb::seedDatabase(args[0], o);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("seeded %s in %.1f s: %lld active equipment, %lld tires (%lld mounted, %lld scrapped, %lld away for "
+                "retread), %lld lives, %lld movements, %lld trips\n",
+                args[0].c_str(), seconds, static_cast<long long>(s.equipment), static_cast<long long>(s.tires),
+                static_cast<long long>(s.mounted), static_cast<long long>(s.scrapped),
+                static_cast<long long>(s.openDispatches), static_cast<long long>(s.lives),
+                static_cast<long long>(s.movements), static_cast<long long>(s.trips));
+    return 0;
+}
+
+int checkCommand(const std::vector<std::string>& args) {
+    if (args.size() != 1) throw UsageError("check needs exactly one folder");
+    if (auto why = fleetdb::notAFleetDatabase(args[0])) throw fleetdb::DatabaseError(*why);
+    sqlite3* db = fleetdb::openRaw(args[0], false);
+    std::vector<fleetdb::Problem> problems;
+    try {
+        problems = fleetdb::checkConsistency(db);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
+    for (const auto& p : problems) std::cout << "pneu " << p.tire << ": " << p.text << "\n";
+    if (problems.empty()) {
+        std::cout << "ok: the tire tables agree\n";
+        return 0;
+    }
+    std::cout << problems.size() << " problem(s)\n";
+    return 1;
+}
+
+int settingCommand(const std::vector<std::string>& args) {
+    if (args.size() < 2 || args.size() > 3) throw UsageError("setting needs a folder, a name and maybe a value");
+    auto db = fleetdb::Database::open(args[0], {.server = false});
+    if (args.size() == 2) {
+        auto v = fleetdb::getSetting(db.handle(), args[1]);
+        std::cout << (v ? *v : "") << "\n";
+        return v ? 0 : 1;
+    }
+    if (args[2] == "--clear") fleetdb::setSetting(db.handle(), args[1], std::nullopt);
+    else fleetdb::setSetting(db.handle(), args[1], args[2]);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        std::fputs(kUsage, args.empty() ? stderr : stdout);
+        return args.empty() ? 2 : 0;
+    }
+    const std::string command = args[0];
+    args.erase(args.begin());
+    try {
+        if (command == "init") return init(args);
+        if (command == "seed") return seed(args);
+        if (command == "check") return checkCommand(args);
+        if (command == "setting") return settingCommand(args);
+        throw UsageError("unknown command " + command);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "frotadb: %s\n%s", e.what(), kUsage);
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "frotadb: %s\n", e.what());
+        return 1;
+    }
+}

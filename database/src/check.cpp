@@ -1,0 +1,76 @@
+#include "fleetdb/sqlite.hpp"
+#include "fleetdb/tools.hpp"
+
+#include <algorithm>
+
+namespace fleetdb {
+namespace {
+
+struct Rule {
+    const char* sql; // first column: tire code; second: the problem's text
+};
+
+// Each query names the tires whose state disagrees across the tables, with a readable reason.
+const Rule kRules[] = {
+    {"SELECT PE.CODIGO_PNEU, 'mounted on equipment ' || PE.CODIGO_EQUIPAMENTO || ' position ' || PE.CODIGO_POSICAO "
+     "|| ' but scrapped on ' || P.DATA_SUCATEAMENTO "
+     "FROM TRIVO_FRO.PNEU_EQUIPAMENTO PE JOIN TRIVO_FRO.PNEU P ON P.CODIGO_PNEU = PE.CODIGO_PNEU "
+     "WHERE P.DATA_SUCATEAMENTO IS NOT NULL"},
+    {"SELECT PE.CODIGO_PNEU, 'mounted on equipment ' || PE.CODIGO_EQUIPAMENTO || ' but the tire does not exist' "
+     "FROM TRIVO_FRO.PNEU_EQUIPAMENTO PE "
+     "WHERE NOT EXISTS (SELECT 1 FROM TRIVO_FRO.PNEU P WHERE P.CODIGO_PNEU = PE.CODIGO_PNEU)"},
+    {"SELECT CODIGO_PNEU, 'mounted in ' || COUNT(*) || ' places at once' FROM TRIVO_FRO.PNEU_EQUIPAMENTO "
+     "GROUP BY CODIGO_PNEU HAVING COUNT(*) > 1"},
+    {"SELECT MIN(CODIGO_PNEU), 'shares position ' || CODIGO_POSICAO || ' of equipment ' || CODIGO_EQUIPAMENTO || "
+     "' with ' || (COUNT(*) - 1) || ' other tire(s)' FROM TRIVO_FRO.PNEU_EQUIPAMENTO "
+     "GROUP BY CODIGO_EQUIPAMENTO, CODIGO_POSICAO HAVING COUNT(*) > 1"},
+    {"SELECT PE.CODIGO_PNEU, 'mounted on equipment ' || PE.CODIGO_EQUIPAMENTO || ' position ' || PE.CODIGO_POSICAO "
+     "|| CASE WHEN C.SEQUENCIAL IS NULL THEN ' without any movement' "
+     "ELSE ' but its last movement (' || C.SEQUENCIAL || ') is ' || IFNULL(C.TIPO_MOVIMENTO, '?') || "
+     "' on equipment ' || IFNULL(C.CODIGO_EQUIPAMENTO, '?') || ' position ' || IFNULL(C.CODIGO_POSICAO, '?') END "
+     "FROM TRIVO_FRO.PNEU_EQUIPAMENTO PE LEFT JOIN TRIVO_FRO.CONTA_CORRENTE_PNEU C ON C.SEQUENCIAL = "
+     "(SELECT MAX(X.SEQUENCIAL) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU X WHERE X.CODIGO_PNEU = PE.CODIGO_PNEU) "
+     "WHERE C.SEQUENCIAL IS NULL OR C.TIPO_MOVIMENTO IS NOT 'M' "
+     "OR C.CODIGO_EQUIPAMENTO IS NOT PE.CODIGO_EQUIPAMENTO OR C.CODIGO_POSICAO IS NOT PE.CODIGO_POSICAO"},
+    {"SELECT P.CODIGO_PNEU, 'last movement (' || C.SEQUENCIAL || ') mounts it on equipment ' || "
+     "IFNULL(C.CODIGO_EQUIPAMENTO, '?') || ' but it is on no equipment' "
+     "FROM TRIVO_FRO.PNEU P JOIN TRIVO_FRO.CONTA_CORRENTE_PNEU C ON C.SEQUENCIAL = "
+     "(SELECT MAX(X.SEQUENCIAL) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU X WHERE X.CODIGO_PNEU = P.CODIGO_PNEU) "
+     "WHERE C.TIPO_MOVIMENTO = 'M' AND P.DATA_SUCATEAMENTO IS NULL "
+     "AND NOT EXISTS (SELECT 1 FROM TRIVO_FRO.PNEU_EQUIPAMENTO PE WHERE PE.CODIGO_PNEU = P.CODIGO_PNEU)"},
+    {"SELECT P.CODIGO_PNEU, 'EQUIPAMENTO_MONTADO says ' || IFNULL(P.EQUIPAMENTO_MONTADO, 'none') || "
+     "' but the tire is mounted on ' || IFNULL((SELECT GROUP_CONCAT(PE.CODIGO_EQUIPAMENTO) FROM "
+     "TRIVO_FRO.PNEU_EQUIPAMENTO PE WHERE PE.CODIGO_PNEU = P.CODIGO_PNEU), 'none') "
+     "FROM TRIVO_FRO.PNEU P WHERE P.EQUIPAMENTO_MONTADO IS NOT "
+     "(SELECT MAX(PE.CODIGO_EQUIPAMENTO) FROM TRIVO_FRO.PNEU_EQUIPAMENTO PE WHERE PE.CODIGO_PNEU = P.CODIGO_PNEU)"},
+    {"SELECT CODIGO_PNEU, 'scrapped on ' || DATA_SUCATEAMENTO || ' without a scrap reason' FROM TRIVO_FRO.PNEU "
+     "WHERE DATA_SUCATEAMENTO IS NOT NULL AND CODIGO_SUCATEAMENTO IS NULL"},
+    {"SELECT CODIGO_PNEU, 'has scrap reason ' || CODIGO_SUCATEAMENTO || ' but no scrap date' FROM TRIVO_FRO.PNEU "
+     "WHERE DATA_SUCATEAMENTO IS NULL AND CODIGO_SUCATEAMENTO IS NOT NULL"},
+    {"SELECT CODIGO_PNEU, 'scrapped but at location ' || IFNULL(CODIGO_LOCALIZACAO, 'none') || "
+     "', not at the scrap location ' || (SELECT SUCATA_PNEU FROM TRIVO_FRO.CONFIG LIMIT 1) FROM TRIVO_FRO.PNEU "
+     "WHERE DATA_SUCATEAMENTO IS NOT NULL AND EXISTS (SELECT 1 FROM TRIVO_FRO.CONFIG) "
+     "AND CODIGO_LOCALIZACAO IS NOT (SELECT SUCATA_PNEU FROM TRIVO_FRO.CONFIG LIMIT 1)"},
+    {"SELECT M.CODIGO_PNEU, 'away at external maintenance (dispatch ' || M.SEQUENCIAL_MANUTENCAO_EXTERNA || "
+     "') but ' || CASE WHEN P.DATA_SUCATEAMENTO IS NOT NULL THEN 'scrapped' ELSE 'mounted' END "
+     "FROM TRIVO_FRO.MANUTENCAO_EXTERNA M JOIN TRIVO_FRO.PNEU P ON P.CODIGO_PNEU = M.CODIGO_PNEU "
+     "WHERE NOT EXISTS (SELECT 1 FROM TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA R "
+     "WHERE R.SEQUENCIAL_MANUTENCAO_EXTERNA = M.SEQUENCIAL_MANUTENCAO_EXTERNA) "
+     "AND (P.DATA_SUCATEAMENTO IS NOT NULL OR "
+     "EXISTS (SELECT 1 FROM TRIVO_FRO.PNEU_EQUIPAMENTO PE WHERE PE.CODIGO_PNEU = M.CODIGO_PNEU))"},
+};
+
+} // namespace
+
+std::vector<Problem> checkConsistency(sqlite3* db) {
+    std::vector<Problem> problems;
+    for (const auto& rule : kRules) {
+        Statement q(db, rule.sql);
+        while (q.step()) problems.push_back({q.integer(0), q.text(1)});
+    }
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const Problem& a, const Problem& b) { return a.tire < b.tire; });
+    return problems;
+}
+
+} // namespace fleetdb

@@ -1,0 +1,275 @@
+#include "fleetdb/database.hpp"
+
+#include "fleetdb/schema.hpp"
+#include "fleetdb/server.hpp"
+#include "fleetdb/sqlite.hpp"
+#include "internal.hpp"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <system_error>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace fleetdb {
+namespace {
+
+constexpr const char* kSchemaVersionValue = "1";
+
+std::string uriEscape(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+fs::path schemaFile(const fs::path& dir, const std::string& schema) { return dir / (schema + ".db"); }
+
+void configure(sqlite3* db, int busyTimeoutMs) {
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    exec(db, "PRAGMA foreign_keys = OFF; PRAGMA temp_store = MEMORY;");
+    for (const auto& s : schemaNames()) {
+        exec(db, "PRAGMA " + s + ".synchronous = NORMAL; PRAGMA " + s + ".cache_size = -65536; PRAGMA " + s +
+                     ".mmap_size = 268435456;");
+    }
+}
+
+} // namespace
+
+namespace detail {
+
+fs::path siblingPath(const fs::path& dir, const char* tag) {
+    fs::path abs = fs::absolute(dir).lexically_normal();
+    if (abs.filename().empty()) abs = abs.parent_path();
+    return abs.parent_path() / ("." + abs.filename().string() + "." + tag + "-" + std::to_string(::getpid()));
+}
+
+void createTables(sqlite3* db) {
+    Transaction tx(db);
+    for (const auto& s : schemaNames()) exec(db, tableDdl(s));
+    exec(db, "INSERT INTO TRIVO.PARAMETRO_SERVIDOR (NOME, VALOR) VALUES ('" + std::string(setting::kSchemaVersion) +
+                 "', '" + kSchemaVersionValue + "')");
+    tx.commit();
+}
+
+void createIndexesAndTriggers(sqlite3* db) {
+    Transaction tx(db);
+    for (const auto& s : schemaNames()) {
+        exec(db, indexDdl(s));
+        exec(db, triggerDdl(s));
+    }
+    tx.commit();
+}
+
+void replaceFolder(const fs::path& staging, const fs::path& dir) {
+    std::error_code ec;
+    if (fs::exists(dir, ec)) {
+        fs::path old = siblingPath(dir, "old");
+        fs::remove_all(old, ec);
+        fs::rename(dir, old);
+        fs::rename(staging, dir);
+        fs::remove_all(old, ec);
+    } else {
+        fs::path parent = fs::absolute(dir).parent_path();
+        fs::create_directories(parent);
+        fs::rename(staging, dir);
+    }
+}
+
+} // namespace detail
+
+void attachSchemas(sqlite3* db, const fs::path& dir, bool create) {
+    for (const auto& s : schemaNames()) {
+        std::string uri = "file:" + uriEscape(fs::absolute(schemaFile(dir, s)).string()) +
+                          (create ? "?mode=rwc" : "?mode=rw");
+        exec(db, "ATTACH DATABASE " + quoteLiteral(uri) + " AS " + s);
+    }
+}
+
+sqlite3* openRaw(const fs::path& dir, bool create) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        throw DatabaseError("cannot open a connection: " + message);
+    }
+    try {
+        sqlite3_extended_result_codes(db, 1);
+        attachSchemas(db, dir, create);
+        configure(db, 5000);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    return db;
+}
+
+std::optional<std::string> notAFleetDatabase(const fs::path& dir) {
+    std::error_code ec;
+    if (!fs::exists(dir, ec)) return "folder " + dir.string() + " does not exist";
+    if (!fs::is_directory(dir, ec)) return dir.string() + " is not a folder";
+    for (const auto& s : schemaNames()) {
+        if (!fs::is_regular_file(schemaFile(dir, s), ec))
+            return dir.string() + " is not a fleet database (" + s + ".db is missing)";
+    }
+    sqlite3* db = nullptr;
+    try {
+        db = openRaw(dir, false);
+        Statement q(db, "SELECT VALOR FROM TRIVO.PARAMETRO_SERVIDOR WHERE NOME = ?");
+        q.bind(1, setting::kSchemaVersion);
+        std::optional<std::string> version;
+        if (q.step()) version = q.text(0);
+        q = Statement();
+        sqlite3_close(db);
+        if (!version) return dir.string() + " is not a fleet database (no schema version)";
+        if (*version != kSchemaVersionValue)
+            return dir.string() + " holds a fleet database of an unknown version (" + *version + ")";
+    } catch (const std::exception& e) {
+        if (db) sqlite3_close(db);
+        return dir.string() + " is not a fleet database (" + e.what() + ")";
+    }
+    return std::nullopt;
+}
+
+Database Database::open(const fs::path& dir, const OpenOptions& options) {
+    if (auto why = notAFleetDatabase(dir)) throw DatabaseError(*why);
+    sqlite3* db = openRaw(dir, false);
+    try {
+        sqlite3_busy_timeout(db, options.busyTimeoutMs);
+        if (options.server) installServer(db);
+    } catch (const std::exception& e) {
+        closeConnection(db);
+        throw DatabaseError(std::string("cannot open the fleet database: ") + e.what());
+    }
+    return Database(db);
+}
+
+void Database::create(const fs::path& dir, bool replace) {
+    std::error_code ec;
+    bool exists = fs::exists(dir, ec);
+    if (exists) {
+        if (!fs::is_directory(dir, ec)) throw DatabaseError(dir.string() + " exists and is not a folder");
+        bool isFleet = !notAFleetDatabase(dir).has_value();
+        bool empty = fs::is_empty(dir, ec);
+        if (isFleet && !replace)
+            throw DatabaseError(dir.string() + " already holds a fleet database (use --replace to overwrite it)");
+        if (!isFleet && !empty)
+            throw DatabaseError(dir.string() + " is not empty and holds no fleet database; refusing to touch it");
+    }
+
+    fs::path staging = detail::siblingPath(dir, "new");
+    fs::remove_all(staging, ec);
+    try {
+        fs::create_directories(staging);
+        sqlite3* db = openRaw(staging, true);
+        try {
+            for (const auto& s : schemaNames()) exec(db, "PRAGMA " + s + ".journal_mode = WAL");
+            detail::createTables(db);
+            detail::createIndexesAndTriggers(db);
+        } catch (...) {
+            sqlite3_close(db);
+            throw;
+        }
+        check(db, sqlite3_close(db), "closing the new database");
+        detail::replaceFolder(staging, dir);
+    } catch (const std::exception& e) {
+        fs::remove_all(staging, ec);
+        throw DatabaseError("cannot create the database in " + dir.string() + ": " + e.what());
+    }
+}
+
+Database::~Database() { close(); }
+
+Database::Database(Database&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+
+Database& Database::operator=(Database&& other) noexcept {
+    if (this != &other) {
+        close();
+        db_ = std::exchange(other.db_, nullptr);
+    }
+    return *this;
+}
+
+sqlite3* Database::release() { return std::exchange(db_, nullptr); }
+
+void Database::close() {
+    if (db_) closeConnection(std::exchange(db_, nullptr));
+}
+
+void closeConnection(sqlite3* db) {
+    if (!db) return;
+    uninstallServer(db);
+    sqlite3_close_v2(db);
+}
+
+std::optional<std::string> getSetting(sqlite3* db, const std::string& name) {
+    Statement q(db, "SELECT VALOR FROM TRIVO.PARAMETRO_SERVIDOR WHERE NOME = ?");
+    q.bind(1, name);
+    if (q.step()) return q.optText(0);
+    return std::nullopt;
+}
+
+void setSetting(sqlite3* db, const std::string& name, const std::optional<std::string>& value) {
+    if (!value) {
+        Statement d(db, "DELETE FROM TRIVO.PARAMETRO_SERVIDOR WHERE NOME = ?");
+        d.bind(1, name).run();
+        return;
+    }
+    Statement u(db, "INSERT INTO TRIVO.PARAMETRO_SERVIDOR (NOME, VALOR) VALUES (?, ?) "
+                    "ON CONFLICT (NOME) DO UPDATE SET VALOR = excluded.VALOR");
+    u.bind(1, name).bind(2, *value).run();
+}
+
+std::string formatDateTime(std::chrono::system_clock::time_point t) {
+    std::time_t tt = std::chrono::system_clock::to_time_t(t);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+std::optional<std::chrono::system_clock::time_point> parseDateTime(const std::string& text) {
+    std::tm tm{};
+    int n = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+                    &tm.tm_min, &tm.tm_sec, &n) != 6 ||
+        static_cast<size_t>(n) != text.size())
+        return std::nullopt;
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    tm.tm_isdst = -1;
+    std::time_t tt = std::mktime(&tm);
+    if (tt == -1) return std::nullopt;
+    return std::chrono::system_clock::from_time_t(tt);
+}
+
+std::chrono::system_clock::time_point serverNow(sqlite3* db) {
+    auto now = std::chrono::system_clock::now();
+    double offset = 0;
+    try {
+        if (auto v = getSetting(db, setting::kClockOffset)) offset = std::stod(*v);
+    } catch (const std::exception&) {
+        offset = 0; // a malformed setting must not stop the clock
+    }
+    if (!std::isfinite(offset)) offset = 0;
+    return now + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                     std::chrono::duration<double>(offset));
+}
+
+} // namespace fleetdb

@@ -1,0 +1,19 @@
+// Helpers shared by the database's own sources; not part of the library's interface.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <filesystem>
+
+namespace fleetdb::detail {
+
+// A hidden sibling of `dir` for building a database before it replaces `dir` whole.
+std::filesystem::path siblingPath(const std::filesystem::path& dir, const char* tag);
+// Creates the tables of every schema and the schema-version row, on a connection from openRaw(create = true).
+void createTables(sqlite3* db);
+// Creates the indexes and triggers of every schema (after a bulk load, so that the load stays fast).
+void createIndexesAndTriggers(sqlite3* db);
+// Puts the finished staging folder in the place of `dir` (which may exist).
+void replaceFolder(const std::filesystem::path& staging, const std::filesystem::path& dir);
+
+} // namespace fleetdb::detail

@@ -1,0 +1,679 @@
+// The demo fleet: a deterministic, plausible history of mountings, retreads, repairs and scrappings.
+#include "fleetdb/database.hpp"
+#include "fleetdb/schema.hpp"
+#include "fleetdb/sqlite.hpp"
+#include "fleetdb/tools.hpp"
+#include "internal.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <queue>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace fleetdb {
+namespace {
+
+// splitmix64: small, fast and the same on every platform (std distributions are not).
+class Random {
+public:
+    explicit Random(uint64_t seed) : s_(seed * 0x9E3779B97F4A7C15ULL + 0x1234567ULL) {}
+    uint64_t next() {
+        uint64_t z = (s_ += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    int64_t range(int64_t lo, int64_t hi) { return lo + static_cast<int64_t>(next() % static_cast<uint64_t>(hi - lo + 1)); }
+    double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
+    bool chance(double p) { return unit() < p; }
+    template <typename C> const auto& pick(const C& c) { return c[static_cast<size_t>(range(0, static_cast<int64_t>(std::size(c)) - 1))]; }
+
+private:
+    uint64_t s_;
+};
+
+// Minutes counted from 1970-01-01 00:00 in civil (time-zone free) time.
+using Minute = int64_t;
+constexpr Minute kDay = 24 * 60;
+
+int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+std::string civil(Minute t) {
+    int64_t z = (t >= 0 ? t : t - kDay + 1) / kDay;
+    Minute inDay = t - z * kDay;
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t y = static_cast<int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u %02lld:%02lld:00", static_cast<long long>(y + (m <= 2)), m, d,
+                  static_cast<long long>(inDay / 60), static_cast<long long>(inDay % 60));
+    return buf;
+}
+
+std::string civilDay(Minute t) { return civil(t - ((t % kDay) + kDay) % kDay); }
+
+Minute todayMinute() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return (daysFromCivil(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1), static_cast<unsigned>(tm.tm_mday)) *
+            kDay) +
+           tm.tm_hour * 60 + tm.tm_min;
+}
+
+// --- Code tables ------------------------------------------------------------------------------------------
+
+const char* kTireBrands[] = {"MICHELIN", "PIRELLI", "GOODYEAR", "BRIDGESTONE", "FIRESTONE", "CONTINENTAL",
+                             "DUNLOP", "FATE", "MAGGION", "BKT", "TITAN"};
+const char* kRoadSizes[] = {"295/80R22.5", "275/80R22.5", "11.00R22", "1000R20", "215/75R17.5", "12R22.5",
+                            "315/80R22.5", "385/65R22.5"};
+const char* kAgriSizes[] = {"18.4-34", "14.9-24", "23.1-30", "7.50-16", "12.4-24"};
+const char* kTireTypes[] = {"LISO", "BORRACHUDO", "MISTO", "TRAÇÃO", "DIRECIONAL"};
+const char* kDesigns[] = {"Liso longitudinal", "Borrachudo tração", "Misto rodoviário", "Bloco fora de estrada",
+                          "Garra agrícola R1", "Direcional rib"};
+const char* kRubbers[] = {"Original de fábrica", "Pré-moldada 220", "Pré-moldada 240", "Camelback A",
+                          "Camelback B", "Banda fria premium"};
+const char* kServices[] = {"Recapagem", "Recauchutagem", "Remoldagem", "Conserto", "Vulcanização"};
+const char* kScrapReasons[] = {"Desgaste excessivo abaixo do sulco mínimo legal",
+                               "Corte lateral irreparável na carcaça",
+                               "Estouro com danos na carcaça",
+                               "Recusado pela reformadora na inspeção",
+                               "Separação de lonas",
+                               "Bolha no costado",
+                               "Fim da vida útil após reformas"};
+const char* kMotives[] = {"Desgaste", "Rodízio", "Avaria", "Envio para reforma", "Troca preventiva",
+                          "Venda do equipamento"};
+const char* kCauses[] = {"Furo", "Corte", "Desgaste irregular", "Bolha", "Estouro", "Fim de vida útil",
+                         "Desalinhamento"};
+const char* kEquipBrands[] = {"VOLVO", "SCANIA", "MERCEDES-BENZ", "VOLKSWAGEN", "FORD", "IVECO", "DAF",
+                              "JOHN DEERE", "MASSEY FERGUSON", "NEW HOLLAND", "VALTRA", "CASE IH"};
+const char* kRoadModels[] = {"FH 540", "R 450", "Actros 2651", "Constellation 24.280", "Cargo 2429",
+                             "Tector 240E28", "XF 530", "Atego 1719", "Delivery 11.180", "VM 270"};
+const char* kAgriModels[] = {"6110J", "MF 4707", "T7.245", "A950", "Magnum 340", "8R 410"};
+const char* kGroups[] = {"Cavalo mecânico", "Caminhão", "Utilitário", "Trator agrícola"};
+const char* kDenominations[] = {"Caminhão toco", "Caminhão truck", "Cavalo 6x2", "Cavalo 6x4", "Camionete",
+                                "Trator 4x4"};
+const char* kFleetTypes[] = {"Própria", "Agregada", "Terceirizada"};
+const char* kOwners[] = {"Trivo Transportes Ltda", "Agropecuária Boa Vista", "Locadora Sul Frotas",
+                         "Cooperativa Vale Verde"};
+const char* kSuppliers[] = {"Rodoban Pneus e Serviços Ltda",   "Recapadora Vipal Centro-Oeste",
+                            "Borracharia São Cristóvão",       "Michelin Distribuidora Sul",
+                            "Pneus Pirelli Revenda Campinas",  "Bandag Reformadora Paulista",
+                            "TRR Recauchutagem Rio Verde Ltda", "Goodyear Centro Automotivo",
+                            "Reformadora Irmãos Tonetto",      "Casa do Pneu Agrícola"};
+constexpr int kDealers = 5;    // suppliers 1..5 sell new tires
+constexpr int kRetreaders = 5; // suppliers 6..10 retread and repair
+
+struct Position {
+    int code;
+    const char* name;
+    const char* abbreviation;
+    int axle;
+    int countsDistance;
+};
+const Position kPositions[] = {
+    {1, "Dianteiro esquerdo", "DE", 1, 1},          {2, "Dianteiro direito", "DD", 1, 1},
+    {3, "Tração esquerdo externo", "2EE", 2, 1},    {4, "Tração esquerdo interno", "2EI", 2, 1},
+    {5, "Tração direito interno", "2DI", 2, 1},     {6, "Tração direito externo", "2DE", 2, 1},
+    {7, "Truck esquerdo externo", "3EE", 3, 1},     {8, "Truck esquerdo interno", "3EI", 3, 1},
+    {9, "Truck direito interno", "3DI", 3, 1},      {10, "Truck direito externo", "3DE", 3, 1},
+    {11, "Estepe", "EST", 0, 0},                    {12, "Traseiro esquerdo", "TE", 2, 1},
+    {13, "Traseiro direito", "TD", 2, 1},
+};
+// Wheel layouts by denomination (index into kDenominations).
+const std::vector<int> kLayouts[] = {
+    {1, 2, 3, 4, 5, 6, 11},                  // toco
+    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},     // truck
+    {1, 2, 3, 4, 5, 6, 11},                  // cavalo 6x2
+    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},     // cavalo 6x4
+    {1, 2, 12, 13, 11},                      // camionete
+    {1, 2, 12, 13},                          // trator
+};
+
+constexpr int kStock = 1, kScrap = 2, kWorkshop = 3, kWarranty = 5;
+
+void insertCodes(sqlite3* db, const char* table, const char* codeCol, const char* descCol,
+                 const char* const* items, size_t n) {
+    Statement ins(db, std::string("INSERT INTO TRIVO_FRO.") + table + " (" + codeCol + ", " + descCol +
+                          ") VALUES (?, ?)");
+    for (size_t i = 0; i < n; ++i) ins.bind(1, static_cast<int64_t>(i + 1)).bind(2, items[i]).run();
+}
+
+template <size_t N>
+void insertCodes(sqlite3* db, const char* table, const char* codeCol, const char* descCol, const char* const (&items)[N]) {
+    insertCodes(db, table, codeCol, descCol, items, N);
+}
+
+void seedCodeTables(sqlite3* db) {
+    insertCodes(db, "MARCA_PNEU", "CODIGO_MARCA", "DESCRICAO", kTireBrands);
+    std::vector<const char*> sizes(std::begin(kRoadSizes), std::end(kRoadSizes));
+    sizes.insert(sizes.end(), std::begin(kAgriSizes), std::end(kAgriSizes));
+    insertCodes(db, "MEDIDA", "CODIGO_MEDIDA", "DESCRICAO", sizes.data(), sizes.size());
+    insertCodes(db, "TIPO_PNEU", "CODIGO_TIPO", "DESCRICAO", kTireTypes);
+    const char* categories[] = {"Rodoviário", "Agrícola"};
+    insertCodes(db, "CATEGORIA", "CODIGO_CATEGORIA", "DESCRICAO", categories);
+    insertCodes(db, "DESENHO", "CODIGO_DESENHO", "DESCRICAO", kDesigns);
+    insertCodes(db, "BORRACHA", "CODIGO_BORRACHA", "DESCRICAO", kRubbers);
+    insertCodes(db, "TIPO_SERVICO", "CODIGO_SERVICO", "DESCRICAO", kServices);
+    insertCodes(db, "SUCATEAMENTO_PNEU", "CODIGO_SUCATEAMENTO", "DESCRICAO", kScrapReasons);
+    insertCodes(db, "MOTIVO_RETIRADA_PNEU", "CODIGO_MOTIVO", "DESCRICAO", kMotives);
+    insertCodes(db, "CAUSA_RETIRADA_PNEU", "CODIGO_CAUSA", "DESCRICAO", kCauses);
+    const char* stores[] = {"Almoxarifado Central", "Almoxarifado Filial Campinas", "Almoxarifado Filial Rio Verde"};
+    insertCodes(db, "ALMOXARIFADO_AUTOMOTIVO", "CODIGO_ALMOXARIFADO", "DESCRICAO", stores);
+    insertCodes(db, "MARCA", "CODIGO_MARCA", "DESCRICAO", kEquipBrands);
+    std::vector<const char*> models(std::begin(kRoadModels), std::end(kRoadModels));
+    models.insert(models.end(), std::begin(kAgriModels), std::end(kAgriModels));
+    insertCodes(db, "MODELO", "CODIGO_MODELO", "DESCRICAO", models.data(), models.size());
+    insertCodes(db, "GRUPO", "CODIGO_GRUPO", "DESCRICAO", kGroups);
+    insertCodes(db, "DENOMINACAO", "CODIGO_DENOMINACAO", "DESCRICAO", kDenominations);
+    insertCodes(db, "TIPO_FROTA", "CODIGO_TIPO", "DESCRICAO", kFleetTypes);
+    insertCodes(db, "PROPRIETARIO", "CODIGO_PROPRIETARIO", "DESCRICAO", kOwners);
+
+    exec(db, "INSERT INTO TRIVO_FRO.LOCALIZACAO (CODIGO_LOCALIZACAO, DESCRICAO, PERMITE_MONTAGEM_PNEU) VALUES "
+             "(1, 'Almoxarifado de pneus', 0), (2, 'Sucata', 1), (3, 'Borracharia', 0), "
+             "(4, 'Reformadora', 1), (5, 'Aguardando garantia', 1)");
+    exec(db, "INSERT INTO TRIVO_FRO.CONFIG (ESTOQUE_PNEU, SUCATA_PNEU) VALUES (1, 2)");
+    Statement pos(db, "INSERT INTO TRIVO_FRO.POSICAO (CODIGO_POSICAO, DESCRICAO_POSICAO, SIGLA_POSICAO, NR_EIXO, "
+                      "ATUALIZA_KM) VALUES (?, ?, ?, ?, ?)");
+    for (const auto& p : kPositions)
+        pos.bind(1, p.code).bind(2, p.name).bind(3, p.abbreviation).bind(4, p.axle).bind(5, p.countsDistance).run();
+    Statement sup(db, "INSERT INTO TRIVO_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (?, ?)");
+    for (size_t i = 0; i < std::size(kSuppliers); ++i) sup.bind(1, static_cast<int64_t>(i + 1)).bind(2, kSuppliers[i]).run();
+    exec(db, "INSERT INTO TRIVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES "
+             "(1, 'Trivo Transportes e Logística Ltda'), (2, 'Trivo Agronegócios S.A.')");
+}
+
+// --- The simulation -----------------------------------------------------------------------------------------
+
+struct Trip {
+    Minute when;
+    int64_t kmStart, kmEnd;
+};
+
+struct Equipment {
+    int code;
+    bool active;
+    bool agricultural;
+    int denomination;
+    std::vector<Trip> trips;
+    std::vector<int64_t> prefix; // prefix[i] = distance of trips[0..i)
+
+    // Distance of the trips in [from, to], as the history card counts it.
+    int64_t distance(Minute from, Minute to) const {
+        auto lo = std::lower_bound(trips.begin(), trips.end(), from, [](const Trip& t, Minute m) { return t.when < m; });
+        auto hi = std::upper_bound(trips.begin(), trips.end(), to, [](Minute m, const Trip& t) { return m < t.when; });
+        return prefix[static_cast<size_t>(hi - trips.begin())] - prefix[static_cast<size_t>(lo - trips.begin())];
+    }
+    int64_t odometer(Minute at) const {
+        auto it = std::upper_bound(trips.begin(), trips.end(), at, [](Minute m, const Trip& t) { return m < t.when; });
+        if (it == trips.begin()) return trips.empty() ? 0 : trips.front().kmStart;
+        return std::prev(it)->kmEnd;
+    }
+};
+
+struct Life {
+    int number;
+    Minute start;
+    int supplier, rubber, design, service;
+    double price, tread;
+    int64_t km = 0;
+};
+
+struct Tire {
+    int code;
+    bool agricultural;
+    int brand, size, type;
+    std::vector<Life> lives;
+    double tread = 0;
+    Minute readyAt = 0;
+    bool used = false;
+    bool scrapped = false;
+    Minute scrapDate = 0;
+    int scrapReason = 0;
+    bool refused = false;
+    Minute refusedAt = 0;
+    int location = kStock;
+    int mountedOn = 0;
+    int mountedAt = 0;
+};
+
+struct Stint {
+    Minute start, end; // end < 0: still mounted
+    int equipment, position;
+};
+
+struct Event {
+    Minute when;
+    int tire;
+    char type; // 'M' or 'D'
+    int equipment, position;
+    int64_t km;
+    double tread;
+    int motive, cause, scrapReason;
+    const char* remark;
+};
+
+struct Dispatch {
+    int tire;
+    Minute sent;
+    Minute returned; // < 0: still away
+    int supplier, service, design, rubber, store;
+    double tread, height;
+    int64_t document;
+};
+
+struct Repair {
+    int tire;
+    Minute when;
+    int supplier;
+    double cost;
+};
+
+} // namespace
+
+SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) {
+    if (options.equipment < 1 || options.tires < 1 || options.years < 1)
+        throw DatabaseError("equipment, tires and years must be at least 1");
+    std::error_code ec;
+    std::vector<std::pair<std::string, std::string>> keptSettings;
+    if (fs::exists(dir, ec)) {
+        if (auto why = notAFleetDatabase(dir)) throw DatabaseError(*why);
+        sqlite3* db = openRaw(dir, false);
+        try {
+            Statement q(db, "SELECT (SELECT COUNT(*) FROM TRIVO_FRO.PNEU) + (SELECT COUNT(*) FROM TRIVO_FRO.EQUIPAMENTO)");
+            q.step();
+            if (q.integer(0) > 0)
+                throw DatabaseError(dir.string() +
+                                    " already holds a fleet; create an empty one first (frotadb init --replace)");
+            Statement s(db, "SELECT NOME, VALOR FROM TRIVO.PARAMETRO_SERVIDOR WHERE NOME <> 'VERSAO_ESQUEMA'");
+            while (s.step()) keptSettings.emplace_back(s.text(0), s.text(1));
+        } catch (...) {
+            sqlite3_close(db);
+            throw;
+        }
+        sqlite3_close(db);
+    }
+
+    auto progress = [&](const std::string& stage, double done) {
+        if (options.progress) options.progress(stage, done);
+    };
+
+    Random rnd(options.seed);
+    const Minute until = options.until ? *options.until : todayMinute();
+    const Minute begin = until - static_cast<Minute>(options.years) * 365 * kDay;
+    SeedSummary summary;
+
+    // Equipment and their trips.
+    progress("equipment and trips", 0);
+    std::vector<Equipment> equipment(static_cast<size_t>(options.equipment));
+    for (int i = 0; i < options.equipment; ++i) {
+        Equipment& e = equipment[static_cast<size_t>(i)];
+        e.code = i + 1;
+        e.active = !rnd.chance(0.04);
+        e.agricultural = rnd.chance(0.15);
+        e.denomination = e.agricultural ? 5 : static_cast<int>(rnd.range(0, 4));
+        if (!e.active) continue;
+        int64_t km = e.agricultural ? rnd.range(500, 6000) : rnd.range(40000, 450000);
+        for (Minute t = begin + rnd.range(0, 5) * kDay; t < until; t += rnd.range(4, 10) * kDay) {
+            Minute when = t - (t % kDay) + rnd.range(5 * 60, 20 * 60);
+            if (when > until) break;
+            int64_t run = e.agricultural ? rnd.range(8, 60) : rnd.range(250, 2200);
+            e.trips.push_back({when, km, km + run});
+            km += run + (rnd.chance(0.1) ? rnd.range(0, 30) : 0);
+        }
+        e.prefix.resize(e.trips.size() + 1);
+        for (size_t k = 0; k < e.trips.size(); ++k) e.prefix[k + 1] = e.prefix[k] + (e.trips[k].kmEnd - e.trips[k].kmStart);
+    }
+
+    // Slots (equipment x position) and their stints.
+    std::vector<Stint> stints;
+    for (const auto& e : equipment) {
+        if (!e.active) continue;
+        for (int position : kLayouts[e.denomination]) {
+            const bool spare = position == 11;
+            Minute t = begin + rnd.range(0, 90) * kDay + rnd.range(6 * 60, 18 * 60);
+            while (t < until) {
+                Minute length = (spare ? rnd.range(200, 700) : rnd.range(50, 210)) * kDay + rnd.range(-300, 300);
+                Minute end = t + length;
+                if (end >= until) {
+                    // Most positions are occupied today; a few are free for the next mounting.
+                    if (!rnd.chance(0.08)) stints.push_back({t, -1, e.code, position});
+                    break;
+                }
+                stints.push_back({t, end, e.code, position});
+                t = end + rnd.range(0, 3) * kDay + rnd.range(30, 240);
+            }
+        }
+    }
+    std::sort(stints.begin(), stints.end(), [](const Stint& a, const Stint& b) {
+        return a.start != b.start ? a.start < b.start : a.equipment != b.equipment ? a.equipment < b.equipment : a.position < b.position;
+    });
+
+    // Tires: created on demand when a stint finds no tire ready in stock.
+    std::vector<Tire> tires;
+    tires.reserve(static_cast<size_t>(options.tires));
+    auto newTire = [&](bool agricultural, Minute bought) -> Tire& {
+        Tire t;
+        t.code = static_cast<int>(tires.size()) + 1;
+        t.agricultural = agricultural;
+        t.brand = static_cast<int>(rnd.range(1, static_cast<int64_t>(std::size(kTireBrands))));
+        t.size = agricultural ? static_cast<int>(std::size(kRoadSizes) + rnd.range(1, std::size(kAgriSizes)))
+                              : static_cast<int>(rnd.range(1, std::size(kRoadSizes)));
+        t.type = static_cast<int>(rnd.range(1, std::size(kTireTypes)));
+        Life life{1, bought, static_cast<int>(rnd.range(1, kDealers)), 1,
+                  agricultural ? 5 : static_cast<int>(rnd.range(1, 3)), 0,
+                  static_cast<double>(rnd.range(1500, 3400)), static_cast<double>(rnd.range(16, 22))};
+        if (agricultural) life.price *= 2.5;
+        t.lives.push_back(life);
+        t.tread = life.tread;
+        t.readyAt = bought;
+        tires.push_back(t);
+        return tires.back();
+    };
+
+    // Tires ready in stock, by category: (ready time, tire index) in a min-heap; `ready` holds those due.
+    using Entry = std::pair<Minute, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> waiting[2];
+    std::vector<int> ready[2];
+    std::vector<Event> events;
+    std::vector<Dispatch> dispatches;
+    std::vector<Repair> repairs;
+    events.reserve(stints.size() * 2);
+
+    // Tires without any life record are legacy data: a few, never mounted (they are in no available list).
+    const int reservedUnused = std::max(1, options.tires / 500);
+    const int tiresForStints = options.tires - reservedUnused;
+
+    for (size_t si = 0; si < stints.size(); ++si) {
+        if (si % 20000 == 0) progress("tire history", static_cast<double>(si) / static_cast<double>(stints.size()));
+        const Stint& s = stints[si];
+        const Equipment& e = equipment[static_cast<size_t>(s.equipment - 1)];
+        const int cat = e.agricultural ? 1 : 0;
+        while (!waiting[cat].empty() && waiting[cat].top().first < s.start - kDay / 2) {
+            ready[cat].push_back(waiting[cat].top().second);
+            waiting[cat].pop();
+        }
+        int ti;
+        if (!ready[cat].empty() && (rnd.chance(0.85) || static_cast<int>(tires.size()) >= tiresForStints)) {
+            size_t k = static_cast<size_t>(rnd.range(0, static_cast<int64_t>(ready[cat].size()) - 1));
+            ti = ready[cat][k];
+            ready[cat][k] = ready[cat].back();
+            ready[cat].pop_back();
+        } else if (static_cast<int>(tires.size()) < tiresForStints) {
+            ti = newTire(e.agricultural, s.start - rnd.range(1, 60) * kDay).code - 1;
+        } else {
+            continue; // no tire to spare: the position stays empty for this stint
+        }
+        Tire* t = &tires[static_cast<size_t>(ti)];
+        t->used = true;
+        events.push_back({s.start, t->code, 'M', s.equipment, s.position, e.odometer(s.start), t->tread, 0, 0, 0, nullptr});
+
+        const Position& pos = kPositions[s.position - 1];
+        const Minute end = s.end < 0 ? until : s.end;
+        const int64_t km = pos.countsDistance ? e.distance(s.start, end) : 0;
+        t->lives.back().km += km;
+        t->tread = std::max(2.0, t->tread - static_cast<double>(km) / (e.agricultural ? 300.0 : 9000.0));
+        if (s.end < 0) {
+            t->mountedOn = s.equipment;
+            t->mountedAt = s.position;
+            t->location = kStock;
+            continue;
+        }
+
+        // The tire comes off: scrapped, sent for retread, repaired, or back to stock.
+        const int lives = static_cast<int>(t->lives.size());
+        const bool worn = t->tread <= 4.0;
+        const double scrapChance = 0.04 + 0.06 * (lives - 1) + (worn && lives >= 4 ? 0.5 : 0.0);
+        Event d{s.end, t->code, 'D', s.equipment, s.position, e.odometer(s.end), t->tread,
+                static_cast<int>(rnd.range(1, std::size(kMotives))), static_cast<int>(rnd.range(1, std::size(kCauses))),
+                0, rnd.chance(0.05) ? "Verificar calibragem dos demais pneus do eixo." : nullptr};
+        if (rnd.chance(scrapChance)) {
+            d.scrapReason = static_cast<int>(rnd.range(1, std::size(kScrapReasons)));
+            d.motive = 3;
+            events.push_back(d);
+            t->scrapped = true;
+            t->scrapDate = s.end;
+            t->scrapReason = d.scrapReason;
+            t->location = kScrap;
+            if (d.scrapReason == 4) {
+                t->refused = true;
+                t->refusedAt = s.end - rnd.range(1, 20) * kDay;
+            }
+            continue;
+        }
+        if ((worn || rnd.chance(0.25)) && lives < 4) {
+            d.motive = 4;
+            events.push_back(d);
+            Dispatch disp{t->code, s.end + rnd.range(1, 5) * kDay, 0, kDealers + static_cast<int>(rnd.range(1, kRetreaders)),
+                          static_cast<int>(rnd.range(1, 3)), t->agricultural ? 5 : static_cast<int>(rnd.range(1, 4)),
+                          static_cast<int>(rnd.range(2, std::size(kRubbers))), static_cast<int>(rnd.range(1, 3)),
+                          t->tread, static_cast<double>(rnd.range(90, 115)), rnd.range(1000, 999999)};
+            disp.sent -= disp.sent % kDay;
+            Minute back = disp.sent + rnd.range(12, 45) * kDay;
+            if (back >= until) {
+                disp.returned = -1; // still at the retreader
+                dispatches.push_back(disp);
+                t->location = 4;
+                t->readyAt = -1;
+                continue;
+            }
+            disp.returned = back;
+            dispatches.push_back(disp);
+            Life next{lives + 1, back + 9 * 60, disp.supplier, disp.rubber, disp.design, disp.service,
+                      static_cast<double>(rnd.range(450, 900)), static_cast<double>(rnd.range(13, 18))};
+            t->lives.push_back(next);
+            t->tread = next.tread;
+            t->readyAt = back + kDay;
+        } else {
+            events.push_back(d);
+            if (rnd.chance(0.12)) {
+                repairs.push_back({t->code, s.end + rnd.range(0, 2) * kDay + 10 * 60, kDealers + static_cast<int>(rnd.range(1, kRetreaders)),
+                                   static_cast<double>(rnd.range(40, 380))});
+                t->readyAt = s.end + rnd.range(2, 5) * kDay;
+            } else {
+                t->readyAt = s.end + rnd.range(1, 3) * kDay;
+            }
+        }
+        waiting[cat].push({t->readyAt, ti});
+    }
+
+    // Tires never needed by the history are new in stock; the last few have no life record at all.
+    while (static_cast<int>(tires.size()) < options.tires) {
+        const bool withoutLives = static_cast<int>(tires.size()) >= tiresForStints;
+        Tire& t = newTire(rnd.chance(0.15), until - rnd.range(1, 700) * kDay);
+        if (withoutLives) t.lives.clear();
+    }
+    // A few tires in stock wait for a warranty claim or sit at the workshop.
+    for (auto& t : tires) {
+        if (t.scrapped || t.mountedOn || t.location != kStock) continue;
+        if (rnd.chance(0.01)) t.location = kWarranty;
+        else if (rnd.chance(0.02)) t.location = kWorkshop;
+    }
+
+    std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        return a.when != b.when ? a.when < b.when : a.tire != b.tire ? a.tire < b.tire : a.type > b.type;
+    });
+
+    // --- Write everything into a staging database, then put it in place. ---
+    fs::path staging = detail::siblingPath(dir, "seed");
+    fs::remove_all(staging, ec);
+    try {
+        fs::create_directories(staging);
+        sqlite3* db = openRaw(staging, true);
+        try {
+            for (const auto& s : schemaNames()) exec(db, "PRAGMA " + s + ".journal_mode = OFF; PRAGMA " + s + ".synchronous = OFF");
+            detail::createTables(db);
+            Transaction tx(db);
+            for (const auto& [name, value] : keptSettings) setSetting(db, name, value);
+            seedCodeTables(db);
+
+            progress("writing equipment", 0);
+            Statement eq(db, "INSERT INTO TRIVO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, CODIGO_MARCA, "
+                             "CODIGO_MODELO, CODIGO_GRUPO, CODIGO_DENOMINACAO, CODIGO_TIPO, CODIGO_PROPRIETARIO, "
+                             "CONDICAO_EQUIPAMENTO, ATIVO_INATIVO, ANO_MODELO, CODIGO_COR, CODIGO_MATERIAL, "
+                             "CODIGO_OBJETO_CUSTO, DATA_AQUISICAO, DATA_BAIXA, ODOMETRO_HORIMETRO, "
+                             "ULTIMO_ODOMETRO_HORIMETRO, NUMERO_CHASSIS, SITUACAO) "
+                             "VALUES (?,?,?,?,?,?,?,?,?,?,?,1,1,1,?,?,?,?,?,?)");
+            Statement trip(db, "INSERT INTO TRIVO_FRO.LANCAMENTO_DESPESA (CODIGO_EQUIPAMENTO, DATA_VIAGEM, KM_INICIAL, "
+                               "KM_FINAL) VALUES (?,?,?,?)");
+            for (const auto& e : equipment) {
+                const int roadModels = static_cast<int>(std::size(kRoadModels));
+                int brand = e.agricultural ? static_cast<int>(rnd.range(8, 12)) : static_cast<int>(rnd.range(1, 7));
+                int model = e.agricultural ? roadModels + static_cast<int>(rnd.range(1, std::size(kAgriModels)))
+                                           : static_cast<int>(rnd.range(1, roadModels));
+                int group = e.agricultural ? 4 : e.denomination == 4 ? 3 : e.denomination >= 2 ? 1 : 2;
+                char plate[16];
+                std::snprintf(plate, sizeof plate, "%c%c%c%d%c%02d", static_cast<char>('A' + rnd.range(0, 25)),
+                              static_cast<char>('A' + rnd.range(0, 25)), static_cast<char>('A' + rnd.range(0, 25)),
+                              static_cast<int>(rnd.range(0, 9)), static_cast<char>('A' + rnd.range(0, 9)),
+                              static_cast<int>(e.code % 100));
+                const char* condition = rnd.chance(0.01) ? "N" : rnd.chance(0.8) ? "P" : "T";
+                Minute bought = begin - rnd.range(30, 3000) * kDay;
+                eq.bind(1, e.code).bind(2, plate).bind(3, brand).bind(4, model).bind(5, group)
+                    .bind(6, e.denomination + 1).bind(7, static_cast<int>(rnd.range(1, 3)))
+                    .bind(8, static_cast<int>(rnd.range(1, std::size(kOwners)))).bind(9, condition)
+                    .bind(10, e.active ? "A" : "I").bind(11, std::to_string(2008 + rnd.range(0, 16)))
+                    .bind(12, civilDay(bought));
+                if (e.active) eq.bind(13, nullptr); else eq.bind(13, civilDay(begin - rnd.range(1, 200) * kDay));
+                eq.bind(14, e.agricultural ? "H" : "O");
+                if (e.trips.empty()) eq.bind(15, nullptr); else eq.bind(15, e.trips.back().kmEnd);
+                char chassis[24];
+                std::snprintf(chassis, sizeof chassis, "9BW%014llu", static_cast<unsigned long long>(rnd.range(0, 99999999999999LL)));
+                eq.bind(16, chassis).bind(17, "N").run();
+                for (const auto& tr : e.trips) {
+                    trip.bind(1, e.code).bind(2, civil(tr.when)).bind(3, tr.kmStart).bind(4, tr.kmEnd).run();
+                    ++summary.trips;
+                }
+                if (e.active) ++summary.equipment;
+            }
+
+            progress("writing tires", 0);
+            Statement pneu(db, "INSERT INTO TRIVO_FRO.PNEU (CODIGO_PNEU, CODIGO_CATEGORIA, CODIGO_MEDIDA, CODIGO_TIPO, "
+                               "CODIGO_MARCA, NR_SERIE, NR_VIDA_ATUAL, NR_LONAS, SULCO_MINIMO, PRESSAO_MINIMA, "
+                               "PRESSAO_MAXIMA, NOVO_USADO, EQUIPAMENTO_MONTADO, CODIGO_LOCALIZACAO, "
+                               "CODIGO_SUCATEAMENTO, DATA_SUCATEAMENTO, DATA_RECUSA, ALTURA_PNEU) "
+                               "VALUES (?,?,?,?,?,?,?,?,3,?,?,?,?,?,?,?,?,?)");
+            Statement vida(db, "INSERT INTO TRIVO_FRO.PNEUS_VIDAS (CODIGO_PNEU, NR_VIDA, KMHS_ACUMULADO, "
+                               "DATA_AQUIS_RECONS, VR_AQUIS_RECONS, SULCO_MAXIMO, OBSERVACAO, CODIGO_SERVICO, "
+                               "CODIGO_FORNECEDOR, CODIGO_BORRACHA, CODIGO_DESENHO) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+            for (const auto& t : tires) {
+                char serial[24];
+                std::snprintf(serial, sizeof serial, "%.2s%08d", kTireBrands[t.brand - 1], 10000000 + t.code * 7 % 90000000);
+                pneu.bind(1, t.code).bind(2, t.agricultural ? 2 : 1).bind(3, t.size).bind(4, t.type).bind(5, t.brand)
+                    .bind(6, serial).bind(7, std::max<int64_t>(1, static_cast<int64_t>(t.lives.size())))
+                    .bind(8, static_cast<int>(rnd.range(12, 18))).bind(9, t.agricultural ? 20 : 95)
+                    .bind(10, t.agricultural ? 35 : 120).bind(11, rnd.chance(0.05) ? "U" : "N");
+                if (t.mountedOn) pneu.bind(12, t.mountedOn); else pneu.bind(12, nullptr);
+                pneu.bind(13, t.location);
+                if (t.scrapped) pneu.bind(14, t.scrapReason).bind(15, civilDay(t.scrapDate));
+                else pneu.bind(14, nullptr).bind(15, nullptr);
+                if (t.refused) pneu.bind(16, civilDay(t.refusedAt)); else pneu.bind(16, nullptr);
+                pneu.bind(17, t.agricultural ? 1500 : 1050).run();
+                for (const auto& l : t.lives) {
+                    vida.bind(1, t.code).bind(2, l.number).bind(3, l.km).bind(4, civil(l.start)).bind(5, l.price)
+                        .bind(6, l.tread).bind(7, l.number == 1 ? "Compra" : "Reforma");
+                    if (l.service) vida.bind(8, l.service); else vida.bind(8, nullptr);
+                    vida.bind(9, l.supplier).bind(10, l.rubber).bind(11, l.design).run();
+                    ++summary.lives;
+                }
+                if (t.scrapped) ++summary.scrapped;
+                if (t.mountedOn) ++summary.mounted;
+            }
+            summary.tires = static_cast<int64_t>(tires.size());
+
+            Statement mov(db, "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, "
+                              "CODIGO_EQUIPAMENTO, CODIGO_POSICAO, CODIGO_LOCALIZACAO, CODIGO_MOTIVO, CODIGO_CAUSA, "
+                              "CODIGO_SERVICO, SULCO_MONTAGEM, SULCO_DESMONTAGEM, KMHS_MONTAGEM, KMHS_DESMONTAGEM, "
+                              "OBSERVACAO) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+            for (size_t i = 0; i < events.size(); ++i) {
+                if (i % 50000 == 0) progress("writing movements", static_cast<double>(i) / static_cast<double>(events.size()));
+                const Event& ev = events[i];
+                const bool mount = ev.type == 'M';
+                const double tread = std::round(ev.tread * 10) / 10;
+                mov.bind(1, civil(ev.when)).bind(2, mount ? "M" : "D").bind(3, ev.tire).bind(4, ev.equipment)
+                    .bind(5, ev.position);
+                if (mount) {
+                    mov.bind(6, nullptr).bind(7, nullptr).bind(8, nullptr).bind(9, nullptr).bind(10, tread)
+                        .bind(11, nullptr).bind(12, ev.km).bind(13, nullptr);
+                } else {
+                    mov.bind(6, kStock).bind(7, ev.motive).bind(8, ev.cause);
+                    if (ev.scrapReason) mov.bind(9, ev.scrapReason); else mov.bind(9, nullptr);
+                    mov.bind(10, nullptr).bind(11, tread).bind(12, nullptr).bind(13, ev.km);
+                }
+                if (ev.remark) mov.bind(14, ev.remark); else mov.bind(14, nullptr);
+                mov.run();
+            }
+            summary.movements = static_cast<int64_t>(events.size());
+
+            Statement mounted(db, "INSERT INTO TRIVO_FRO.PNEU_EQUIPAMENTO (CODIGO_EQUIPAMENTO, CODIGO_POSICAO, "
+                                  "CODIGO_PNEU) VALUES (?, ?, ?)");
+            for (const auto& t : tires)
+                if (t.mountedOn) mounted.bind(1, t.mountedOn).bind(2, t.mountedAt).bind(3, t.code).run();
+
+            Statement disp(db, "INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA, NUMERO_DOCUMENTO, "
+                               "CODIGO_FORNECEDOR, CODIGO_ALMOXARIFADO, CODIGO_SERVICO, CODIGO_DESENHO, CODIGO_BORRACHA, "
+                               "PROFUNDIDADE_SULCO, ALTURA) VALUES (?,?,?,?,?,?,?,?,?,?)");
+            Statement ret(db, "INSERT INTO TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA (SEQUENCIAL_MANUTENCAO_EXTERNA, DATA, "
+                              "NUMERO_NOTA_FISCAL, CODIGO_FORNECEDOR, CODIGO_SERVICO, CODIGO_DESENHO, CODIGO_BORRACHA, "
+                              "PROFUNDIDADE_SULCO, ALTURA, VALOR, GARANTIA, RECUSADO) VALUES (?,?,?,?,?,?,?,?,?,?,'0','0')");
+            std::stable_sort(dispatches.begin(), dispatches.end(), [](const Dispatch& a, const Dispatch& b) { return a.sent < b.sent; });
+            for (const auto& d : dispatches) {
+                disp.bind(1, d.tire).bind(2, civilDay(d.sent)).bind(3, d.document).bind(4, d.supplier).bind(5, d.store)
+                    .bind(6, d.service).bind(7, d.design).bind(8, d.rubber).bind(9, std::round(d.tread * 10) / 10)
+                    .bind(10, d.height).run();
+                if (d.returned < 0) {
+                    ++summary.openDispatches;
+                    continue;
+                }
+                ret.bind(1, static_cast<int64_t>(sqlite3_last_insert_rowid(db))).bind(2, civilDay(d.returned)).bind(3, d.document + 17)
+                    .bind(4, d.supplier).bind(5, d.service).bind(6, d.design).bind(7, d.rubber)
+                    .bind(8, static_cast<double>(rnd.range(13, 18))).bind(9, d.height + 1)
+                    .bind(10, static_cast<double>(rnd.range(450, 900))).run();
+            }
+            Statement rep(db, "INSERT INTO TRIVO_FRO.CONSERTO_PNEU (CODIGO_PNEU, DATA_MOVIMENTO, CODIGO_FORNECEDOR, "
+                              "CODIGO_SERVICO, CUSTO) VALUES (?,?,?,4,?)");
+            for (const auto& r : repairs) rep.bind(1, r.tire).bind(2, civil(r.when)).bind(3, r.supplier).bind(4, r.cost).run();
+            tx.commit();
+
+            progress("indexes", 0);
+            detail::createIndexesAndTriggers(db);
+            progress("statistics", 0);
+            exec(db, "ANALYZE");
+            for (const auto& s : schemaNames()) exec(db, "PRAGMA " + s + ".journal_mode = WAL");
+        } catch (...) {
+            sqlite3_close(db);
+            throw;
+        }
+        check(db, sqlite3_close(db), "closing the seeded database");
+        detail::replaceFolder(staging, dir);
+    } catch (const DatabaseError&) {
+        fs::remove_all(staging, ec);
+        throw;
+    } catch (const std::exception& e) {
+        fs::remove_all(staging, ec);
+        throw DatabaseError("cannot seed " + dir.string() + ": " + e.what());
+    }
+    progress("done", 1);
+    return summary;
+}
+
+} // namespace fleetdb

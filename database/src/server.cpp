@@ -1,0 +1,520 @@
+// Server routines of the fleet database. How each figure is defined is documented in database/SCHEMA.md.
+#include "fleetdb/server.hpp"
+
+#include "fleetdb/database.hpp"
+#include "fleetdb/sqlite.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace fleetdb {
+namespace {
+
+struct PendingInconsistency {
+    std::string date;
+    std::string key;
+    std::string kind;
+    std::string document;
+    std::string description;
+};
+
+struct LifeKm {
+    int64_t life;
+    double km;
+};
+
+struct TireKm {
+    bool exists = false;
+    std::vector<LifeKm> lives;
+    double total = 0;
+};
+
+// What the server keeps per connection (an Oracle session's package state and prepared statements).
+struct ServerState {
+    explicit ServerState(sqlite3* d) : db(d) {}
+    sqlite3* db;
+    std::unordered_map<const char*, Statement> statements;
+    std::vector<PendingInconsistency> pending;
+
+    struct {
+        int64_t tire = 0;
+        int64_t changes = -1;
+        unsigned version = 0;
+        std::string now;
+        TireKm value;
+    } kmCache;
+
+    Statement& statement(const char* sql) {
+        auto it = statements.find(sql);
+        if (it == statements.end()) it = statements.emplace(sql, Statement(db, sql)).first;
+        return it->second;
+    }
+};
+
+std::mutex gStatesMutex;
+std::unordered_map<sqlite3*, std::unique_ptr<ServerState>> gStates;
+
+// Resets a cached statement when the routine is done with it, so that it holds no read lock.
+struct Use {
+    Statement& s;
+    explicit Use(Statement& st) : s(st) {}
+    ~Use() { s.reset(); }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+};
+
+std::optional<std::string> readSetting(ServerState& st, const char* name) {
+    Statement& q = st.statement("SELECT VALOR FROM TRIVO.PARAMETRO_SERVIDOR WHERE NOME = ?");
+    Use use(q);
+    q.bind(1, name);
+    if (q.step()) return q.optText(0);
+    return std::nullopt;
+}
+
+std::string sysdate(ServerState& st) {
+    double offset = 0;
+    if (auto v = readSetting(st, setting::kClockOffset)) {
+        try {
+            offset = std::stod(*v);
+        } catch (const std::exception&) {
+            offset = 0;
+        }
+        if (!std::isfinite(offset)) offset = 0;
+    }
+    auto t = std::chrono::system_clock::now() +
+             std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(offset));
+    return formatDateTime(t);
+}
+
+bool isNullArg(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+
+std::optional<int64_t> intArg(sqlite3_value* v) {
+    switch (sqlite3_value_numeric_type(v)) {
+    case SQLITE_INTEGER:
+        return sqlite3_value_int64(v);
+    case SQLITE_FLOAT: {
+        double d = sqlite3_value_double(v);
+        if (!std::isfinite(d)) return std::nullopt;
+        return static_cast<int64_t>(std::trunc(d));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+void resultOptional(sqlite3_context* ctx, const std::optional<double>& v) {
+    if (!v) {
+        sqlite3_result_null(ctx);
+    } else if (std::trunc(*v) == *v && std::fabs(*v) < 9e15) {
+        sqlite3_result_int64(ctx, static_cast<int64_t>(*v));
+    } else {
+        sqlite3_result_double(ctx, *v);
+    }
+}
+
+void resultText(sqlite3_context* ctx, const std::optional<std::string>& v) {
+    if (!v)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_text(ctx, v->data(), static_cast<int>(v->size()), SQLITE_TRANSIENT);
+}
+
+ServerState& state(sqlite3_context* ctx) { return *static_cast<ServerState*>(sqlite3_user_data(ctx)); }
+
+// --- Distance run -----------------------------------------------------------------------------------
+
+TireKm computeTireKm(ServerState& st, int64_t tire, const std::string& now) {
+    TireKm r;
+    {
+        Statement& q = st.statement("SELECT 1 FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = ?");
+        Use use(q);
+        q.bind(1, tire);
+        r.exists = q.step();
+    }
+    if (!r.exists) return r;
+
+    std::vector<std::pair<int64_t, std::string>> lifeStarts;
+    {
+        Statement& q = st.statement(
+            "SELECT NR_VIDA, DATA_AQUIS_RECONS FROM TRIVO_FRO.PNEUS_VIDAS WHERE CODIGO_PNEU = ? ORDER BY NR_VIDA");
+        Use use(q);
+        q.bind(1, tire);
+        while (q.step()) {
+            if (auto life = q.optInteger(0)) lifeStarts.emplace_back(*life, q.text(1));
+        }
+    }
+    for (const auto& l : lifeStarts) r.lives.push_back({l.first, 0});
+
+    struct Movement {
+        std::string type, date;
+        std::optional<int64_t> equipment, position;
+    };
+    std::vector<Movement> moves;
+    {
+        Statement& q = st.statement("SELECT TIPO_MOVIMENTO, DATA_MOVIMENTO, CODIGO_EQUIPAMENTO, CODIGO_POSICAO "
+                                    "FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = ? ORDER BY SEQUENCIAL");
+        Use use(q);
+        q.bind(1, tire);
+        while (q.step()) moves.push_back({q.text(0), q.text(1), q.optInteger(2), q.optInteger(3)});
+    }
+
+    std::map<int64_t, bool> countsDistance;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const Movement& m = moves[i];
+        if (m.type != "M" || !m.equipment || !m.position || m.date.empty()) continue;
+        auto found = countsDistance.find(*m.position);
+        if (found == countsDistance.end()) {
+            Statement& q = st.statement("SELECT ATUALIZA_KM FROM TRIVO_FRO.POSICAO WHERE CODIGO_POSICAO = ?");
+            Use use(q);
+            q.bind(1, *m.position);
+            bool counts = q.step() && !q.isNull(0) && q.real(0) == 1.0;
+            found = countsDistance.emplace(*m.position, counts).first;
+        }
+        if (!found->second) continue;
+        const bool dismounted = i + 1 < moves.size() && moves[i + 1].type == "D";
+        const std::string& end = dismounted ? moves[i + 1].date : now;
+        double km = 0;
+        {
+            Statement& q = st.statement("SELECT TOTAL(KM_FINAL - KM_INICIAL) FROM TRIVO_FRO.LANCAMENTO_DESPESA "
+                                        "WHERE CODIGO_EQUIPAMENTO = ? AND DATA_VIAGEM BETWEEN ? AND ?");
+            Use use(q);
+            q.bind(1, *m.equipment).bind(2, m.date).bind(3, end);
+            if (q.step()) km = q.real(0);
+        }
+        r.total += km;
+        if (r.lives.empty()) continue;
+        // The life in which the tire was mounted: the latest one begun by then (the first, for earlier dates).
+        size_t life = 0;
+        for (size_t k = 0; k < lifeStarts.size(); ++k)
+            if (lifeStarts[k].second <= m.date) life = k;
+        r.lives[life].km += km;
+    }
+    return r;
+}
+
+const TireKm& tireKm(ServerState& st, int64_t tire) {
+    auto& c = st.kmCache;
+    const int64_t changes = sqlite3_total_changes64(st.db);
+    unsigned version = 0;
+    sqlite3_file_control(st.db, "TRIVO_FRO", SQLITE_FCNTL_DATA_VERSION, &version);
+    std::string now = sysdate(st);
+    if (c.changes != changes || c.version != version || c.tire != tire || c.now != now) {
+        c.value = computeTireKm(st, tire, now);
+        c.tire = tire;
+        c.changes = changes;
+        c.version = version;
+        c.now = std::move(now);
+    }
+    return c.value;
+}
+
+void kmhsVidaPneu(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto tire = intArg(argv[0]);
+    auto life = intArg(argv[1]);
+    if (!tire || !life) return sqlite3_result_null(ctx);
+    const TireKm& km = tireKm(state(ctx), *tire);
+    if (!km.exists) return sqlite3_result_null(ctx);
+    if (*life < 1) return sqlite3_result_int64(ctx, 0); // before the first life nothing was run
+    for (const auto& l : km.lives)
+        if (l.life == *life) return resultOptional(ctx, l.km);
+    sqlite3_result_null(ctx);
+}
+
+void kmhsAcumuladosPneus(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto tire = intArg(argv[0]);
+    if (!tire) return sqlite3_result_null(ctx);
+    const TireKm& km = tireKm(state(ctx), *tire);
+    if (!km.exists) return sqlite3_result_null(ctx);
+    resultOptional(ctx, km.total);
+}
+
+// --- Descriptions and situations ----------------------------------------------------------------------
+
+std::string joinWords(std::initializer_list<std::optional<std::string>> parts) {
+    std::string out;
+    for (const auto& p : parts) {
+        if (!p || p->empty()) continue;
+        if (!out.empty()) out += ' ';
+        out += *p;
+    }
+    return out;
+}
+
+void descricaoPneu(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto tire = intArg(argv[0]);
+    if (!tire) return sqlite3_result_null(ctx);
+    Statement& q = state(ctx).statement(
+        "SELECT P.NR_SERIE, MA.DESCRICAO, ME.DESCRICAO, T.DESCRICAO FROM TRIVO_FRO.PNEU P "
+        "LEFT JOIN TRIVO_FRO.MARCA_PNEU MA ON MA.CODIGO_MARCA = P.CODIGO_MARCA "
+        "LEFT JOIN TRIVO_FRO.MEDIDA ME ON ME.CODIGO_MEDIDA = P.CODIGO_MEDIDA "
+        "LEFT JOIN TRIVO_FRO.TIPO_PNEU T ON T.CODIGO_TIPO = P.CODIGO_TIPO WHERE P.CODIGO_PNEU = ?");
+    Use use(q);
+    q.bind(1, *tire);
+    if (!q.step()) return sqlite3_result_null(ctx);
+    resultText(ctx, joinWords({q.optText(0), q.optText(1), q.optText(2), q.optText(3)}));
+}
+
+void descricaoEquipamento(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto equipment = intArg(argv[0]);
+    if (!equipment) return sqlite3_result_null(ctx);
+    Statement& q = state(ctx).statement(
+        "SELECT E.NUMERO_PLACA, MA.DESCRICAO, MO.DESCRICAO FROM TRIVO_FRO.EQUIPAMENTO E "
+        "LEFT JOIN TRIVO_FRO.MARCA MA ON MA.CODIGO_MARCA = E.CODIGO_MARCA "
+        "LEFT JOIN TRIVO_FRO.MODELO MO ON MO.CODIGO_MODELO = E.CODIGO_MODELO WHERE E.CODIGO_EQUIPAMENTO = ?");
+    Use use(q);
+    q.bind(1, *equipment);
+    if (!q.step()) return sqlite3_result_null(ctx);
+    resultText(ctx, joinWords({q.optText(0), q.optText(1), q.optText(2)}));
+}
+
+void situacaoVidaPneu(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto tire = intArg(argv[0]);
+    auto life = intArg(argv[1]);
+    if (!tire || !life) return sqlite3_result_null(ctx);
+    Statement& q = state(ctx).statement(
+        "SELECT P.NR_VIDA_ATUAL, P.DATA_RECUSA, "
+        "EXISTS (SELECT 1 FROM TRIVO_FRO.PNEUS_VIDAS V WHERE V.CODIGO_PNEU = P.CODIGO_PNEU AND V.NR_VIDA = ?2) "
+        "FROM TRIVO_FRO.PNEU P WHERE P.CODIGO_PNEU = ?1");
+    Use use(q);
+    q.bind(1, *tire).bind(2, *life);
+    if (!q.step() || q.integer(2) == 0) return sqlite3_result_null(ctx);
+    auto current = q.optInteger(0);
+    if (!current) return sqlite3_result_null(ctx);
+    if (*life < *current) return sqlite3_result_int64(ctx, 1);
+    if (*life == *current) return sqlite3_result_int64(ctx, q.isNull(1) ? 0 : 2);
+    sqlite3_result_null(ctx); // a life beyond the current one has not begun
+}
+
+void situacaoPneu(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto tire = intArg(argv[0]);
+    if (!tire) return sqlite3_result_null(ctx);
+    Statement& q = state(ctx).statement("SELECT DATA_SUCATEAMENTO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = ?");
+    Use use(q);
+    q.bind(1, *tire);
+    if (!q.step()) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, q.isNull(0) ? 0 : 1);
+}
+
+void desmontagemPneu(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto seq = intArg(argv[0]);
+    if (!seq) return sqlite3_result_null(ctx);
+    Statement& q = state(ctx).statement(
+        "SELECT N.SEQUENCIAL, N.TIPO_MOVIMENTO FROM TRIVO_FRO.CONTA_CORRENTE_PNEU M "
+        "JOIN TRIVO_FRO.CONTA_CORRENTE_PNEU N ON N.CODIGO_PNEU = M.CODIGO_PNEU AND N.SEQUENCIAL > M.SEQUENCIAL "
+        "WHERE M.SEQUENCIAL = ? AND M.TIPO_MOVIMENTO = 'M' ORDER BY N.SEQUENCIAL LIMIT 1");
+    Use use(q);
+    q.bind(1, *seq);
+    if (q.step() && q.text(1) == "D") return sqlite3_result_int64(ctx, q.integer(0));
+    sqlite3_result_null(ctx);
+}
+
+void mensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    std::string raw;
+    if (!isNullArg(argv[0])) {
+        auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        if (p) raw.assign(p, static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+    }
+    resultText(ctx, translateError(raw));
+}
+
+// --- Oracle built-ins that read server state ------------------------------------------------------------
+
+void oraSysdate(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, sysdate(state(ctx))); }
+
+void oraUid(sqlite3_context* ctx, int, sqlite3_value**) {
+    int64_t uid = 1;
+    if (auto v = readSetting(state(ctx), setting::kUid)) {
+        try {
+            uid = std::stoll(*v);
+        } catch (const std::exception&) {
+            uid = 1;
+        }
+    }
+    sqlite3_result_int64(ctx, uid);
+}
+
+// --- Accounting integration stand-in ---------------------------------------------------------------------
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+bool refused(const std::string& rule, const std::string& table, const std::string& operation) {
+    size_t start = 0;
+    const std::string r = upper(rule);
+    while (start <= r.size()) {
+        size_t comma = r.find(',', start);
+        std::string item = trim(r.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (item == "*" || item == table || item == table + ":" + operation) return true;
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return false;
+}
+
+void ctbOnlineVerifica(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    ServerState& st = state(ctx);
+    auto rule = readSetting(st, setting::kAccountingRefusal);
+    const std::string table = upper(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    const std::string operation = upper(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
+    if (!rule || !refused(*rule, table, operation)) return sqlite3_result_null(ctx);
+
+    int count = 2;
+    if (auto v = readSetting(st, setting::kAccountingPending)) {
+        try {
+            count = std::clamp(std::stoi(*v), 0, 1000);
+        } catch (const std::exception&) {
+            count = 2;
+        }
+    }
+    auto tire = intArg(argv[2]);
+    const std::string key = tire ? "PNEU " + std::to_string(*tire) : "PNEU";
+    const std::string now = sysdate(st);
+    static const char* reasons[] = {
+        "Conta contábil de estoque de pneus não parametrizada para o centro de custo do equipamento. Cadastre a "
+        "conta de débito e a de crédito do evento de movimentação de pneus no plano de contas da empresa e no "
+        "parâmetro de integração contábil online antes de repetir a operação; enquanto isso o lançamento fica "
+        "pendente e o movimento não é gravado.",
+        "Período contábil fechado para a data do movimento.",
+        "Centro de custo do equipamento inativo no exercício corrente.",
+    };
+    for (int i = 0; i < count; ++i) {
+        st.pending.push_back({now, key, "MOV. PNEU", table + " " + operation, reasons[i % 3]});
+    }
+    const std::string message = "ORA-20500: CTB_ONLINE - A integração contábil recusou a operação (" + table + " " +
+                                operation + ", " + key + "): " + std::to_string(count) +
+                                " inconsistência(s) pendente(s).";
+    sqlite3_result_error(ctx, message.c_str(), -1);
+}
+
+void gravaInconsistencia(sqlite3_context* ctx, int, sqlite3_value**) {
+    ServerState& st = state(ctx);
+    int64_t company = 1;
+    {
+        Statement& q = st.statement("SELECT MIN(CODIGO_EMPRESA) FROM TRIVO_FIS.EMPRESA");
+        Use use(q);
+        if (q.step() && !q.isNull(0)) company = q.integer(0);
+    }
+    Statement& ins = st.statement("INSERT INTO TRIVO_FIS.INCONSISTENCIA_CONTABILIZACAO "
+                                  "(CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)");
+    for (const auto& p : st.pending) {
+        Use use(ins);
+        ins.bind(1, company).bind(2, p.date).bind(3, p.key).bind(4, p.kind).bind(5, p.document).bind(6, p.description);
+        ins.step();
+    }
+    sqlite3_result_null(ctx);
+}
+
+void zeraInconsistencia(sqlite3_context* ctx, int, sqlite3_value**) {
+    state(ctx).pending.clear();
+    sqlite3_result_null(ctx);
+}
+
+// Every routine reports a failure as an SQL error instead of letting an exception cross the C boundary.
+template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
+void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    try {
+        F(ctx, argc, argv);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(ctx, "erro interno do servidor", -1);
+    }
+}
+
+struct Routine {
+    const char* name;
+    int args;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+};
+
+const Routine kRoutines[] = {
+    {"TRIVO_FRO.Kmhs_Vida_Pneu", 2, guarded<kmhsVidaPneu>},
+    {"TRIVO_FRO.Kmhs_Acumulados_Pneus", 1, guarded<kmhsAcumuladosPneus>},
+    {"TRIVO_FRO.Descricao_Pneu", 1, guarded<descricaoPneu>},
+    {"TRIVO_FRO.Descricao_equipamento", 1, guarded<descricaoEquipamento>},
+    {"TRIVO_FRO.Situacao_Vida_Pneu", 2, guarded<situacaoVidaPneu>},
+    {"TRIVO_FRO.Situacao_Pneu", 1, guarded<situacaoPneu>},
+    {"TRIVO_FRO.DESMONTAGEM_PNEU", 1, guarded<desmontagemPneu>},
+    {"trivo.pkg_erro.mensagem_erro", 1, guarded<mensagemErro>},
+    {"TRIVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia", 0, guarded<gravaInconsistencia>},
+    {"TRIVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia", 0, guarded<zeraInconsistencia>},
+    {kSysdateFunction, 0, guarded<oraSysdate>},
+    {kUidFunction, 0, guarded<oraUid>},
+    {"TRIVO_CTB_ONLINE_VERIFICA", 3, guarded<ctbOnlineVerifica>},
+};
+
+// The writes the accounting integration watches: every table the module writes.
+const char* kAccountedTables[] = {"PNEU", "CONTA_CORRENTE_PNEU", "PNEU_EQUIPAMENTO", "MANUTENCAO_EXTERNA"};
+
+std::string accountingTriggers() {
+    std::string sql;
+    for (const char* table : kAccountedTables) {
+        for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
+            const char* row = std::string_view(op) == "DELETE" ? "OLD" : "NEW";
+            sql += std::string("CREATE TEMP TRIGGER IF NOT EXISTS TRIVO_CTB_") + table + "_" + op + " BEFORE " + op +
+                   " ON TRIVO_FRO." + table + " BEGIN SELECT TRIVO_CTB_ONLINE_VERIFICA('" + table + "', '" + op +
+                   "', " + row + ".CODIGO_PNEU); END;\n";
+        }
+    }
+    return sql;
+}
+
+} // namespace
+
+std::string routineSqlName(std::string_view qualifiedName) {
+    std::string out;
+    for (char c : qualifiedName) {
+        if (c == '.')
+            out += "__";
+        else
+            out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+void installServer(sqlite3* db) {
+    std::lock_guard lock(gStatesMutex);
+    if (gStates.count(db)) return;
+    auto st = std::make_unique<ServerState>(db);
+    for (const auto& r : kRoutines) {
+        check(db, sqlite3_create_function_v2(db, routineSqlName(r.name).c_str(), r.args, SQLITE_UTF8, st.get(), r.fn,
+                                             nullptr, nullptr, nullptr),
+              r.name);
+    }
+    exec(db, accountingTriggers());
+    gStates.emplace(db, std::move(st));
+}
+
+void uninstallServer(sqlite3* db) {
+    std::unique_ptr<ServerState> st;
+    {
+        std::lock_guard lock(gStatesMutex);
+        auto it = gStates.find(db);
+        if (it == gStates.end()) return;
+        st = std::move(it->second);
+        gStates.erase(it);
+    }
+    // The functions stay registered on the connection until it closes; make them harmless first.
+    for (const auto& r : kRoutines)
+        sqlite3_create_function_v2(db, routineSqlName(r.name).c_str(), r.args, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr);
+    st.reset();
+}
+
+} // namespace fleetdb

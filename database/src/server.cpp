@@ -2,6 +2,7 @@
 #include "fleetdb/server.hpp"
 
 #include "fleetdb/database.hpp"
+#include "fleetdb/schema.hpp"
 #include "fleetdb/sqlite.hpp"
 
 #include <algorithm>
@@ -465,11 +466,18 @@ const char* kAccountedTables[] = {"PNEU", "CONTA_CORRENTE_PNEU", "PNEU_EQUIPAMEN
 std::string accountingTriggers() {
     std::string sql;
     for (const char* table : kAccountedTables) {
-        for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
-            const char* row = std::string_view(op) == "DELETE" ? "OLD" : "NEW";
-            sql += std::string("CREATE TEMP TRIGGER IF NOT EXISTS TRIVO_CTB_") + table + "_" + op + " BEFORE " + op +
-                   " ON TRIVO_FRO." + table + " BEGIN SELECT TRIVO_CTB_ONLINE_VERIFICA('" + table + "', '" + op +
-                   "', " + row + ".CODIGO_PNEU); END;\n";
+        // The server's own bookkeeping of PNEU.EQUIPAMENTO_MONTADO is no booking of the module's.
+        std::string updatedColumns;
+        for (const auto& c : findTable("TRIVO_FRO", table)->columns) {
+            if (c.name == "EQUIPAMENTO_MONTADO") continue;
+            updatedColumns += (updatedColumns.empty() ? " OF " : ", ") + c.name;
+        }
+        for (std::string op : {"INSERT", "UPDATE", "DELETE"}) {
+            const char* row = op == "DELETE" ? "OLD" : "NEW";
+            sql += "CREATE TEMP TRIGGER IF NOT EXISTS TRIVO_CTB_" + std::string(table) + "_" + op + " BEFORE " + op +
+                   (op == "UPDATE" ? updatedColumns : "") + " ON TRIVO_FRO." + table +
+                   " BEGIN SELECT TRIVO_CTB_ONLINE_VERIFICA('" + table + "', '" + op + "', " + row +
+                   ".CODIGO_PNEU); END;\n";
         }
     }
     return sql;

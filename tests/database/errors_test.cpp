@@ -1,0 +1,86 @@
+#include "fixture.hpp"
+
+#include "fleetdb/server.hpp"
+
+using namespace testing_fleet;
+
+struct Translation {
+    std::string raw;
+    std::string expected; // the whole message
+};
+
+void PrintTo(const Translation& c, std::ostream* os) { *os << c.raw; }
+
+class ErrorTranslation : public ::testing::TestWithParam<Translation> {};
+
+TEST_P(ErrorTranslation, GivesAClearMessage) { EXPECT_EQ(fleetdb::translateError(GetParam().raw), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ErrorTranslation,
+    ::testing::Values(
+        Translation{"NOT NULL constraint failed: PNEU_EQUIPAMENTO.CODIGO_POSICAO",
+                    "O campo CODIGO_POSICAO (tabela PNEU_EQUIPAMENTO) é obrigatório e não foi informado."},
+        Translation{"ORA-01400: cannot insert NULL into (\"TRIVO_FRO\".\"PNEU\".\"NR_VIDA_ATUAL\")",
+                    "O campo NR_VIDA_ATUAL (tabela PNEU) é obrigatório e não foi informado."},
+        Translation{"CHECK constraint failed: PNEU.NR_SERIE:tamanho:30",
+                    "O valor informado para NR_SERIE (tabela PNEU) é maior que o permitido (no máximo 30 caracteres)."},
+        Translation{"ORA-12899: value too large for column \"TRIVO_FRO\".\"POSICAO\".\"SIGLA_POSICAO\" (actual: 6, "
+                    "maximum: 4)",
+                    "O valor informado para SIGLA_POSICAO (tabela POSICAO) é maior que o permitido (no máximo 4 "
+                    "caracteres)."},
+        Translation{"CHECK constraint failed: PNEU.NR_LONAS:numero",
+                    "O valor informado para NR_LONAS (tabela PNEU) não é um número válido."},
+        Translation{"CHECK constraint failed: CONTA_CORRENTE_PNEU.DATA_MOVIMENTO:data",
+                    "O valor informado para DATA_MOVIMENTO (tabela CONTA_CORRENTE_PNEU) não é uma data válida."},
+        Translation{"UNIQUE constraint failed: PNEUS_VIDAS.CODIGO_PNEU, PNEUS_VIDAS.NR_VIDA",
+                    "Registro já existente: a tabela PNEUS_VIDAS já tem um registro com os mesmos valores de "
+                    "CODIGO_PNEU, NR_VIDA."},
+        Translation{"ORA-00001: unique constraint (TRIVO_FRO.PK_PNEU) violated",
+                    "Registro já existente: já há um registro com a mesma chave."},
+        Translation{"database is locked",
+                    "O banco de dados está ocupado com outra operação. Aguarde alguns instantes e tente novamente."},
+        Translation{"ORA-00054: resource busy and acquire with NOWAIT specified",
+                    "O banco de dados está ocupado com outra operação. Aguarde alguns instantes e tente novamente."},
+        Translation{"database or disk is full",
+                    "Não há espaço livre no disco do banco de dados. A operação não foi gravada; avise o suporte."},
+        Translation{"disk I/O error",
+                    "Falha de leitura ou gravação no disco do banco de dados. A operação não foi gravada; avise o "
+                    "suporte."},
+        Translation{"no such table: TRIVO_FRO.PNEUS",
+                    "Tabela ou visão inexistente no banco de dados: TRIVO_FRO.PNEUS."},
+        Translation{"ORA-00942: table or view does not exist", "Tabela ou visão inexistente no banco de dados."},
+        Translation{"no such column: Pneu.Codigo", "Coluna inexistente no banco de dados: Pneu.Codigo."},
+        Translation{"ORA-00904: \"PNEU\".\"CODIGO\": invalid identifier",
+                    "Coluna ou identificador inexistente no banco de dados: PNEU.CODIGO."},
+        Translation{"no such function: TRIVO_FRO__NADA", "Rotina inexistente no servidor do banco de dados: TRIVO_FRO__NADA."},
+        Translation{"ORA-20001: Pneu já enviado para reforma.\nORA-06512: at \"TRIVO_FRO.TRG_X\", line 12",
+                    "Pneu já enviado para reforma."},
+        Translation{"General SQL error.\nORA-20010: Equipamento bloqueado", "Equipamento bloqueado"},
+        Translation{"Pneu inexistente !", "Pneu inexistente !"},
+        Translation{"", "Ocorreu um erro sem descrição."},
+        Translation{"ORA-20001:   ", "Ocorreu um erro sem descrição."}),
+    [](const ::testing::TestParamInfo<Translation>& p) { return "case" + std::to_string(p.index); });
+
+TEST(ErrorTranslationRobustness, NeverFailsOnOddInput) {
+    std::string huge(200000, 'x');
+    EXPECT_EQ(fleetdb::translateError(huge), huge);
+    std::string binary("\xff\xfe\x00\x01 ORA-", 10);
+    EXPECT_NO_THROW(fleetdb::translateError(binary));
+}
+
+using ErrorPackage = FleetFixture;
+
+TEST_F(ErrorPackage, TranslatesRealErrorsOfTheDatabase) {
+    addTire(1);
+    const std::string raw = errorOf(db, "UPDATE TRIVO_FRO.POSICAO SET SIGLA_POSICAO = 'ABCDE'");
+    ASSERT_FALSE(raw.empty());
+    fleetdb::Statement q(db, "select " + fleetdb::routineSqlName("trivo.pkg_erro.mensagem_erro") + "(:1) mensagem");
+    q.bind(1, raw);
+    ASSERT_TRUE(q.step());
+    EXPECT_EQ(q.text(0),
+              "O valor informado para SIGLA_POSICAO (tabela POSICAO) é maior que o permitido (no máximo 4 caracteres).");
+
+    fleetdb::Statement nullArg(db, "SELECT " + fleetdb::routineSqlName("trivo.pkg_erro.mensagem_erro") + "(NULL)");
+    ASSERT_TRUE(nullArg.step());
+    EXPECT_EQ(nullArg.text(0), "Ocorreu um erro sem descrição.");
+}

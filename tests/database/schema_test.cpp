@@ -1,0 +1,140 @@
+#include "fixture.hpp"
+
+#include "fleetdb/schema.hpp"
+
+using namespace testing_fleet;
+
+using SchemaTest = FleetFixture;
+
+TEST_F(SchemaTest, SchemaQualifiedNamesResolveInAnyLetterCase) {
+    addTire(1);
+    EXPECT_EQ(scalar(db, "SELECT Pneu.Codigo_Pneu FROM Trivo_Fro.Pneu"), "1");
+    EXPECT_EQ(scalar(db, "SELECT codigo_pneu FROM trivo_fro.pneu"), "1");
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM TRIVO_MAT.Fornecedor"), "0");
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM trivo_fis.inconsistencia_contabilizacao"), "0");
+}
+
+TEST_F(SchemaTest, EveryDeclaredColumnExists) {
+    // A missing column makes the module's table datasets fail to open, even for columns never shown.
+    for (const auto& t : fleetdb::tables()) {
+        std::string cols;
+        for (const auto& c : t.columns) cols += (cols.empty() ? "" : ", ") + c.name;
+        EXPECT_NO_THROW(fleetdb::exec(db, "SELECT " + cols + " FROM " + t.qualifiedName() + " LIMIT 0"))
+            << t.qualifiedName();
+    }
+}
+
+TEST_F(SchemaTest, TripColumnsBelongOnlyToTheExpenseTable) {
+    // The per-position distance query names these columns without a table prefix over both tables.
+    trip("2024-01-10 10:00:00", 250);
+    fleetdb::Statement q(db, R"(select Posicao.Atualiza_Km
+       , SUM(Km_Final - Km_Inicial) Total_Km
+    from Trivo_Fro.Lancamento_Despesa
+         , Trivo_fro.Posicao
+   where Posicao.Codigo_Posicao = :Cod_Posicao
+     and Codigo_Equipamento = :Cod_Equipamento
+     and Data_Viagem between :Data_Montagem and :Data_Desmontagem
+Group by Posicao.Atualiza_Km)");
+    q.bind(1, 1).bind(2, 10).bind(3, "2024-01-01 00:00:00").bind(4, "2024-02-01 00:00:00");
+    ASSERT_TRUE(q.step());
+    EXPECT_EQ(q.integer(0), 1);
+    EXPECT_EQ(q.integer(1), 250);
+}
+
+struct RefusedWrite {
+    std::string name;
+    std::string statement;
+    std::string error; // part of the raw error
+};
+
+void PrintTo(const RefusedWrite& c, std::ostream* os) { *os << c.name; }
+
+class SchemaRefusal : public FleetFixture, public ::testing::WithParamInterface<RefusedWrite> {};
+
+TEST_P(SchemaRefusal, IsRefusedAndNothingIsStored) {
+    addTire(1);
+    const auto before = count(db, "TRIVO_FRO.PNEU") + count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU") +
+                        count(db, "TRIVO_FRO.SUCATEAMENTO_PNEU");
+    std::string error = errorOf(db, GetParam().statement);
+    EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU") + count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU") +
+                  count(db, "TRIVO_FRO.SUCATEAMENTO_PNEU"),
+              before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, SchemaRefusal,
+    ::testing::Values(
+        RefusedWrite{"SerialTooLong", "UPDATE TRIVO_FRO.PNEU SET NR_SERIE = '1234567890123456789012345678901'",
+                     "PNEU.NR_SERIE:tamanho:30"},
+        RefusedWrite{"ScrapReasonTooLong",
+                     "INSERT INTO TRIVO_FRO.SUCATEAMENTO_PNEU VALUES (1, '" + std::string(51, 'x') + "')",
+                     "SUCATEAMENTO_PNEU.DESCRICAO:tamanho:50"},
+        RefusedWrite{"RemarkTooLong",
+                     "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (TIPO_MOVIMENTO, OBSERVACAO) VALUES ('D', '" +
+                         std::string(501, 'x') + "')",
+                     "CONTA_CORRENTE_PNEU.OBSERVACAO:tamanho:500"},
+        RefusedWrite{"RequiredColumnMissing",
+                     "INSERT INTO TRIVO_FRO.PNEU (CODIGO_PNEU, CODIGO_CATEGORIA, CODIGO_MEDIDA, CODIGO_TIPO, "
+                     "CODIGO_MARCA, SULCO_MINIMO, NOVO_USADO, CODIGO_LOCALIZACAO) VALUES (2, 1, 1, 1, 1, 3, 'N', 1)",
+                     "NOT NULL constraint failed: PNEU.NR_VIDA_ATUAL"},
+        RefusedWrite{"DuplicateKey", "INSERT INTO TRIVO_FRO.PNEU SELECT * FROM TRIVO_FRO.PNEU", "UNIQUE constraint"},
+        RefusedWrite{"TextInNumberColumn", "UPDATE TRIVO_FRO.PNEU SET NR_LONAS = 'doze'", "PNEU.NR_LONAS:numero"},
+        RefusedWrite{"DateInAnotherForm", "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '31/12/2024'",
+                     "PNEU.DATA_SUCATEAMENTO:data"}),
+    [](const ::testing::TestParamInfo<RefusedWrite>& p) { return p.param.name; });
+
+TEST_F(SchemaTest, LimitsCountCharactersNotBytesAndAcceptTheLimit) {
+    addTire(1);
+    const std::string thirty(30, 'x');
+    std::string accented;
+    for (int i = 0; i < 30; ++i) accented += "Ç";
+    EXPECT_EQ(errorOf(db, "UPDATE TRIVO_FRO.PNEU SET NR_SERIE = '" + thirty + "'"), "");
+    EXPECT_EQ(errorOf(db, "UPDATE TRIVO_FRO.PNEU SET NR_SERIE = '" + accented + "'"), "");
+    EXPECT_EQ(scalar(db, "SELECT NR_SERIE FROM TRIVO_FRO.PNEU"), accented);
+    // Numbers written as text by a careless caller are stored as numbers, and decimals keep their fraction.
+    EXPECT_EQ(errorOf(db, "UPDATE TRIVO_FRO.PNEU SET NR_LONAS = '16', PRESSAO_MINIMA = 95.5"), "");
+    EXPECT_EQ(scalar(db, "SELECT typeof(NR_LONAS) || ' ' || PRESSAO_MINIMA FROM TRIVO_FRO.PNEU"), "integer 95.5");
+}
+
+TEST_F(SchemaTest, MountingMovementPutsTheTireOnTheEquipment) {
+    addTire(1);
+    const int64_t seq = move(1, "M", "2024-03-01 08:00:00");
+    EXPECT_GT(seq, 0);
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_EQUIPAMENTO = 10 AND CODIGO_POSICAO = 1 AND CODIGO_PNEU = 1"),
+              1);
+    EXPECT_EQ(scalar(db, "SELECT EQUIPAMENTO_MONTADO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"), "10");
+
+    // A dismounting is recorded without touching the tire-on-equipment row: the module deletes that itself.
+    move(1, "D", "2024-05-01 08:00:00");
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO"), 1);
+    sql(db, "DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 1");
+    EXPECT_EQ(scalar(db, "SELECT EQUIPAMENTO_MONTADO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"), std::nullopt);
+}
+
+TEST_F(SchemaTest, MountingWithoutPositionStoresNothing) {
+    addTire(1);
+    std::string error = errorOf(db, "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (TIPO_MOVIMENTO, CODIGO_PNEU, "
+                                    "CODIGO_EQUIPAMENTO) VALUES ('M', 1, 10)");
+    EXPECT_NE(error.find("PNEU_EQUIPAMENTO.CODIGO_POSICAO"), std::string::npos) << error;
+    EXPECT_EQ(count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU"), 0);
+}
+
+TEST_F(SchemaTest, KeysAreAssignedOnInsertAlsoWhenNamedEmpty) {
+    sql(db, "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (TIPO_MOVIMENTO) VALUES ('D')");
+    sql(db, "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (SEQUENCIAL, TIPO_MOVIMENTO) VALUES (NULL, 'D')");
+    EXPECT_EQ(scalar(db, "SELECT GROUP_CONCAT(SEQUENCIAL) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU"), "1,2");
+
+    fleetdb::Statement ins(db, "insert into trivo_fro.manutencao_externa (SEQUENCIAL_MANUTENCAO_EXTERNA, CODIGO_PNEU, "
+                               "DATA) values (:SEQUENCIAL_MANUTENCAO_EXTERNA, :CODIGO_PNEU, :DATA)");
+    ins.bind(1, nullptr).bind(2, 7).bind(3, "2024-06-01 00:00:00").run();
+    ins.bind(1, nullptr).bind(2, 8).bind(3, "2024-06-02 00:00:00").run();
+    EXPECT_EQ(scalar(db, "SELECT GROUP_CONCAT(SEQUENCIAL_MANUTENCAO_EXTERNA || ':' || CODIGO_PNEU) FROM "
+                         "TRIVO_FRO.MANUTENCAO_EXTERNA"),
+              "1:7,2:8");
+
+    // A deleted last key is not handed out again: sequences only grow.
+    sql(db, "DELETE FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE SEQUENCIAL = 2");
+    sql(db, "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (TIPO_MOVIMENTO) VALUES ('D')");
+    EXPECT_EQ(scalar(db, "SELECT MAX(SEQUENCIAL) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU"), "3");
+}

@@ -1,0 +1,259 @@
+#include "fixture.hpp"
+
+#include "fleetdb/server.hpp"
+
+#include "fleetdb/fleetdb.h"
+#include "fleetdb/tools.hpp"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace testing_fleet;
+namespace fs = std::filesystem;
+
+namespace {
+
+int64_t minuteOf(int y, unsigned m, unsigned d) {
+    using namespace std::chrono;
+    return static_cast<int64_t>(sys_days(year(y) / month(m) / day(d)).time_since_epoch().count()) * 24 * 60;
+}
+
+fleetdb::SeedOptions smallFleet() {
+    fleetdb::SeedOptions o;
+    o.equipment = 40;
+    o.tires = 600;
+    o.years = 2;
+    o.seed = 7;
+    o.until = minuteOf(2025, 6, 30);
+    return o;
+}
+
+// A digest of every row of the tables that carry the fleet's history.
+std::string fleetDigest(const fs::path& dir) {
+    auto database = fleetdb::Database::open(dir, {.server = false});
+    std::string all;
+    for (const char* table : {"PNEU", "PNEUS_VIDAS", "CONTA_CORRENTE_PNEU", "PNEU_EQUIPAMENTO", "MANUTENCAO_EXTERNA",
+                              "RETORNO_MANUTENCAO_EXTERNA", "EQUIPAMENTO", "LANCAMENTO_DESPESA", "CONSERTO_PNEU"}) {
+        fleetdb::Statement q(database.handle(),
+                             std::string("SELECT * FROM TRIVO_FRO.") + table + " ORDER BY 1, 2, 3");
+        while (q.step())
+            for (int c = 0; c < sqlite3_column_count(q.get()); ++c) all += q.text(c) + "|";
+    }
+    return std::to_string(std::hash<std::string>{}(all)) + ":" + std::to_string(all.size());
+}
+
+int runFrotadb(const std::string& args, std::string* output = nullptr) {
+    TempDir out;
+    std::string cmd = std::string(FROTADB_PATH) + " " + args + " > " + (out / "out").string() + " 2>&1";
+    int status = std::system(cmd.c_str());
+    if (output) {
+        std::ifstream f(out / "out");
+        output->assign(std::istreambuf_iterator<char>(f), {});
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(DatabaseFolder, CreateRefusesToOverwriteUnlessAsked) {
+    TempDir dir;
+    fleetdb::Database::create(dir / "f", false);
+    {
+        auto db = fleetdb::Database::open(dir / "f");
+        sql(db.handle(), "INSERT INTO TRIVO_FRO.MARCA VALUES (1, 'VOLVO')");
+    }
+    EXPECT_THROW(fleetdb::Database::create(dir / "f", false), fleetdb::DatabaseError);
+    fleetdb::Database::create(dir / "f", true);
+    auto db = fleetdb::Database::open(dir / "f");
+    EXPECT_EQ(count(db.handle(), "TRIVO_FRO.MARCA"), 0);
+
+    // A folder with other files in it is never touched.
+    fs::create_directories(dir / "other");
+    std::ofstream(dir / "other" / "notes.txt") << "keep me";
+    EXPECT_THROW(fleetdb::Database::create(dir / "other", true), fleetdb::DatabaseError);
+    EXPECT_TRUE(fs::exists(dir / "other" / "notes.txt"));
+}
+
+TEST(DatabaseFolder, OpenExplainsWhatIsWrong) {
+    TempDir dir;
+    auto message = [](const fs::path& p) {
+        try {
+            fleetdb::Database::open(p);
+        } catch (const fleetdb::DatabaseError& e) {
+            return std::string(e.what());
+        }
+        return std::string("opened");
+    };
+    EXPECT_NE(message(dir / "missing").find("does not exist"), std::string::npos);
+    fs::create_directories(dir / "empty");
+    EXPECT_NE(message(dir / "empty").find("not a fleet database"), std::string::npos);
+    fleetdb::Database::create(dir / "broken", false);
+    std::ofstream(dir / "broken" / "TRIVO.db", std::ios::trunc) << "this is not a database file at all, really";
+    EXPECT_NE(message(dir / "broken").find("not a fleet database"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "missing")); // opening never creates anything
+}
+
+TEST(DatabaseFolder, HostInterfaceOpensAndCloses) {
+    TempDir dir;
+    fleetdb::Database::create(dir / "f", false);
+    sqlite3* db = reinterpret_cast<sqlite3*>(1);
+    char err[256];
+    ASSERT_EQ(fleetdb_open((dir / "f").c_str(), &db, err, sizeof err), 0) << err;
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(scalar(db, "SELECT " + fleetdb::routineSqlName("TRIVO_FRO.Situacao_Pneu") + "(1)"), std::nullopt);
+    fleetdb_close(db);
+
+    EXPECT_NE(fleetdb_open((dir / "nope").c_str(), &db, err, sizeof err), 0);
+    EXPECT_EQ(db, nullptr);
+    EXPECT_NE(std::string(err).find("does not exist"), std::string::npos);
+    EXPECT_NE(fleetdb_open(nullptr, &db, nullptr, 0), 0);
+}
+
+TEST(Seed, IsDeterministicAndConsistent) {
+    TempDir dir;
+    auto summary = fleetdb::seedDatabase(dir / "a", smallFleet());
+    fleetdb::seedDatabase(dir / "b", smallFleet());
+    EXPECT_EQ(fleetDigest(dir / "a"), fleetDigest(dir / "b"));
+    EXPECT_EQ(summary.tires, 600);
+    EXPECT_GT(summary.mounted, 0);
+    EXPECT_GT(summary.scrapped, 0);
+    EXPECT_GT(summary.openDispatches, 0);
+
+    auto database = fleetdb::Database::open(dir / "a");
+    sqlite3* db = database.handle();
+    EXPECT_TRUE(fleetdb::checkConsistency(db).empty());
+    // Every mounted tire's last movement is its mounting there; every tire with lives has a design on each.
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEUS_VIDAS", "CODIGO_DESENHO IS NULL"), 0);
+    EXPECT_GT(count(db, "TRIVO_FRO.PNEU", "NOT EXISTS (SELECT 1 FROM TRIVO_FRO.PNEUS_VIDAS V WHERE V.CODIGO_PNEU = "
+                                          "PNEU.CODIGO_PNEU)"),
+              0);
+    EXPECT_GT(count(db, "TRIVO_FRO.EQUIPAMENTO", "ATIVO_INATIVO = 'I'"), 0);
+    EXPECT_EQ(count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "TIPO_MOVIMENTO = 'D' AND CODIGO_LOCALIZACAO IS NOT 1"), 0);
+    // The closed lives' recorded distance agrees with what the server computes from the trips.
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEUS_VIDAS V JOIN TRIVO_FRO.PNEU P ON P.CODIGO_PNEU = V.CODIGO_PNEU",
+                    "V.NR_VIDA < P.NR_VIDA_ATUAL AND V.KMHS_ACUMULADO <> " +
+                        fleetdb::routineSqlName("TRIVO_FRO.Kmhs_Vida_Pneu") + "(V.CODIGO_PNEU, V.NR_VIDA)"),
+              0);
+
+    // Another seed keeps the fleet it would overwrite.
+    EXPECT_THROW(fleetdb::seedDatabase(dir / "a", smallFleet()), fleetdb::DatabaseError);
+}
+
+struct Corruption {
+    std::string name;
+    std::string statement;
+    std::string problem;
+};
+
+void PrintTo(const Corruption& c, std::ostream* os) { *os << c.name; }
+
+class ConsistencyCheck : public ::testing::TestWithParam<Corruption> {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        fleetdb::seedDatabase(*dir_ / "seeded", smallFleet());
+    }
+    static void TearDownTestSuite() { delete dir_; }
+    static TempDir* dir_;
+};
+TempDir* ConsistencyCheck::dir_ = nullptr;
+
+TEST_P(ConsistencyCheck, CatchesTheCorruption) {
+    TempDir copy;
+    fs::copy(*dir_ / "seeded", copy / "f");
+    auto database = fleetdb::Database::open(copy / "f", {.server = false});
+    sql(database.handle(), GetParam().statement);
+    auto problems = fleetdb::checkConsistency(database.handle());
+    ASSERT_FALSE(problems.empty());
+    bool found = false;
+    for (const auto& p : problems) found = found || p.text.find(GetParam().problem) != std::string::npos;
+    EXPECT_TRUE(found) << problems.front().text;
+}
+
+const char* kMountedTire =
+    "(SELECT MIN(CODIGO_PNEU) FROM TRIVO_FRO.PNEU_EQUIPAMENTO)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Corruptions, ConsistencyCheck,
+    ::testing::Values(
+        Corruption{"ScrappedAndMounted",
+                   std::string("UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2025-01-01 00:00:00', "
+                               "CODIGO_SUCATEAMENTO = 1, CODIGO_LOCALIZACAO = 2 WHERE CODIGO_PNEU = ") + kMountedTire,
+                   "but scrapped on"},
+        Corruption{"MountedWithoutMovement",
+                   std::string("DELETE FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = ") + kMountedTire,
+                   "without any movement"},
+        Corruption{"LastMovementIsADismounting",
+                   std::string("INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, "
+                               "CODIGO_PNEU, CODIGO_EQUIPAMENTO, CODIGO_POSICAO) SELECT '2025-06-30 10:00:00', 'D', "
+                               "CODIGO_PNEU, CODIGO_EQUIPAMENTO, CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO "
+                               "WHERE CODIGO_PNEU = ") + kMountedTire,
+                   "but its last movement"},
+        Corruption{"MountingWithoutTireOnEquipment",
+                   std::string("DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = ") + kMountedTire,
+                   "but it is on no equipment"},
+        Corruption{"TwoTiresOnOnePosition",
+                   "INSERT INTO TRIVO_FRO.PNEU_EQUIPAMENTO SELECT CODIGO_EQUIPAMENTO, CODIGO_POSICAO, 999999 FROM "
+                   "TRIVO_FRO.PNEU_EQUIPAMENTO LIMIT 1",
+                   "other tire(s)"},
+        Corruption{"StaleMountedEquipment",
+                   std::string("UPDATE TRIVO_FRO.PNEU SET EQUIPAMENTO_MONTADO = 424242 WHERE CODIGO_PNEU = ") +
+                       kMountedTire,
+                   "EQUIPAMENTO_MONTADO says 424242"},
+        Corruption{"ScrappedWithoutReason",
+                   "UPDATE TRIVO_FRO.PNEU SET CODIGO_SUCATEAMENTO = NULL WHERE CODIGO_PNEU = (SELECT MIN(CODIGO_PNEU) "
+                   "FROM TRIVO_FRO.PNEU WHERE DATA_SUCATEAMENTO IS NOT NULL)",
+                   "without a scrap reason"},
+        Corruption{"MountedAndAway",
+                   std::string("INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (") +
+                       kMountedTire + ", '2025-06-01 00:00:00')",
+                   "away at external maintenance"}),
+    [](const ::testing::TestParamInfo<Corruption>& p) { return p.param.name; });
+
+TEST(Frotadb, CommandLineReportsAndExitCodes) {
+    TempDir dir;
+    const std::string f = (dir / "f").string();
+    std::string out;
+    EXPECT_EQ(runFrotadb("init " + f, &out), 0) << out;
+    EXPECT_EQ(runFrotadb("init " + f, &out), 1);
+    EXPECT_NE(out.find("already holds a fleet database"), std::string::npos) << out;
+    EXPECT_EQ(runFrotadb("seed " + f + " --equipment 20 --tires 200 --years 1 --until 2025-01-31", &out), 0) << out;
+    EXPECT_NE(out.find("seeding: done"), std::string::npos) << out; // progress is shown
+    EXPECT_EQ(runFrotadb("check " + f, &out), 0) << out;
+
+    {
+        auto database = fleetdb::Database::open(f, {.server = false});
+        sql(database.handle(), "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2025-01-01 00:00:00', "
+                               "CODIGO_SUCATEAMENTO = 1, CODIGO_LOCALIZACAO = 2 WHERE CODIGO_PNEU = " +
+                                   std::string(kMountedTire));
+    }
+    EXPECT_EQ(runFrotadb("check " + f, &out), 1);
+    EXPECT_NE(out.find("but scrapped on 2025-01-01"), std::string::npos) << out;
+
+    EXPECT_EQ(runFrotadb("setting " + f + " RELOGIO_DESLOCAMENTO_SEGUNDOS 10800", &out), 0) << out;
+    EXPECT_EQ(runFrotadb("setting " + f + " RELOGIO_DESLOCAMENTO_SEGUNDOS", &out), 0);
+    EXPECT_EQ(out, "10800\n");
+
+    EXPECT_EQ(runFrotadb("check " + (dir / "missing").string(), &out), 1);
+    EXPECT_NE(out.find("does not exist"), std::string::npos) << out;
+    EXPECT_EQ(runFrotadb("seed " + f + " --tires many", &out), 2);
+    EXPECT_NE(out.find("--tires takes a whole number"), std::string::npos) << out;
+    EXPECT_EQ(runFrotadb("frobnicate", &out), 2);
+}
+
+TEST(Frotadb, FailedSeedLeavesTheDatabaseAsItWas) {
+    TempDir dir;
+    const fs::path f = dir / "f";
+    fleetdb::Database::create(f, false);
+    auto options = smallFleet();
+    options.progress = [](const std::string& stage, double) {
+        if (stage == "writing movements") throw std::runtime_error("database or disk is full");
+    };
+    EXPECT_THROW(fleetdb::seedDatabase(f, options), fleetdb::DatabaseError);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1); // no staging left
+    auto database = fleetdb::Database::open(f);
+    EXPECT_EQ(count(database.handle(), "TRIVO_FRO.PNEU"), 0);
+    EXPECT_EQ(count(database.handle(), "TRIVO_FRO.MARCA"), 0);
+}

@@ -238,41 +238,37 @@ void kmhsAcumuladosPneus(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 // --- Descriptions and situations ----------------------------------------------------------------------
 
-std::string joinWords(std::initializer_list<std::optional<std::string>> parts) {
+// The non-empty text columns of the row `sql` finds for the code, joined by blanks; NULL when there is no row.
+void describe(sqlite3_context* ctx, sqlite3_value* code, const char* sql) {
+    auto key = intArg(code);
+    if (!key) return sqlite3_result_null(ctx);
+    Statement& q = state(ctx).statement(sql);
+    Use use(q);
+    q.bind(1, *key);
+    if (!q.step()) return sqlite3_result_null(ctx);
     std::string out;
-    for (const auto& p : parts) {
-        if (!p || p->empty()) continue;
+    for (int i = 0; i < sqlite3_column_count(q.get()); ++i) {
+        std::string part = q.text(i);
+        if (part.empty()) continue;
         if (!out.empty()) out += ' ';
-        out += *p;
+        out += part;
     }
-    return out;
+    resultText(ctx, out);
 }
 
 void descricaoPneu(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    auto tire = intArg(argv[0]);
-    if (!tire) return sqlite3_result_null(ctx);
-    Statement& q = state(ctx).statement(
-        "SELECT P.NR_SERIE, MA.DESCRICAO, ME.DESCRICAO, T.DESCRICAO FROM TRIVO_FRO.PNEU P "
-        "LEFT JOIN TRIVO_FRO.MARCA_PNEU MA ON MA.CODIGO_MARCA = P.CODIGO_MARCA "
-        "LEFT JOIN TRIVO_FRO.MEDIDA ME ON ME.CODIGO_MEDIDA = P.CODIGO_MEDIDA "
-        "LEFT JOIN TRIVO_FRO.TIPO_PNEU T ON T.CODIGO_TIPO = P.CODIGO_TIPO WHERE P.CODIGO_PNEU = ?");
-    Use use(q);
-    q.bind(1, *tire);
-    if (!q.step()) return sqlite3_result_null(ctx);
-    resultText(ctx, joinWords({q.optText(0), q.optText(1), q.optText(2), q.optText(3)}));
+    describe(ctx, argv[0],
+             "SELECT P.NR_SERIE, MA.DESCRICAO, ME.DESCRICAO, T.DESCRICAO FROM TRIVO_FRO.PNEU P "
+             "LEFT JOIN TRIVO_FRO.MARCA_PNEU MA ON MA.CODIGO_MARCA = P.CODIGO_MARCA "
+             "LEFT JOIN TRIVO_FRO.MEDIDA ME ON ME.CODIGO_MEDIDA = P.CODIGO_MEDIDA "
+             "LEFT JOIN TRIVO_FRO.TIPO_PNEU T ON T.CODIGO_TIPO = P.CODIGO_TIPO WHERE P.CODIGO_PNEU = ?");
 }
 
 void descricaoEquipamento(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    auto equipment = intArg(argv[0]);
-    if (!equipment) return sqlite3_result_null(ctx);
-    Statement& q = state(ctx).statement(
-        "SELECT E.NUMERO_PLACA, MA.DESCRICAO, MO.DESCRICAO FROM TRIVO_FRO.EQUIPAMENTO E "
-        "LEFT JOIN TRIVO_FRO.MARCA MA ON MA.CODIGO_MARCA = E.CODIGO_MARCA "
-        "LEFT JOIN TRIVO_FRO.MODELO MO ON MO.CODIGO_MODELO = E.CODIGO_MODELO WHERE E.CODIGO_EQUIPAMENTO = ?");
-    Use use(q);
-    q.bind(1, *equipment);
-    if (!q.step()) return sqlite3_result_null(ctx);
-    resultText(ctx, joinWords({q.optText(0), q.optText(1), q.optText(2)}));
+    describe(ctx, argv[0],
+             "SELECT E.NUMERO_PLACA, MA.DESCRICAO, MO.DESCRICAO FROM TRIVO_FRO.EQUIPAMENTO E "
+             "LEFT JOIN TRIVO_FRO.MARCA MA ON MA.CODIGO_MARCA = E.CODIGO_MARCA "
+             "LEFT JOIN TRIVO_FRO.MODELO MO ON MO.CODIGO_MODELO = E.CODIGO_MODELO WHERE E.CODIGO_EQUIPAMENTO = ?");
 }
 
 void situacaoVidaPneu(sqlite3_context* ctx, int, sqlite3_value** argv) {

@@ -42,17 +42,18 @@ protected:
                 "CODIGO_LOCALIZACAO = 2, DATA_RECUSA = '2024-01-20 00:00:00' WHERE CODIGO_PNEU = 3");
     }
 
+    struct Case {
+        const char* routine;
+        const char* args;
+        std::optional<std::string> expected;
+    };
+
     std::optional<std::string> call(const std::string& routine, const std::string& args) {
         return scalar(db, "SELECT " + fleetdb::routineSqlName(routine) + "(" + args + ")");
     }
 };
 
 TEST_F(RoutinesTest, DistanceRunPerLifeAndOverAllLives) {
-    struct Case {
-        const char* routine;
-        const char* args;
-        std::optional<std::string> expected;
-    };
     const Case cases[] = {
         {"TRIVO_FRO.Kmhs_Vida_Pneu", "1, 1", "300"},
         {"TRIVO_FRO.Kmhs_Vida_Pneu", "1, 2", "900"}, // still mounted: counted up to now
@@ -101,11 +102,6 @@ TEST_F(RoutinesTest, DismountingThatEndedEachMounting) {
 }
 
 TEST_F(RoutinesTest, SituationsOfTiresAndLives) {
-    struct Case {
-        const char* routine;
-        const char* args;
-        std::optional<std::string> expected;
-    };
     const Case cases[] = {
         {"TRIVO_FRO.Situacao_Pneu", "1", "0"},
         {"TRIVO_FRO.Situacao_Pneu", "3", "1"},

@@ -1,9 +1,13 @@
 // frotadb: creates, fills and checks embedded fleet databases.
 #include "fleetdb/database.hpp"
+#include "fleetdb/dialect.hpp"
 #include "fleetdb/sqlite.hpp"
 #include "fleetdb/tools.hpp"
 
 #include <chrono>
+#include <cmath>
+#include <fstream>
+#include <regex>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -19,6 +23,12 @@ const char* kUsage =
     "  frotadb seed DIR [--equipment N] [--tires N] [--years N] [--seed S] [--until YYYY-MM-DD]\n"
     "                                      fill DIR (empty or missing) with a demo fleet\n"
     "  frotadb check DIR                   report tires whose state disagrees across the tables\n"
+    "  frotadb sql DIR STATEMENT [--param NAME=VALUE | --text NAME=VALUE]...\n"
+    "  frotadb sql DIR -f FILE [--param ...]\n"
+    "                                      run statements in the module's (Oracle) dialect; in a file,\n"
+    "                                      statements are separated by a line holding only /\n"
+    "  frotadb translate STATEMENT | -f FILE\n"
+    "                                      print what the dialect turns statements into\n"
     "  frotadb setting DIR NAME [VALUE | --clear]\n"
     "                                      show or change a server setting, e.g.\n"
     "                                      RELOGIO_DESLOCAMENTO_SEGUNDOS (server clock offset) or\n"
@@ -125,6 +135,133 @@ int checkCommand(const std::vector<std::string>& args) {
     return 1;
 }
 
+fleetdb::Value typedValue(const std::string& v) {
+    static const std::regex integer(R"(-?\d+)"), decimal(R"(-?(\d+\.\d*|\.\d+)([eE][-+]?\d+)?|-?\d+[eE][-+]?\d+)"),
+        date(R"(\d{4}-\d{2}-\d{2})"), dateTime(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})");
+    try {
+        if (std::regex_match(v, integer)) return fleetdb::Value::of(static_cast<int64_t>(std::stoll(v)));
+        if (std::regex_match(v, decimal)) return fleetdb::Value::of(std::stod(v));
+    } catch (const std::out_of_range&) {
+        return fleetdb::Value::of(v);
+    }
+    if (std::regex_match(v, date)) return fleetdb::Value::dateTime(v + " 00:00:00");
+    if (std::regex_match(v, dateTime)) return fleetdb::Value::dateTime(v);
+    if (v == "NULL") return fleetdb::Value::null();
+    return fleetdb::Value::of(v);
+}
+
+std::string cell(sqlite3_stmt* stmt, int col) {
+    switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_NULL:
+        return "";
+    case SQLITE_INTEGER:
+        return std::to_string(sqlite3_column_int64(stmt, col));
+    case SQLITE_FLOAT: {
+        double d = sqlite3_column_double(stmt, col);
+        char buf[64];
+        if (std::trunc(d) == d && std::fabs(d) < 1e15)
+            std::snprintf(buf, sizeof buf, "%.0f", d);
+        else
+            std::snprintf(buf, sizeof buf, "%.15g", d);
+        return buf;
+    }
+    default: {
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt, col))) : "";
+    }
+    }
+}
+
+// Statements of a file, separated by lines holding only '/'.
+std::vector<std::string> readStatements(const std::string& path) {
+    std::vector<std::string> statements;
+    std::ifstream f(path);
+    if (!f) throw std::runtime_error("cannot read " + path);
+    std::string line, current;
+    while (std::getline(f, line)) {
+        std::string trimmed = line;
+        while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.pop_back();
+        if (trimmed == "/") {
+            statements.push_back(current);
+            current.clear();
+        } else {
+            current += line + "\n";
+        }
+    }
+    if (current.find_first_not_of(" \t\r\n") != std::string::npos) statements.push_back(current);
+    return statements;
+}
+
+int translateCommand(const std::vector<std::string>& args) {
+    if (args.empty()) throw UsageError("translate needs a statement (or -f FILE)");
+    std::vector<std::string> statements;
+    if (args[0] == "-f") {
+        if (args.size() != 2) throw UsageError("-f needs a file");
+        statements = readStatements(args[1]);
+    } else {
+        statements.push_back(args[0]);
+    }
+    int rc = 0;
+    for (const auto& text : statements) {
+        try {
+            auto t = fleetdb::translateOracle(text);
+            for (const auto& s : t->statements) std::cout << s << ";\n";
+        } catch (const std::exception& e) {
+            std::cout << "-- " << e.what() << "\n";
+            rc = 1;
+        }
+        std::cout << "/\n";
+    }
+    return rc;
+}
+
+int sqlCommand(const std::vector<std::string>& args) {
+    if (args.size() < 2) throw UsageError("sql needs a folder and a statement (or -f FILE)");
+    std::vector<std::string> statements;
+    std::vector<std::pair<std::string, fleetdb::Value>> params;
+    size_t i = 1;
+    if (args[1] == "-f") {
+        if (args.size() < 3) throw UsageError("-f needs a file");
+        statements = readStatements(args[2]);
+        i = 3;
+    } else {
+        statements.push_back(args[1]);
+        i = 2;
+    }
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if ((a != "--param" && a != "--text") || i + 1 >= args.size()) throw UsageError("unexpected " + a);
+        const std::string& assignment = args[++i];
+        size_t eq = assignment.find('=');
+        if (eq == std::string::npos || eq == 0) throw UsageError(a + " takes NAME=VALUE");
+        std::string value = assignment.substr(eq + 1);
+        params.emplace_back(assignment.substr(0, eq), a == "--text" ? fleetdb::Value::of(value) : typedValue(value));
+    }
+    auto db = fleetdb::Database::open(args[0]);
+    for (const auto& text : statements) {
+        try {
+            fleetdb::OracleStatement st(db.handle(), text);
+            for (const auto& [name, value] : params) st.bind(name, value);
+            const int columns = st.columnCount();
+            if (columns == 0) {
+                st.execute();
+                continue;
+            }
+            for (int c = 0; c < columns; ++c) std::cout << (c ? "\t" : "") << st.columnName(c);
+            std::cout << "\n";
+            while (st.step()) {
+                for (int c = 0; c < columns; ++c) std::cout << (c ? "\t" : "") << cell(st.current(), c);
+                std::cout << "\n";
+            }
+        } catch (const std::exception& e) {
+            std::cout.flush();
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int settingCommand(const std::vector<std::string>& args) {
     if (args.size() < 2 || args.size() > 3) throw UsageError("setting needs a folder, a name and maybe a value");
     auto db = fleetdb::Database::open(args[0], {.server = false});
@@ -153,6 +290,8 @@ int main(int argc, char** argv) {
         if (command == "seed") return seed(args);
         if (command == "check") return checkCommand(args);
         if (command == "setting") return settingCommand(args);
+        if (command == "sql") return sqlCommand(args);
+        if (command == "translate") return translateCommand(args);
         throw UsageError("unknown command " + command);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "frotadb: %s\n%s", e.what(), kUsage);

@@ -16,4 +16,8 @@ void createIndexesAndTriggers(sqlite3* db);
 // Puts the finished staging folder in the place of `dir` (which may exist).
 void replaceFolder(const std::filesystem::path& staging, const std::filesystem::path& dir);
 
+// Registers the Oracle built-ins the dialect's translations call (SUBSTR, TO_DATE), the DUAL table and
+// Oracle's case-sensitive LIKE on a connection.
+void installOracleBuiltins(sqlite3* db);
+
 } // namespace fleetdb::detail

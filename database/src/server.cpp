@@ -4,6 +4,7 @@
 #include "fleetdb/database.hpp"
 #include "fleetdb/schema.hpp"
 #include "fleetdb/sqlite.hpp"
+#include "internal.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -502,6 +503,7 @@ void installServer(sqlite3* db) {
               r.name);
     }
     exec(db, accountingTriggers());
+    detail::installOracleBuiltins(db);
     gStates.emplace(db, std::move(st));
 }
 

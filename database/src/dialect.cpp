@@ -1,0 +1,971 @@
+// Translation of Oracle statement texts for SQLite. Works on tokens (literals, quoted identifiers and
+// comments never change) grouped by parentheses; each query level is rewritten on its own.
+#include "fleetdb/dialect.hpp"
+
+#include "fleetdb/schema.hpp"
+#include "fleetdb/server.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
+namespace fleetdb {
+
+DialectError::DialectError(const std::string& construct, size_t position)
+    : std::runtime_error("Comando SQL não suportado pela base de dados: " + construct + " (posição " +
+                         std::to_string(position + 1) + ")"),
+      construct_(construct), position_(position) {}
+
+namespace {
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
+    return out;
+}
+
+// --- Tokens ------------------------------------------------------------------------------------------------
+
+enum class Kind { Ident, Quoted, String, Number, Param, Op, Open, Close, Comma, Semicolon, Dot };
+
+struct Token {
+    Kind kind;
+    std::string text; // as written
+    std::string key;  // upper-cased text for identifiers and operators
+    size_t pos;
+};
+
+bool identStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
+bool identChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
+
+std::vector<Token> tokenize(std::string_view s) {
+    std::vector<Token> out;
+    size_t i = 0;
+    const size_t n = s.size();
+    auto add = [&](Kind k, size_t from, size_t to) {
+        std::string text(s.substr(from, to - from));
+        std::string key = (k == Kind::Ident || k == Kind::Op) ? upper(text) : text;
+        out.push_back({k, std::move(text), std::move(key), from});
+    };
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (std::isspace(c)) {
+            ++i;
+        } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+            while (i < n && s[i] != '\n') ++i;
+        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+            size_t end = s.find("*/", i + 2);
+            if (end == std::string_view::npos) throw DialectError("comentário sem fim", i);
+            i = end + 2;
+        } else if (c == '\'') {
+            size_t j = i + 1;
+            for (;;) {
+                if (j >= n) throw DialectError("texto sem aspas de fechamento", i);
+                if (s[j] == '\'') {
+                    if (j + 1 < n && s[j + 1] == '\'') {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            add(Kind::String, i, j + 1);
+            i = j + 1;
+        } else if (c == '"') {
+            size_t end = s.find('"', i + 1);
+            if (end == std::string_view::npos) throw DialectError("nome entre aspas sem fechamento", i);
+            if (end == i + 1) throw DialectError("nome vazio entre aspas", i);
+            add(Kind::Quoted, i, end + 1);
+            i = end + 1;
+        } else if (identStart(c)) {
+            size_t j = i + 1;
+            while (j < n && identChar(static_cast<unsigned char>(s[j]))) ++j;
+            add(Kind::Ident, i, j);
+            i = j;
+        } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+            size_t j = i;
+            while (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+            if (j < n && s[j] == '.' && !(j + 1 < n && s[j + 1] == '.')) {
+                ++j;
+                while (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+            }
+            if (j < n && (s[j] == 'e' || s[j] == 'E')) {
+                size_t k = j + 1;
+                if (k < n && (s[k] == '+' || s[k] == '-')) ++k;
+                if (k < n && std::isdigit(static_cast<unsigned char>(s[k]))) {
+                    j = k;
+                    while (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+                }
+            }
+            if (j < n && identStart(static_cast<unsigned char>(s[j])) && (s[j] == 'f' || s[j] == 'F' || s[j] == 'd' || s[j] == 'D'))
+                ++j; // Oracle's binary float and double suffixes
+            add(Kind::Number, i, j);
+            i = j;
+        } else if (c == ':') {
+            if (i + 1 < n && s[i + 1] == '=') throw DialectError("atribuição :=", i);
+            size_t j = i + 1;
+            if (j < n && s[j] == '"') {
+                size_t end = s.find('"', j + 1);
+                if (end == std::string_view::npos || end == j + 1) throw DialectError("parâmetro sem nome", i);
+                add(Kind::Param, i, end + 1);
+                i = end + 1;
+                continue;
+            }
+            while (j < n && identChar(static_cast<unsigned char>(s[j]))) ++j;
+            if (j == i + 1) throw DialectError("parâmetro sem nome", i);
+            add(Kind::Param, i, j);
+            i = j;
+        } else if (c == '(') {
+            add(Kind::Open, i, i + 1);
+            ++i;
+        } else if (c == ')') {
+            add(Kind::Close, i, i + 1);
+            ++i;
+        } else if (c == ',') {
+            add(Kind::Comma, i, i + 1);
+            ++i;
+        } else if (c == ';') {
+            add(Kind::Semicolon, i, i + 1);
+            ++i;
+        } else if (c == '.') {
+            add(Kind::Dot, i, i + 1);
+            ++i;
+        } else {
+            static const char* two[] = {"||", "<>", "!=", "^=", "<=", ">=", "=>", "**"};
+            size_t len = 0;
+            for (const char* t : two)
+                if (s.substr(i, 2) == t) len = 2;
+            if (!len) {
+                if (std::string_view("+-*/=<>").find(static_cast<char>(c)) == std::string_view::npos)
+                    throw DialectError(std::string("caractere '") + static_cast<char>(c) + "'", i);
+                len = 1;
+            }
+            std::string_view op = s.substr(i, len);
+            if (op == "=>" || op == "**") throw DialectError(std::string("operador ") + std::string(op), i);
+            add(Kind::Op, i, i + len);
+            i += len;
+        }
+    }
+    return out;
+}
+
+// --- Parenthesis tree --------------------------------------------------------------------------------------
+
+struct Node {
+    Token tok;                // for a group: its '(' token
+    bool group = false;
+    std::vector<Node> kids;   // a group's contents
+    size_t end = 0;           // for a group: position just past its ')'
+};
+
+using Seq = std::vector<Node>;
+
+Seq buildTree(const std::vector<Token>& toks, size_t& i, bool nested) {
+    Seq seq;
+    while (i < toks.size()) {
+        const Token& t = toks[i];
+        if (t.kind == Kind::Open) {
+            Node g{t, true, {}, 0};
+            ++i;
+            g.kids = buildTree(toks, i, true);
+            if (i >= toks.size()) throw DialectError("parêntese sem fechamento", t.pos);
+            g.end = toks[i].pos + 1;
+            ++i;
+            seq.push_back(std::move(g));
+        } else if (t.kind == Kind::Close) {
+            if (!nested) throw DialectError("parêntese fechado sem abertura", t.pos);
+            return seq;
+        } else {
+            seq.push_back(Node{t, false, {}, 0});
+            ++i;
+        }
+    }
+    return seq;
+}
+
+bool isIdent(const Node& n) { return !n.group && n.tok.kind == Kind::Ident; }
+bool isKey(const Node& n, std::string_view key) { return !n.group && n.tok.kind == Kind::Ident && n.tok.key == key; }
+bool isOp(const Node& n, std::string_view op) { return !n.group && n.tok.kind == Kind::Op && n.tok.key == op; }
+bool isKind(const Node& n, Kind k) { return !n.group && n.tok.kind == k; }
+bool isOuterMark(const Node& n) { return n.group && n.kids.size() == 1 && isOp(n.kids[0], "+"); }
+bool isQuery(const Seq& kids) { return !kids.empty() && (isKey(kids[0], "SELECT") || isKey(kids[0], "WITH")); }
+size_t posOf(const Node& n) { return n.tok.pos; }
+
+// Words that end an expression or start a clause: never the name of a column, alias or function.
+const std::set<std::string>& reserved() {
+    static const std::set<std::string> words{
+        "SELECT", "FROM",  "WHERE",  "GROUP",     "BY",     "HAVING", "ORDER", "UNION",  "INTERSECT", "MINUS",
+        "EXCEPT", "AND",   "OR",     "NOT",       "IN",     "IS",     "NULL",  "LIKE",   "BETWEEN",   "EXISTS",
+        "CASE",   "WHEN",  "THEN",   "ELSE",      "END",    "AS",     "ON",    "JOIN",   "LEFT",      "RIGHT",
+        "FULL",   "INNER", "OUTER",  "CROSS",     "NATURAL", "USING", "DISTINCT", "ALL", "UNIQUE",    "ASC",
+        "DESC",   "NULLS", "FIRST",  "LAST",      "INTO",   "VALUES", "SET",   "UPDATE", "DELETE",    "INSERT",
+        "FOR",    "CONNECT", "START", "WITH",     "PRIOR",  "ESCAPE", "ANY",   "SOME",   "BEGIN",     "DECLARE"};
+    return words;
+}
+bool isName(const Node& n) { return isIdent(n) && !reserved().count(n.tok.key); }
+
+// An identifier chain a.b.c starting at i; returns its end (i when there is none).
+size_t chainEnd(const Seq& seq, size_t i) {
+    if (i >= seq.size() || !(isIdent(seq[i]) || isKind(seq[i], Kind::Quoted))) return i;
+    size_t j = i + 1;
+    while (j + 1 < seq.size() && isKind(seq[j], Kind::Dot) &&
+           (isIdent(seq[j + 1]) || isKind(seq[j + 1], Kind::Quoted) || isOp(seq[j + 1], "*")))
+        j += 2;
+    return j;
+}
+
+std::string nameOf(const Node& n) {
+    if (n.tok.kind == Kind::Quoted) return n.tok.text.substr(1, n.tok.text.size() - 2);
+    return n.tok.key;
+}
+
+std::vector<std::string> chainParts(const Seq& seq, size_t from, size_t to) {
+    std::vector<std::string> parts;
+    for (size_t k = from; k < to; k += 2) parts.push_back(nameOf(seq[k]));
+    return parts;
+}
+
+// Splits a sequence at top-level separators (commas).
+std::vector<std::pair<size_t, size_t>> splitCommas(const Seq& seq, size_t from, size_t to) {
+    std::vector<std::pair<size_t, size_t>> parts;
+    size_t start = from;
+    for (size_t k = from; k < to; ++k) {
+        if (isKind(seq[k], Kind::Comma)) {
+            parts.emplace_back(start, k);
+            start = k + 1;
+        }
+    }
+    parts.emplace_back(start, to);
+    return parts;
+}
+
+std::string quoteIdent(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// --- Translator --------------------------------------------------------------------------------------------
+
+struct FromItem {
+    size_t from, to;            // node range in the level
+    std::string schema, table;  // empty table: a subquery
+    std::string alias;
+    bool outer = false;
+    std::vector<std::pair<size_t, size_t>> onTerms; // node ranges of the conditions moved to its ON
+    std::set<size_t> dependsOn;
+};
+
+class Translator {
+public:
+    explicit Translator(std::string_view text) : text_(text) {}
+
+    Translation run() {
+        auto toks = tokenize(text_);
+        size_t i = 0;
+        Seq seq = buildTree(toks, i, false);
+        // A trailing ';' (and Oracle's '/') after a single statement is not part of it.
+        while (!seq.empty() && (isKind(seq.back(), Kind::Semicolon) || isOp(seq.back(), "/"))) seq.pop_back();
+        if (seq.empty()) throw DialectError("comando vazio", 0);
+        Translation t;
+        const Node& first = seq.front();
+        if (isKey(first, "BEGIN")) {
+            t.block = true;
+            translateBlock(seq, t);
+        } else {
+            for (const auto& n : seq)
+                if (isKind(n, Kind::Semicolon)) throw DialectError("mais de um comando", posOf(n));
+            t.statements.push_back(statement(seq, 0, seq.size()));
+        }
+        t.parameters = params_;
+        return t;
+    }
+
+private:
+    std::string_view text_;
+    std::vector<std::string> params_;
+    // Select-list aliases of the branch being translated, with their expressions' node ranges.
+    std::vector<std::pair<std::string, std::pair<size_t, size_t>>> aliases_;
+
+    std::string source(size_t from, size_t to) const { return std::string(text_.substr(from, to - from)); }
+
+    void translateBlock(const Seq& seq, Translation& t) {
+        size_t endAt = seq.size();
+        if (!isKey(seq.back(), "END")) throw DialectError("bloco sem END", posOf(seq.back()));
+        endAt = seq.size() - 1;
+        size_t start = 1;
+        for (size_t k = 1; k <= endAt; ++k) {
+            if (k < endAt && !isKind(seq[k], Kind::Semicolon)) {
+                if (isKey(seq[k], "BEGIN") || isKey(seq[k], "DECLARE") || isKey(seq[k], "EXCEPTION"))
+                    throw DialectError("bloco PL/SQL aninhado ou com " + seq[k].tok.key, posOf(seq[k]));
+                continue;
+            }
+            if (k > start) {
+                // A lone name (package.procedure) is a procedure call.
+                size_t ce = chainEnd(seq, start);
+                bool call = ce == k || (ce + 1 == k && seq[ce].group && seq[ce].kids.empty());
+                if (call && isName(seq[start]) && !reserved().count(seq[start].tok.key)) {
+                    std::vector<std::string> parts = chainParts(seq, start, ce);
+                    std::string name;
+                    for (const auto& p : parts) name += (name.empty() ? "" : ".") + p;
+                    t.statements.push_back("SELECT " + routineSqlName(name) + "()");
+                } else {
+                    t.statements.push_back(statement(seq, start, k));
+                }
+            } else if (k < endAt) {
+                throw DialectError("comando vazio no bloco", posOf(seq[k]));
+            }
+            start = k + 1;
+        }
+        if (t.statements.empty()) throw DialectError("bloco vazio", posOf(seq.front()));
+    }
+
+    std::string statement(const Seq& seq, size_t from, size_t to) {
+        const Node& head = seq[from];
+        if (isKey(head, "SELECT") || isKey(head, "WITH")) return query(seq, from, to, true);
+        if (isKey(head, "INSERT")) {
+            if (from + 2 >= to || !isKey(seq[from + 1], "INTO")) throw DialectError("INSERT sem INTO", posOf(head));
+            size_t ce = chainEnd(seq, from + 2);
+            if (ce == from + 2) throw DialectError("INSERT sem tabela", posOf(head));
+            std::string out = "INSERT INTO ";
+            for (size_t k = from + 2; k < ce; ++k) out += seq[k].tok.text;
+            size_t rest = ce;
+            if (rest < to && seq[rest].group && !isQuery(seq[rest].kids)) {
+                out += " (" + emit(seq[rest].kids, 0, seq[rest].kids.size()) + ")";
+                ++rest;
+            }
+            return out + " " + emit(seq, rest, to);
+        }
+        if (isKey(head, "UPDATE")) return emit(seq, from, to);
+        if (isKey(head, "DELETE")) {
+            // Oracle allows DELETE without FROM.
+            if (from + 1 < to && !isKey(seq[from + 1], "FROM")) return "DELETE FROM " + emit(seq, from + 1, to);
+            return emit(seq, from, to);
+        }
+        if (head.group && isQuery(head.kids)) return query(seq, from, to, true);
+        throw DialectError("comando " + (head.group ? std::string("(") : head.tok.text), posOf(head));
+    }
+
+    // --- Expressions ---
+
+    // The end of the operand that starts at i (for the concatenation operator).
+    size_t operandEnd(const Seq& seq, size_t i, size_t to) const {
+        if (i >= to) return i;
+        if (isOp(seq[i], "-") || isOp(seq[i], "+")) return operandEnd(seq, i + 1, to);
+        if (isKey(seq[i], "CASE")) {
+            int depth = 0;
+            for (size_t k = i; k < to; ++k) {
+                if (isKey(seq[k], "CASE")) ++depth;
+                if (isKey(seq[k], "END") && --depth == 0) return k + 1;
+            }
+            throw DialectError("CASE sem END", posOf(seq[i]));
+        }
+        if (isIdent(seq[i]) && reserved().count(seq[i].tok.key)) return i + 1;
+        if (isIdent(seq[i]) || isKind(seq[i], Kind::Quoted)) {
+            size_t ce = chainEnd(seq, i);
+            if (ce < to && seq[ce].group && !isOuterMark(seq[ce])) return ce + 1;
+            return ce;
+        }
+        return i + 1;
+    }
+
+    std::string emit(const Seq& seq, size_t from, size_t to) {
+        std::string out;
+        auto append = [&](const std::string& piece) {
+            if (piece.empty()) return;
+            if (!out.empty() && out.back() != '(' && out.back() != '.' && piece[0] != ')' && piece[0] != '.' &&
+                piece[0] != ',')
+                out += ' ';
+            out += piece;
+        };
+        size_t i = from;
+        while (i < to) {
+            size_t e = operandEnd(seq, i, to);
+            if (e > i && e < to && isOp(seq[e], "||")) {
+                std::vector<std::string> operands{emitOperand(seq, i, e)};
+                size_t k = e;
+                while (k < to && isOp(seq[k], "||")) {
+                    size_t oe = operandEnd(seq, k + 1, to);
+                    if (oe == k + 1 && (k + 1 >= to || isOp(seq[k + 1], "||")))
+                        throw DialectError("operando de || ausente", posOf(seq[k]));
+                    operands.push_back(emitOperand(seq, k + 1, oe));
+                    k = oe;
+                }
+                // Oracle's || reads NULL as an empty text, and an empty result is NULL.
+                std::string joined;
+                for (const auto& o : operands) joined += (joined.empty() ? "" : " || ") + ("IFNULL(" + o + ", '')");
+                append("NULLIF(" + joined + ", '')");
+                i = k;
+            } else if (e > i) {
+                append(emitOperand(seq, i, e));
+                i = e;
+            } else {
+                append(emitNode(seq, i));
+                ++i;
+            }
+        }
+        return out;
+    }
+
+    std::string emitOperand(const Seq& seq, size_t from, size_t to) {
+        const Node& n = seq[from];
+        if ((isOp(n, "-") || isOp(n, "+")) && from + 1 < to) return n.tok.text + emitOperand(seq, from + 1, to);
+        if (isKey(n, "CASE")) return "CASE " + emit(seq, from + 1, to - 1) + " END";
+        if (isIdent(n) && reserved().count(n.tok.key)) return emitNode(seq, from);
+        if (isIdent(n) || isKind(n, Kind::Quoted)) {
+            size_t ce = chainEnd(seq, from);
+            if (ce < to && seq[ce].group && !isOuterMark(seq[ce])) return call(seq, from, ce, seq[ce]);
+            if (ce - from == 1 && isIdent(n)) return emitNode(seq, from);
+            std::string out;
+            for (size_t k = from; k < ce; ++k) out += seq[k].tok.text;
+            return out;
+        }
+        return emitNode(seq, from);
+    }
+
+    // A single word: Oracle's pseudo-columns become the server's functions.
+    std::string word(const Node& n) {
+        if (n.tok.key == "SYSDATE") return std::string(kSysdateFunction) + "()";
+        if (n.tok.key == "UID") return std::string(kUidFunction) + "()";
+        if (n.tok.key == "ROWNUM" || n.tok.key == "ROWID" || n.tok.key == "PRIOR" || n.tok.key == "MERGE" ||
+            n.tok.key == "PIVOT" || n.tok.key == "UNPIVOT" || n.tok.key == "SYSTIMESTAMP")
+            throw DialectError(n.tok.key, posOf(n));
+        return n.tok.text;
+    }
+
+    std::string emitNode(const Seq& seq, size_t i) {
+        const Node& n = seq[i];
+        if (n.group) {
+            if (isOuterMark(n)) throw DialectError("junção externa (+) fora de uma condição do WHERE", posOf(n));
+            if (isQuery(n.kids)) return "(" + query(n.kids, 0, n.kids.size(), false) + ")";
+            return "(" + emit(n.kids, 0, n.kids.size()) + ")";
+        }
+        switch (n.tok.kind) {
+        case Kind::Param: {
+            std::string name = ":" + normalizeParameter(n.tok.text.substr(1));
+            if (std::find(params_.begin(), params_.end(), name) == params_.end()) params_.push_back(name);
+            return name;
+        }
+        case Kind::String:
+            return n.tok.text == "''" ? "NULL" : n.tok.text; // Oracle's empty text is NULL
+        case Kind::Number: {
+            std::string t = n.tok.text;
+            if (!t.empty() && std::isalpha(static_cast<unsigned char>(t.back()))) t.pop_back();
+            return t;
+        }
+        case Kind::Ident:
+            if (n.tok.key == "MINUS") return "EXCEPT";
+            if (n.tok.key == "CONNECT" || n.tok.key == "START" || n.tok.key == "MERGE")
+                if (i + 1 < seq.size() && (isKey(seq[i + 1], "BY") || isKey(seq[i + 1], "WITH") || isKey(seq[i + 1], "INTO")))
+                    throw DialectError(n.tok.key + " " + seq[i + 1].tok.key, posOf(n));
+            return word(n);
+        case Kind::Op:
+            if (n.tok.key == "^=") return "<>";
+            return n.tok.text;
+        default:
+            return n.tok.text;
+        }
+    }
+
+    std::string args(const Node& group) { return "(" + emit(group.kids, 0, group.kids.size()) + ")"; }
+
+    std::string call(const Seq& seq, size_t from, size_t chainEndAt, const Node& group) {
+        std::vector<std::string> parts = chainParts(seq, from, chainEndAt);
+        if (parts.size() > 1) {
+            std::string name;
+            for (const auto& p : parts) name += (name.empty() ? "" : ".") + p;
+            return routineSqlName(name) + args(group);
+        }
+        const std::string& f = parts[0];
+        if (f == "DECODE") return decode(group);
+        if (f == "NVL") return "IFNULL" + args(group);
+        if (f == "SUBSTR") return "ORA_SUBSTR" + args(group);
+        if (f == "TO_DATE") return "ORA_TO_DATE" + args(group);
+        return seq[from].tok.text + args(group);
+    }
+
+    // DECODE(x, s1, r1, ..., [default]): the first match wins, and NULL matches NULL.
+    std::string decode(const Node& group) {
+        auto parts = splitCommas(group.kids, 0, group.kids.size());
+        if (parts.size() < 3 || (parts.size() == 1 && parts[0].first == parts[0].second))
+            throw DialectError("DECODE com menos de três argumentos", posOf(group));
+        std::vector<std::string> a;
+        for (auto [f, t] : parts) {
+            if (f == t) throw DialectError("argumento vazio em DECODE", posOf(group));
+            a.push_back(emit(group.kids, f, t));
+        }
+        std::string out = "CASE";
+        size_t k = 1;
+        for (; k + 1 < a.size(); k += 2) out += " WHEN (" + a[0] + ") IS (" + a[k] + ") THEN " + a[k + 1];
+        if (k < a.size()) out += " ELSE " + a[k];
+        return out + " END";
+    }
+
+    // --- Queries ---
+
+    std::string query(const Seq& seq, size_t from, size_t to, bool outermost) {
+        if (isKey(seq[from], "WITH")) throw DialectError("WITH", posOf(seq[from]));
+        // Compound queries: each branch is a query level of its own.
+        std::string out;
+        size_t start = from;
+        bool firstBranch = true;
+        for (size_t k = from; k <= to; ++k) {
+            bool setOp = k < to && (isKey(seq[k], "UNION") || isKey(seq[k], "INTERSECT") || isKey(seq[k], "MINUS") ||
+                                    isKey(seq[k], "EXCEPT"));
+            if (k < to && !setOp) continue;
+            if (start >= k) throw DialectError("consulta vazia", k < to ? posOf(seq[k]) : posOf(seq[from]));
+            if (seq[start].group && isQuery(seq[start].kids) && k - start == 1)
+                out += (out.empty() ? "" : " ") + emitNode(seq, start);
+            else if (isKey(seq[start], "SELECT"))
+                out += (out.empty() ? "" : " ") + branch(seq, start, k, outermost && firstBranch);
+            else
+                throw DialectError("esperado SELECT", posOf(seq[start]));
+            if (k == to) break;
+            out += " " + emitNode(seq, k);
+            start = k + 1;
+            if (start < to && isKey(seq[start], "ALL")) {
+                out += " ALL";
+                ++start;
+            }
+            firstBranch = false;
+        }
+        return out;
+    }
+
+    struct Clauses {
+        size_t select = 0, from = 0, where = 0, group = 0, having = 0, order = 0, end = 0;
+    };
+
+    std::string branch(const Seq& seq, size_t from, size_t to, bool nameColumns) {
+        Clauses c;
+        c.select = from;
+        c.end = to;
+        size_t npos = static_cast<size_t>(-1);
+        c.from = c.where = c.group = c.having = c.order = npos;
+        for (size_t k = from + 1; k < to; ++k) {
+            const Node& n = seq[k];
+            if (isKey(n, "FROM") && c.from == npos) c.from = k;
+            else if (isKey(n, "WHERE") && c.where == npos) c.where = k;
+            else if (isKey(n, "GROUP") && c.group == npos) c.group = k;
+            else if (isKey(n, "HAVING") && c.having == npos) c.having = k;
+            else if (isKey(n, "ORDER") && c.order == npos) c.order = k;
+            else if (isKey(n, "CONNECT") || (isKey(n, "START") && k + 1 < to && isKey(seq[k + 1], "WITH")))
+                throw DialectError(n.tok.key + " " + (k + 1 < to ? seq[k + 1].tok.key : ""), posOf(n));
+            else if (isKey(n, "FOR") && k + 1 < to && isKey(seq[k + 1], "UPDATE"))
+                throw DialectError("FOR UPDATE", posOf(n));
+            else if (isKey(n, "INTO")) throw DialectError("SELECT INTO", posOf(n));
+        }
+        auto next = [&](size_t after) {
+            size_t best = to;
+            for (size_t p : {c.from, c.where, c.group, c.having, c.order})
+                if (p != npos && p > after && p < best) best = p;
+            return best;
+        };
+
+        std::vector<FromItem> items;
+        std::vector<std::pair<size_t, size_t>> whereTerms;
+        bool hasMarks = false;
+        if (c.from != npos) {
+            items = fromItems(seq, c.from + 1, next(c.from));
+            if (c.where != npos) {
+                whereTerms = andTerms(seq, c.where + 1, next(c.where));
+                for (auto [f, t] : whereTerms)
+                    if (containsMark(seq, f, t)) hasMarks = true;
+            }
+        }
+        if (hasMarks) assignOuterJoins(seq, items, whereTerms);
+
+        aliases_.clear();
+        std::string out = "SELECT " + selectList(seq, c.select + 1, c.from != npos ? c.from : next(c.select), nameColumns);
+        if (c.from != npos) {
+            out += " FROM " + (hasMarks ? joinChain(seq, items) : emit(seq, c.from + 1, next(c.from)));
+        }
+        if (c.where != npos) {
+            std::string where;
+            for (auto [f, t] : whereTerms) {
+                if (f == t) continue;
+                if (!hasMarks && containsMarkDeep(seq, f, t))
+                    throw DialectError("junção externa (+) fora de uma condição do WHERE", posOf(seq[f]));
+                where += (where.empty() ? "" : " AND ") + emit(seq, f, t);
+            }
+            if (!where.empty()) out += " WHERE " + where;
+        }
+        if (c.group != npos) out += " " + emit(seq, c.group, next(c.group));
+        if (c.having != npos) out += " " + emit(seq, c.having, next(c.having));
+        if (c.order != npos) out += " " + orderBy(seq, c.order, to, items);
+        return out;
+    }
+
+    std::string selectList(const Seq& seq, size_t from, size_t to, bool nameColumns) {
+        std::string out;
+        size_t start = from;
+        if (start < to && (isKey(seq[start], "DISTINCT") || isKey(seq[start], "UNIQUE"))) {
+            out = "DISTINCT ";
+            ++start;
+        } else if (start < to && isKey(seq[start], "ALL")) {
+            ++start;
+        }
+        if (start >= to) throw DialectError("SELECT sem colunas", posOf(seq[from - 1]));
+        std::string items;
+        for (auto [f, t] : splitCommas(seq, start, to)) {
+            if (f == t) throw DialectError("coluna vazia na lista do SELECT", posOf(seq[std::min(f, to - 1)]));
+            items += (items.empty() ? "" : ", ") + selectItem(seq, f, t, nameColumns);
+        }
+        return out + items;
+    }
+
+    // Oracle reports unquoted names in upper case and quoted aliases as written.
+    std::string selectItem(const Seq& seq, size_t f, size_t t, bool nameColumns) {
+        size_t exprEnd = t;
+        std::string alias;
+        if (t - f >= 2 && (isName(seq[t - 1]) || isKind(seq[t - 1], Kind::Quoted))) {
+            const Node& before = seq[t - 2];
+            if (isKey(before, "AS")) {
+                alias = nameOf(seq[t - 1]);
+                exprEnd = t - 2;
+            } else if (isKey(before, "END") || before.group || isKind(before, Kind::Number) ||
+                       isKind(before, Kind::String) || isKind(before, Kind::Param) || isKind(before, Kind::Quoted) ||
+                       isName(before)) {
+                alias = nameOf(seq[t - 1]);
+                exprEnd = t - 1;
+            }
+        }
+        if (exprEnd == f) throw DialectError("coluna sem expressão", posOf(seq[f]));
+        if (!alias.empty()) aliases_.push_back({alias, {f, exprEnd}});
+        std::string expr = emit(seq, f, exprEnd);
+        if (!nameColumns) return alias.empty() ? expr : expr + " AS " + quoteIdent(alias);
+        if (alias.empty()) {
+            size_t ce = chainEnd(seq, f);
+            if (ce == exprEnd) {
+                if (isOp(seq[ce - 1], "*")) return expr; // t.* keeps the table's names
+                alias = nameOf(seq[ce - 1]);
+            } else if (exprEnd - f == 1 && isOp(seq[f], "*")) {
+                return expr;
+            } else {
+                // An unnamed expression is reported as its text, upper-cased, without blanks.
+                size_t endPos = seq[exprEnd - 1].group ? seq[exprEnd - 1].end
+                                                       : posOf(seq[exprEnd - 1]) + seq[exprEnd - 1].tok.text.size();
+                std::string text = source(posOf(seq[f]), endPos);
+                std::string compact;
+                bool inString = false;
+                for (char ch : text) {
+                    if (ch == '\'') inString = !inString;
+                    if (!inString && std::isspace(static_cast<unsigned char>(ch))) continue;
+                    compact += inString ? ch : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                }
+                alias = compact;
+            }
+        }
+        return expr + " AS " + quoteIdent(alias);
+    }
+
+    std::vector<FromItem> fromItems(const Seq& seq, size_t from, size_t to) {
+        std::vector<FromItem> items;
+        for (auto [f, t] : splitCommas(seq, from, to)) {
+            if (f == t) throw DialectError("tabela vazia na lista do FROM", posOf(seq[std::min(f, to - 1)]));
+            FromItem it{f, t, {}, {}, {}, false, {}, {}};
+            for (size_t k = f; k < t; ++k)
+                if (isKey(seq[k], "JOIN")) it.table = "\x01"; // explicit joins: not resolved here
+            if (it.table.empty()) {
+                if (seq[f].group) {
+                    if (t - f >= 2) it.alias = nameOf(seq[t - 1]);
+                } else {
+                    size_t ce = chainEnd(seq, f);
+                    auto parts = chainParts(seq, f, ce);
+                    it.table = parts.back();
+                    if (parts.size() >= 2) it.schema = parts[parts.size() - 2];
+                    if (ce < t) it.alias = nameOf(seq[t - 1]);
+                }
+            }
+            items.push_back(std::move(it));
+        }
+        return items;
+    }
+
+    std::vector<std::pair<size_t, size_t>> andTerms(const Seq& seq, size_t from, size_t to) {
+        std::vector<std::pair<size_t, size_t>> terms;
+        size_t start = from;
+        int betweens = 0, cases = 0;
+        for (size_t k = from; k < to; ++k) {
+            if (isKey(seq[k], "BETWEEN")) ++betweens;
+            else if (isKey(seq[k], "CASE")) ++cases;
+            else if (isKey(seq[k], "END") && cases > 0) --cases;
+            else if (isKey(seq[k], "AND")) {
+                if (betweens > 0) {
+                    --betweens;
+                } else if (cases == 0) {
+                    terms.emplace_back(start, k);
+                    start = k + 1;
+                }
+            }
+        }
+        terms.emplace_back(start, to);
+        return terms;
+    }
+
+    bool containsMark(const Seq& seq, size_t f, size_t t) const {
+        for (size_t k = f; k < t; ++k)
+            if (isOuterMark(seq[k])) return true;
+        // A term wrapped in parentheses: ((a = b(+)))
+        if (t - f == 1 && seq[f].group && !isQuery(seq[f].kids)) return containsMark(seq[f].kids, 0, seq[f].kids.size());
+        return false;
+    }
+
+    bool containsMarkDeep(const Seq& seq, size_t f, size_t t) const {
+        for (size_t k = f; k < t; ++k) {
+            if (isOuterMark(seq[k])) return true;
+            if (seq[k].group && !isQuery(seq[k].kids) && containsMarkDeep(seq[k].kids, 0, seq[k].kids.size())) return true;
+        }
+        return false;
+    }
+
+    // Which FROM item a qualifier (alias, bare table name or schema.table) names; npos when none.
+    size_t resolve(const std::vector<FromItem>& items, const std::vector<std::string>& qualifier) const {
+        size_t found = static_cast<size_t>(-1);
+        for (size_t k = 0; k < items.size(); ++k) {
+            const FromItem& it = items[k];
+            bool match = false;
+            if (qualifier.size() == 1) {
+                match = it.alias.empty() ? it.table == qualifier[0] : it.alias == qualifier[0];
+            } else if (qualifier.size() == 2) {
+                match = it.alias.empty() && it.table == qualifier[1] && it.schema == qualifier[0];
+            }
+            if (match) {
+                if (found != static_cast<size_t>(-1)) return static_cast<size_t>(-2); // ambiguous
+                found = k;
+            }
+        }
+        return found;
+    }
+
+    size_t resolveColumn(const std::vector<FromItem>& items, const std::string& column) const {
+        size_t found = static_cast<size_t>(-1);
+        for (size_t k = 0; k < items.size(); ++k) {
+            const Table* table = findTable(items[k].schema.empty() ? "TRIVO_FRO" : items[k].schema, items[k].table);
+            if (table && table->column(column)) {
+                if (found != static_cast<size_t>(-1)) return static_cast<size_t>(-2);
+                found = k;
+            }
+        }
+        return found;
+    }
+
+    // The column references of a term: (item index or npos, is marked, position).
+    struct Ref {
+        size_t item;
+        bool marked;
+        size_t pos;
+    };
+
+    void collectRefs(const Seq& seq, size_t f, size_t t, const std::vector<FromItem>& items, std::vector<Ref>& refs) const {
+        for (size_t k = f; k < t;) {
+            const Node& n = seq[k];
+            if (n.group) {
+                if (!isQuery(n.kids) && !isOuterMark(n)) collectRefs(n.kids, 0, n.kids.size(), items, refs);
+                ++k;
+                continue;
+            }
+            if (isIdent(n) || isKind(n, Kind::Quoted)) {
+                size_t ce = chainEnd(seq, k);
+                bool function = ce < t && seq[ce].group && !isOuterMark(seq[ce]);
+                bool marked = ce < t && isOuterMark(seq[ce]);
+                if (!function && !reserved().count(n.tok.key)) {
+                    auto parts = chainParts(seq, k, ce);
+                    size_t item = static_cast<size_t>(-1);
+                    if (parts.size() >= 2) {
+                        std::vector<std::string> q(parts.begin(), parts.end() - 1);
+                        item = resolve(items, q);
+                    } else if (n.tok.kind == Kind::Ident) {
+                        item = resolveColumn(items, parts[0]);
+                    }
+                    if (marked && item >= items.size())
+                        throw DialectError("junção externa (+) em coluna de tabela desconhecida", posOf(n));
+                    refs.push_back({item, marked, posOf(n)});
+                }
+                k = function ? ce + 1 : (marked ? ce + 1 : ce);
+                continue;
+            }
+            ++k;
+        }
+    }
+
+    void assignOuterJoins(const Seq& seq, std::vector<FromItem>& items, std::vector<std::pair<size_t, size_t>>& terms) {
+        for (const auto& it : items)
+            if (it.table == "\x01") throw DialectError("junção externa (+) junto com JOIN explícito", posOf(seq[it.from]));
+        for (auto& term : terms) {
+            auto [f, t] = term;
+            if (!containsMark(seq, f, t)) {
+                if (containsMarkDeep(seq, f, t))
+                    throw DialectError("junção externa (+) dentro de OR ou de expressão composta", posOf(seq[f]));
+                continue;
+            }
+            // Unwrap a parenthesized term.
+            const Seq* s = &seq;
+            size_t tf = f, tt = t;
+            while (tt - tf == 1 && (*s)[tf].group && !isOuterMark((*s)[tf])) {
+                s = &(*s)[tf].kids;
+                tf = 0;
+                tt = s->size();
+            }
+            for (size_t k = tf; k < tt; ++k)
+                if (isKey((*s)[k], "OR")) throw DialectError("junção externa (+) dentro de OR", posOf((*s)[k]));
+            std::vector<Ref> refs;
+            collectRefs(*s, tf, tt, items, refs);
+            size_t outer = static_cast<size_t>(-1);
+            for (const auto& r : refs) {
+                if (!r.marked) continue;
+                if (outer != static_cast<size_t>(-1) && outer != r.item)
+                    throw DialectError("junção externa (+) com duas tabelas na mesma condição", r.pos);
+                outer = r.item;
+            }
+            FromItem& it = items[outer];
+            it.outer = true;
+            it.onTerms.emplace_back(f, t);
+            for (const auto& r : refs)
+                if (!r.marked && r.item < items.size() && r.item != outer) it.dependsOn.insert(r.item);
+            term = {f, f}; // moved out of the WHERE
+        }
+    }
+
+    std::string stripMarks(const Seq& seq, size_t f, size_t t) {
+        Seq copy;
+        for (size_t k = f; k < t; ++k) {
+            if (isOuterMark(seq[k])) continue;
+            Node n = seq[k];
+            if (n.group && !isQuery(n.kids)) {
+                Seq inner = n.kids;
+                inner.erase(std::remove_if(inner.begin(), inner.end(), [](const Node& x) { return isOuterMark(x); }),
+                            inner.end());
+                n.kids = std::move(inner);
+            }
+            copy.push_back(std::move(n));
+        }
+        return emit(copy, 0, copy.size());
+    }
+
+    std::string joinChain(const Seq& seq, const std::vector<FromItem>& items) {
+        // Stable order in which every outer item comes after the items its conditions name.
+        std::vector<size_t> order;
+        std::vector<bool> placed(items.size(), false);
+        while (order.size() < items.size()) {
+            size_t pick = static_cast<size_t>(-1);
+            for (size_t k = 0; k < items.size() && pick == static_cast<size_t>(-1); ++k) {
+                if (placed[k]) continue;
+                const FromItem& it = items[k];
+                if (it.outer && order.empty()) continue; // an outer join needs something on its left
+                bool ready = std::all_of(it.dependsOn.begin(), it.dependsOn.end(), [&](size_t d) { return placed[d]; });
+                if (ready) pick = k;
+            }
+            if (pick == static_cast<size_t>(-1)) {
+                for (size_t k = 0; k < items.size(); ++k)
+                    if (!placed[k])
+                        throw DialectError("junção externa (+) circular entre tabelas", posOf(seq[items[k].from]));
+            }
+            placed[pick] = true;
+            order.push_back(pick);
+        }
+        std::string out;
+        for (size_t idx : order) {
+            const FromItem& it = items[idx];
+            std::string item = emit(seq, it.from, it.to);
+            if (out.empty()) {
+                out = item;
+            } else if (it.outer) {
+                std::string on;
+                for (auto [f, t] : it.onTerms) on += (on.empty() ? "" : " AND ") + ("(" + stripMarks(seq, f, t) + ")");
+                out += " LEFT JOIN " + item + " ON " + on;
+            } else {
+                // Not CROSS JOIN: in SQLite that would also fix the join order.
+                out += " INNER JOIN " + item + " ON TRUE";
+            }
+        }
+        return out;
+    }
+
+    // Oracle sorts NULLs last going up and first going down.
+    std::string orderBy(const Seq& seq, size_t at, size_t to, const std::vector<FromItem>& items) {
+        if (at + 1 >= to || !isKey(seq[at + 1], "BY")) throw DialectError("ORDER sem BY", posOf(seq[at]));
+        std::string out = "ORDER BY ";
+        bool first = true;
+        for (auto [f, t] : splitCommas(seq, at + 2, to)) {
+            if (f == t) throw DialectError("item vazio no ORDER BY", posOf(seq[at]));
+            bool explicitNulls = false, desc = false;
+            for (size_t k = f; k < t; ++k) explicitNulls = explicitNulls || isKey(seq[k], "NULLS");
+            size_t exprEnd = t;
+            if (isKey(seq[t - 1], "DESC")) {
+                desc = true;
+                --exprEnd;
+            } else if (isKey(seq[t - 1], "ASC")) {
+                --exprEnd;
+            }
+            std::string item = emit(seq, f, t);
+            if (!explicitNulls && !neverNull(seq, f, exprEnd, items)) item += desc ? " NULLS FIRST" : " NULLS LAST";
+            out += (first ? "" : ", ") + item;
+            first = false;
+        }
+        return out;
+    }
+
+    // A required column of an inner table holds no NULL: the NULLS clause can go, and an index can serve the order.
+    bool neverNull(const Seq& seq, size_t f, size_t t, const std::vector<FromItem>& items, int depth = 0) const {
+        size_t ce = chainEnd(seq, f);
+        if (ce != t || ce == f) return false;
+        auto parts = chainParts(seq, f, ce);
+        size_t item = static_cast<size_t>(-1);
+        if (parts.size() == 1 && depth == 0) {
+            // Oracle resolves a bare name in ORDER BY to a select-list alias first.
+            for (const auto& [alias, range] : aliases_) {
+                if (alias == parts[0] || upper(alias) == parts[0])
+                    return neverNull(seq, range.first, range.second, items, 1);
+            }
+        }
+        if (parts.size() == 1 && seq[f].tok.kind == Kind::Ident) item = resolveColumn(items, parts[0]);
+        if (parts.size() >= 2) item = resolve(items, std::vector<std::string>(parts.begin(), parts.end() - 1));
+        if (item >= items.size() || items[item].outer) return false;
+        const Table* table = findTable(items[item].schema.empty() ? "TRIVO_FRO" : items[item].schema, items[item].table);
+        if (!table) return false;
+        const Column* col = table->column(parts.back());
+        return col && col->notNull;
+    }
+};
+
+struct Cache {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::shared_ptr<const Translation>> entries;
+};
+
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
+} // namespace
+
+std::string normalizeParameter(std::string_view name) {
+    if (!name.empty() && name.front() == ':') name.remove_prefix(1);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') return std::string(name.substr(1, name.size() - 2));
+    return upper(name);
+}
+
+std::shared_ptr<const Translation> translateOracle(std::string_view oracleSql) {
+    Cache& c = cache();
+    std::string key(oracleSql);
+    {
+        std::lock_guard lock(c.mutex);
+        auto it = c.entries.find(key);
+        if (it != c.entries.end()) return it->second;
+    }
+    auto t = std::make_shared<const Translation>(Translator(oracleSql).run());
+    std::lock_guard lock(c.mutex);
+    if (c.entries.size() > 4096) c.entries.clear(); // statements are few; this only bounds odd callers
+    c.entries.emplace(std::move(key), t);
+    return t;
+}
+
+} // namespace fleetdb

@@ -150,28 +150,6 @@ fleetdb::Value typedValue(const std::string& v) {
     return fleetdb::Value::of(v);
 }
 
-std::string cell(sqlite3_stmt* stmt, int col) {
-    switch (sqlite3_column_type(stmt, col)) {
-    case SQLITE_NULL:
-        return "";
-    case SQLITE_INTEGER:
-        return std::to_string(sqlite3_column_int64(stmt, col));
-    case SQLITE_FLOAT: {
-        double d = sqlite3_column_double(stmt, col);
-        char buf[64];
-        if (std::trunc(d) == d && std::fabs(d) < 1e15)
-            std::snprintf(buf, sizeof buf, "%.0f", d);
-        else
-            std::snprintf(buf, sizeof buf, "%.15g", d);
-        return buf;
-    }
-    default: {
-        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt, col))) : "";
-    }
-    }
-}
-
 // Statements of a file, separated by lines holding only '/'.
 std::vector<std::string> readStatements(const std::string& path) {
     std::vector<std::string> statements;
@@ -250,7 +228,7 @@ int sqlCommand(const std::vector<std::string>& args) {
             for (int c = 0; c < columns; ++c) std::cout << (c ? "\t" : "") << st.columnName(c);
             std::cout << "\n";
             while (st.step()) {
-                for (int c = 0; c < columns; ++c) std::cout << (c ? "\t" : "") << cell(st.current(), c);
+                for (int c = 0; c < columns; ++c) std::cout << (c ? "\t" : "") << fleetdb::cellText(st.current(), c);
                 std::cout << "\n";
             }
         } catch (const std::exception& e) {

@@ -309,6 +309,28 @@ std::string OracleStatement::columnName(int col) const {
     return name ? name : "";
 }
 
+std::string cellText(sqlite3_stmt* stmt, int col) {
+    switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_NULL:
+        return "";
+    case SQLITE_INTEGER:
+        return std::to_string(sqlite3_column_int64(stmt, col));
+    case SQLITE_FLOAT: {
+        double d = sqlite3_column_double(stmt, col);
+        char buf[64];
+        if (std::trunc(d) == d && std::fabs(d) < 1e15)
+            std::snprintf(buf, sizeof buf, "%.0f", d);
+        else
+            std::snprintf(buf, sizeof buf, "%.15g", d);
+        return buf;
+    }
+    default: {
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt, col))) : "";
+    }
+    }
+}
+
 sqlite3_stmt* OracleStatement::current() const { return prepared_.empty() ? nullptr : prepared_[0]; }
 
 } // namespace fleetdb

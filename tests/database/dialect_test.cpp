@@ -1,0 +1,269 @@
+#include "oracle.hpp"
+
+#include "fleetdb/server.hpp"
+
+using namespace testing_fleet;
+
+// Small tables of letters and numbers for the constructs; names as Oracle would have them.
+class DialectTest : public FleetFixture {
+protected:
+    void SetUp() override {
+        FleetFixture::SetUp();
+        sql(db, R"(
+            INSERT INTO TRIVO_FRO.GRUPO VALUES (1, 'Caminhão'), (2, 'Trator'), (3, 'Utilitário');
+            INSERT INTO TRIVO_FRO.DENOMINACAO VALUES (1, 'Toco'), (2, 'Truck');
+            INSERT INTO TRIVO_FRO.TIPO_FROTA VALUES (1, 'Própria');
+            INSERT INTO TRIVO_FRO.PROPRIETARIO VALUES (1, 'Trivo');
+            INSERT INTO TRIVO_FRO.MOTIVO_RETIRADA_PNEU VALUES (1, 'Desgaste'), (2, 'Avaria');
+            INSERT INTO TRIVO_FRO.CAUSA_RETIRADA_PNEU VALUES (1, 'Furo');
+        )");
+    }
+    Rows q(const std::string& s, const Params& p = {}) { return oracleRows(db, s, p); }
+    std::string refusal(const std::string& s) {
+        try {
+            fleetdb::translateOracle(s);
+        } catch (const fleetdb::DialectError& e) {
+            return e.what();
+        }
+        return {};
+    }
+};
+
+TEST_F(DialectTest, DualSysdateAndUid) {
+    EXPECT_EQ(q("select 1 from dual"), Rows{"1"});
+    EXPECT_EQ(q("SELECT uid FROM DUAL"), Rows{"1"});
+    fleetdb::setSetting(db, fleetdb::setting::kClockOffset, "-86400");
+    auto rows = q("SELECT SYSDATE \"Data\" FROM DUAL");
+    ASSERT_EQ(rows.size(), 1u);
+    auto t = fleetdb::parseDateTime(rows[0]);
+    ASSERT_TRUE(t);
+    auto hours = std::chrono::duration_cast<std::chrono::hours>(std::chrono::system_clock::now() - *t).count();
+    EXPECT_EQ(hours, 24);
+}
+
+TEST_F(DialectTest, ScalarBuiltins) {
+    struct Case {
+        const char* expression;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"NVL(NULL, 5)", "5"},
+        {"nvl(3, 5)", "3"},
+        {"DECODE(2, 1, 'um', 2, 'dois', 'outro')", "dois"},
+        {"DECODE(9, 1, 'um', 2, 'dois', 'outro')", "outro"},
+        {"DECODE(9, 1, 'um')", ""},
+        {"DECODE(NULL, NULL, 'nulo', 'valor')", "nulo"},
+        {"DECODE(1, NULL, 'nulo', 'valor')", "valor"},
+        {"SUBSTR('abcdef', 0, 3)", "abc"},
+        {"SUBSTR('abcdef', 1, 3)", "abc"},
+        {"SUBSTR('abcdef', 2)", "bcdef"},
+        {"SUBSTR('abcdef', -2)", "ef"},
+        {"SUBSTR('abcdef', -3, 2)", "de"},
+        {"SUBSTR('abcdef', 7)", ""},
+        {"SUBSTR('abcdef', 2, 0)", ""},
+        {"SUBSTR('ÇÃOabc', 2, 3)", "ÃOa"},
+        {"SUBSTR(NULL, 1, 2)", ""},
+        {"TO_DATE('31/12/2024', 'DD/MM/YYYY')", "2024-12-31 00:00:00"},
+        {"TO_DATE('5/1/2024 7:08:09', 'DD/MM/YYYY HH24:MI:SS')", "2024-01-05 07:08:09"},
+        {"TO_DATE('2024-02-29 10:11:12', 'DD/MM/YYYY')", "2024-02-29 10:11:12"},
+        {"TO_DATE(NULL)", ""},
+        {"'a' || NULL || 'b'", "ab"},
+        {"NULL || NULL", ""},
+        {"'x' || 1 || '-' || 2.5", "x1-2.5"},
+        {"NVL('' , 'vazio')", "vazio"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(q(std::string("SELECT ") + c.expression + " FROM DUAL"), Rows{c.expected}) << c.expression;
+    // An empty result of || is NULL, as in Oracle.
+    EXPECT_EQ(q("SELECT 1 FROM DUAL WHERE NULL || NULL IS NULL"), Rows{"1"});
+}
+
+TEST_F(DialectTest, InvalidDatesAreRefusedByTheDatabase) {
+    for (const char* bad : {"TO_DATE('31/02/2024', 'DD/MM/YYYY')", "TO_DATE('12/13/2024', 'DD/MM/YYYY')",
+                            "TO_DATE('01/01/2024 10:00', 'DD/MM/YYYY')", "TO_DATE('ontem', 'DD/MM/YYYY')"}) {
+        EXPECT_THROW(q(std::string("SELECT ") + bad + " FROM DUAL"), fleetdb::SqlError) << bad;
+    }
+}
+
+TEST_F(DialectTest, NamedParametersTakeOneValueInAnyLetterCase) {
+    const Rows three = q("SELECT :Valor + :VALOR + :valor FROM DUAL", {{"vAlOr", num(2)}});
+    EXPECT_EQ(three, Rows{"6"});
+    EXPECT_EQ(q("select :1 || '!' mensagem from dual", {{"1", text("oi")}}), Rows{"oi!"});
+    // An unset parameter is NULL; an empty text is NULL too.
+    EXPECT_EQ(q("SELECT NVL(:nada, 'nulo') FROM DUAL"), Rows{"nulo"});
+    EXPECT_EQ(q("SELECT NVL(:vazio, 'nulo') FROM DUAL", {{"vazio", text("")}}), Rows{"nulo"});
+    EXPECT_EQ(fleetdb::translateOracle("SELECT :b, :A, :b FROM DUAL")->parameters,
+              (std::vector<std::string>{":B", ":A"}));
+}
+
+TEST_F(DialectTest, BoundQuotesStayData) {
+    const std::string evil = "x' OR '1'='1";
+    EXPECT_EQ(q("SELECT DESCRICAO FROM TRIVO_FRO.GRUPO WHERE DESCRICAO = :d", {{"d", text(evil.c_str())}}), Rows{});
+    EXPECT_EQ(q("SELECT :d FROM DUAL", {{"d", text("O'Brien; DROP TABLE x")}}), Rows{"O'Brien; DROP TABLE x"});
+    EXPECT_EQ(count(db, "TRIVO_FRO.GRUPO"), 3);
+}
+
+TEST_F(DialectTest, NullsSortAsInOracleAndLikeIsCaseSensitive) {
+    sql(db, "INSERT INTO TRIVO_FRO.LOCALIZACAO VALUES (3, 'Borracharia', NULL), (4, 'borracharia', 1)");
+    EXPECT_EQ(q("SELECT CODIGO_LOCALIZACAO FROM TRIVO_FRO.LOCALIZACAO ORDER BY PERMITE_MONTAGEM_PNEU, 1"),
+              (Rows{"1", "2", "4", "3"}));
+    EXPECT_EQ(q("SELECT CODIGO_LOCALIZACAO FROM TRIVO_FRO.LOCALIZACAO ORDER BY PERMITE_MONTAGEM_PNEU DESC, 1"),
+              (Rows{"3", "2", "4", "1"}));
+    EXPECT_EQ(q("SELECT CODIGO_LOCALIZACAO FROM TRIVO_FRO.LOCALIZACAO ORDER BY PERMITE_MONTAGEM_PNEU NULLS FIRST, 1"),
+              (Rows{"3", "1", "2", "4"}));
+    EXPECT_EQ(q("SELECT CODIGO_LOCALIZACAO FROM TRIVO_FRO.LOCALIZACAO WHERE DESCRICAO LIKE :w", {{"w", text("B%")}}),
+              Rows{"3"});
+    // An empty literal is NULL: it matches nothing.
+    EXPECT_EQ(q("SELECT 1 FROM TRIVO_FRO.LOCALIZACAO WHERE DESCRICAO <> ''"), Rows{});
+}
+
+TEST_F(DialectTest, SharedSqlPassesThrough) {
+    addTire(1);
+    addTire(2);
+    addLife(1, 1, "2024-01-10 00:00:00");
+    addLife(1, 2, "2024-06-10 00:00:00");
+    addLife(2, 1, "2023-01-10 00:00:00");
+    EXPECT_EQ(q("SELECT DISTINCT CODIGO_PNEU FROM TRIVO_FRO.PNEUS_VIDAS ORDER BY 1"), (Rows{"1", "2"}));
+    EXPECT_EQ(q("SELECT CODIGO_PNEU, COUNT(*) n FROM TRIVO_FRO.PNEUS_VIDAS GROUP BY CODIGO_PNEU ORDER BY 1"),
+              (Rows{"1|2", "2|1"}));
+    EXPECT_EQ(q("SELECT CODIGO_PNEU FROM TRIVO_FRO.PNEUS_VIDAS WHERE DATA_AQUIS_RECONS BETWEEN :i AND :f",
+                {{"i", date("2024-01-01 00:00:00")}, {"f", date("2024-02-01 00:00:00")}}),
+              Rows{"1"});
+    EXPECT_EQ(q("SELECT P.CODIGO_PNEU FROM TRIVO_FRO.PNEU P WHERE NOT EXISTS (SELECT 1 FROM TRIVO_FRO.PNEUS_VIDAS V "
+                "WHERE V.CODIGO_PNEU = P.CODIGO_PNEU AND NOT EXISTS (SELECT 1 FROM TRIVO_FRO.PNEUS_VIDAS W "
+                "WHERE W.CODIGO_PNEU = V.CODIGO_PNEU AND W.NR_VIDA > V.NR_VIDA)) OR P.DATA_RECUSA Is Null "
+                "ORDER BY 1"),
+              (Rows{"1", "2"}));
+}
+
+TEST_F(DialectTest, SchemaQualifiedNamesAndRoutinesInAnyCase) {
+    addTire(7, 1, "S7");
+    EXPECT_EQ(q("SELECT Pneu.Codigo_Pneu, TRIVO_FRO.Pneu.Nr_Serie FROM TRIVO_FRO.Pneu"), Rows{"7|S7"});
+    EXPECT_EQ(q("select trivo_fro.descricao_pneu(7) d, TRIVO_FRO.Descricao_Pneu(7) e from dual"),
+              Rows{"S7 MICHELIN 295/80R22.5 LISO|S7 MICHELIN 295/80R22.5 LISO"});
+    EXPECT_EQ(q("SELECT Trivo.Pkg_Erro.Mensagem_Erro('database is locked') FROM DUAL"),
+              Rows{"O banco de dados está ocupado com outra operação. Aguarde alguns instantes e tente novamente."});
+}
+
+TEST_F(DialectTest, ColumnNamesAsOracleReportsThem) {
+    EXPECT_EQ(oracleColumns(db, "SELECT g.codigo_grupo, g.descricao nome, g.descricao \"Descrição\", "
+                                "NVL(g.descricao, '-'), 1 + 2 AS soma, g.* FROM trivo_fro.grupo g"),
+              (std::vector<std::string>{"CODIGO_GRUPO", "NOME", "Descrição", "NVL(G.DESCRICAO,'-')", "SOMA",
+                                        "CODIGO_GRUPO", "DESCRICAO"}));
+}
+
+TEST_F(DialectTest, OuterJoinsKeepUnmatchedRows) {
+    // Equipment 10 has group 1; equipment 20 names group 9, which does not exist, and no denomination.
+    sql(db, "INSERT INTO TRIVO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, CODIGO_MARCA, CODIGO_MODELO, "
+            "CODIGO_GRUPO, CODIGO_DENOMINACAO, CODIGO_TIPO, CODIGO_PROPRIETARIO, CODIGO_COR, CODIGO_MATERIAL, "
+            "CODIGO_OBJETO_CUSTO) VALUES (20, 'XYZ9A99', 1, 1, 9, 7, 1, 1, 1, 1, 1)");
+    struct Case {
+        const char* name;
+        const char* sql;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"mark on the right",
+         "SELECT e.codigo_equipamento, g.descricao FROM trivo_fro.equipamento e, trivo_fro.grupo g "
+         "WHERE e.codigo_grupo = g.codigo_grupo(+) ORDER BY 1",
+         {"10|Caminhão", "20|"}},
+        {"mark on the left, tables written in the other order",
+         "SELECT e.codigo_equipamento, g.descricao FROM trivo_fro.grupo g, trivo_fro.equipamento e "
+         "WHERE g.codigo_grupo(+) = e.codigo_grupo ORDER BY 1",
+         {"10|Caminhão", "20|"}},
+        {"chain through an outer table",
+         "SELECT e.codigo_equipamento, g.descricao, d.descricao FROM trivo_fro.equipamento e, trivo_fro.grupo g, "
+         "trivo_fro.denominacao d WHERE e.codigo_grupo = g.codigo_grupo(+) AND g.codigo_grupo = d.codigo_denominacao(+) "
+         "ORDER BY 1",
+         {"10|Caminhão|Toco", "20||"}},
+        {"several conditions on one outer table",
+         "SELECT e.codigo_equipamento, g.descricao FROM trivo_fro.equipamento e, trivo_fro.grupo g "
+         "WHERE e.codigo_grupo = g.codigo_grupo(+) AND g.descricao(+) LIKE 'Tr%' ORDER BY 1",
+         {"10|", "20|"}},
+        {"condition without mark filters after the join",
+         "SELECT e.codigo_equipamento FROM trivo_fro.equipamento e, trivo_fro.grupo g "
+         "WHERE e.codigo_grupo = g.codigo_grupo(+) AND g.descricao IS NULL",
+         {"20"}},
+        {"bare table names and schema-qualified ones",
+         "SELECT Equipamento.Codigo_Equipamento, Grupo.Descricao FROM TRIVO_FRO.Equipamento, TRIVO_FRO.Grupo "
+         "WHERE Equipamento.Codigo_Grupo = TRIVO_FRO.Grupo.Codigo_Grupo(+) ORDER BY 1",
+         {"10|Caminhão", "20|"}},
+        {"unqualified marked column",
+         "SELECT e.codigo_equipamento, g.descricao FROM trivo_fro.equipamento e, trivo_fro.denominacao g "
+         "WHERE e.codigo_denominacao = g.codigo_denominacao(+) AND descricao(+) LIKE 'T%' ORDER BY 1",
+         {"10|Toco", "20|"}},
+        {"function call on the other side",
+         "SELECT e.codigo_equipamento, g.descricao FROM trivo_fro.equipamento e, trivo_fro.grupo g "
+         "WHERE g.codigo_grupo(+) = NVL(e.codigo_grupo, 0) ORDER BY 1",
+         {"10|Caminhão", "20|"}},
+        {"outer join inside a correlated subquery",
+         "SELECT e.codigo_equipamento, (SELECT COUNT(g.codigo_grupo) FROM trivo_fro.denominacao d, trivo_fro.grupo g "
+         "WHERE d.codigo_denominacao = e.codigo_denominacao AND d.codigo_denominacao = g.codigo_grupo(+) "
+         "AND g.codigo_grupo(+) = e.codigo_grupo) n FROM trivo_fro.equipamento e ORDER BY 1",
+         {"10|1", "20|0"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(q(c.sql), c.expected) << c.name;
+}
+
+TEST_F(DialectTest, OuterJoinMistakesAreRefusedWithThePosition) {
+    struct Case {
+        const char* sql;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"SELECT 1 FROM trivo_fro.grupo a, trivo_fro.grupo b WHERE a.codigo_grupo(+) = b.codigo_grupo(+)",
+         "duas tabelas"},
+        {"SELECT 1 FROM trivo_fro.grupo a, trivo_fro.grupo b WHERE a.codigo_grupo = b.codigo_grupo(+) "
+         "AND b.descricao = a.descricao(+)",
+         "circular"},
+        {"SELECT 1 FROM trivo_fro.grupo a, trivo_fro.grupo b WHERE a.codigo_grupo = b.codigo_grupo(+) OR 1 = 1",
+         "OR"},
+        {"SELECT 1 FROM trivo_fro.grupo a JOIN trivo_fro.grupo b ON 1 = 1 WHERE a.codigo_grupo = b.codigo_grupo(+)",
+         "JOIN"},
+        {"SELECT a.codigo_grupo(+) FROM trivo_fro.grupo a", "fora de uma condição"},
+        {"SELECT 1 FROM trivo_fro.grupo a WHERE a.codigo_grupo = x.codigo_grupo(+)", "tabela desconhecida"},
+    };
+    for (const auto& c : cases) {
+        std::string message = refusal(c.sql);
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.sql << " -> " << message;
+        EXPECT_NE(message.find("posição"), std::string::npos) << message;
+    }
+}
+
+TEST_F(DialectTest, BlocksRunWholeOrNotAtAll) {
+    sql(db, "INSERT INTO TRIVO_FIS.INCONSISTENCIA_CONTABILIZACAO (CHAVE) VALUES ('x')");
+    q("BEGIN  TRIVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
+      "TRIVO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+    EXPECT_EQ(count(db, "TRIVO_FIS.INCONSISTENCIA_CONTABILIZACAO"), 0);
+
+    // The second statement fails: the first one's delete is undone.
+    sql(db, "INSERT INTO TRIVO_FRO.GRUPO VALUES (5, 'Cinco')");
+    EXPECT_THROW(q("BEGIN DELETE TRIVO_FRO.GRUPO WHERE codigo_grupo = 5; "
+                   "INSERT INTO TRIVO_FRO.GRUPO (codigo_grupo) VALUES (6); END;"),
+                 fleetdb::SqlError);
+    EXPECT_EQ(count(db, "TRIVO_FRO.GRUPO", "codigo_grupo = 5"), 1);
+}
+
+TEST_F(DialectTest, UntranslatableStatementsAreRefusedAndNeverRun) {
+    struct Case {
+        const char* sql;
+        const char* construct;
+    };
+    const Case cases[] = {
+        {"DROP TABLE TRIVO_FRO.GRUPO", "DROP"},
+        {"ALTER TABLE TRIVO_FRO.GRUPO ADD x NUMBER", "ALTER"},
+        {"SELECT 1 FROM dual CONNECT BY LEVEL < 3", "CONNECT BY"},
+        {"SELECT ROWNUM FROM TRIVO_FRO.GRUPO", "ROWNUM"},
+        {"BEGIN x := 1; END;", ":="},
+        {"SELECT 'sem fim FROM dual", "aspas"},
+        {"SELECT (1 FROM dual", "parêntese"},
+        {"SELECT 1 FROM dual; DELETE FROM TRIVO_FRO.GRUPO", "mais de um comando"},
+        {"SELECT 1 FROM TRIVO_FRO.GRUPO FOR UPDATE", "FOR UPDATE"},
+        {"", "vazio"},
+    };
+    for (const auto& c : cases) {
+        std::string message = refusal(c.sql);
+        EXPECT_NE(message.find(c.construct), std::string::npos) << c.sql << " -> " << message;
+    }
+    EXPECT_EQ(count(db, "TRIVO_FRO.GRUPO"), 3);
+}

@@ -1,0 +1,341 @@
+// Every statement the module sends, run as written on a small fleet whose answers are worked out by hand
+// from Oracle's rules.
+#include "module_statements.hpp"
+#include "oracle.hpp"
+
+#include "fleetdb/schema.hpp"
+#include "fleetdb/server.hpp"
+
+#include <algorithm>
+
+using namespace testing_fleet;
+using namespace module_sql;
+
+namespace {
+Rows sorted(Rows rows) {
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+} // namespace
+
+// Equipment: 10 and 11 listed; 12 inactive, 13 condition N, 14 no condition, 15 group 0; 16 has no plate and
+// names group 9, which does not exist.
+// Tires: 1 and 3 mounted on 10 (3 came back from a retreader); 2 mounted but away at a retreader; 4 still on
+// equipment 10 but scrapped; 5 available with two lives and a past mounting on 11; 6 without lives; 7 away;
+// 8 available after a returned dispatch; 9 scrapped, refused in its current life; 20 with a life lacking a
+// tread design.
+class ModuleStatements : public FleetFixture {
+protected:
+    int64_t mount5 = 0, dismount5 = 0;
+    int64_t dispatch2 = 0, dispatch3 = 0;
+
+    void SetUp() override {
+        FleetFixture::SetUp();
+        sql(db, R"(
+            INSERT INTO TRIVO_FRO.POSICAO VALUES (3, 'Traseiro esquerdo', 'TE', 2, 1), (4, 'Traseiro direito', 'TD', 2, 1);
+            INSERT INTO TRIVO_FRO.MARCA VALUES (2, 'SCANIA');
+            INSERT INTO TRIVO_FRO.MODELO VALUES (2, 'R 450');
+            INSERT INTO TRIVO_FRO.GRUPO VALUES (1, 'CAMINHÃO');
+            INSERT INTO TRIVO_FRO.DENOMINACAO VALUES (1, 'TOCO');
+            INSERT INTO TRIVO_FRO.TIPO_FROTA VALUES (1, 'PRÓPRIA');
+            INSERT INTO TRIVO_FRO.PROPRIETARIO VALUES (1, 'TRIVO');
+            INSERT INTO TRIVO_FRO.TIPO_PNEU VALUES (2, 'BORRACHUDO');
+            INSERT INTO TRIVO_FRO.DESENHO VALUES (1, 'LISO LONGITUDINAL'), (2, 'BLOCO');
+            INSERT INTO TRIVO_FRO.BORRACHA VALUES (1, 'ORIGINAL'), (2, 'PRÉ-MOLDADA');
+            INSERT INTO TRIVO_FRO.TIPO_SERVICO VALUES (1, 'RECAPAGEM'), (4, 'CONSERTO');
+            INSERT INTO TRIVO_FRO.SUCATEAMENTO_PNEU VALUES (1, 'CORTE LATERAL IRREPARÁVEL');
+            INSERT INTO TRIVO_FRO.MOTIVO_RETIRADA_PNEU VALUES (1, 'DESGASTE');
+            INSERT INTO TRIVO_FRO.CAUSA_RETIRADA_PNEU VALUES (1, 'FURO');
+            INSERT INTO TRIVO_FRO.ALMOXARIFADO_AUTOMOTIVO VALUES (1, 'ALMOXARIFADO CENTRAL');
+            INSERT INTO TRIVO_MAT.FORNECEDOR VALUES (1, 'PNEUS RODOBAN LTDA'), (2, 'RECAPADORA CENTRO');
+            INSERT INTO TRIVO_FIS.EMPRESA VALUES (1, 'Trivo Transportes Ltda');
+        )");
+        equipment(11, "'DEF2G34'", 2, 2, 1, "'T'", "A");
+        equipment(12, "'GHI3J45'", 1, 1, 1, "'P'", "I");
+        equipment(13, "'JKL4M56'", 1, 1, 1, "'N'", "A");
+        equipment(14, "'MNO5P67'", 1, 1, 1, "NULL", "A");
+        equipment(15, "'PQR6S78'", 1, 1, 0, "'P'", "A");
+        equipment(16, "NULL", 1, 1, 9, "'P'", "A");
+        trip("2024-04-01 10:00:00", 100);
+        trip("2024-05-01 10:00:00", 200);
+        trip("2023-02-01 10:00:00", 500, 11);
+
+        for (int t : {1, 2, 3, 4, 5, 6, 7, 8, 9, 20}) addTire(t, 1, ("S" + std::to_string(t)).c_str());
+        for (int t : {1, 2, 3, 4, 7, 9}) life(t, 1, "2024-01-01 00:00:00", "1", 1, 1, "NULL", "2500", "'Compra'");
+        life(5, 1, "2023-01-01 00:00:00", "1", 1, 1, "500", "2500", "'Compra'");
+        life(5, 2, "2023-07-01 00:00:00", "2", 2, 2, "0", "700", "NULL");
+        life(8, 1, "2024-02-01 00:00:00", "2", 1, 1, "NULL", "2500", "NULL");
+        life(20, 1, "2024-01-01 00:00:00", "NULL", 1, 1, "NULL", "2500", "NULL");
+        sql(db, "UPDATE TRIVO_FRO.PNEU SET NR_VIDA_ATUAL = 2 WHERE CODIGO_PNEU = 5");
+
+        move(1, "M", "2024-03-01 08:00:00", 1);
+        move(2, "M", "2024-03-01 08:00:00", 2);
+        move(3, "M", "2024-03-01 08:00:00", 3);
+        move(4, "M", "2024-03-01 08:00:00", 4);
+        sql(db, "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-04-10 00:00:00', CODIGO_SUCATEAMENTO = 1, "
+                "CODIGO_LOCALIZACAO = 2 WHERE CODIGO_PNEU = 4");
+        sql(db, "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-04-01 00:00:00', CODIGO_SUCATEAMENTO = 1, "
+                "CODIGO_LOCALIZACAO = 2, DATA_RECUSA = '2024-03-20 00:00:00' WHERE CODIGO_PNEU = 9");
+
+        sql(db, "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, "
+                "CODIGO_EQUIPAMENTO, CODIGO_POSICAO, SULCO_MONTAGEM, KMHS_MONTAGEM) "
+                "VALUES ('2023-01-10 08:00:00', 'M', 5, 11, 1, 18, 1000)");
+        mount5 = sqlite3_last_insert_rowid(db);
+        sql(db, "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, "
+                "CODIGO_EQUIPAMENTO, CODIGO_POSICAO, CODIGO_LOCALIZACAO, CODIGO_MOTIVO, CODIGO_CAUSA, "
+                "SULCO_DESMONTAGEM, KMHS_DESMONTAGEM, OBSERVACAO) "
+                "VALUES ('2023-06-01 17:00:00', 'D', 5, 11, 1, 1, 1, 1, 12, 1500, 'Troca')");
+        dismount5 = sqlite3_last_insert_rowid(db);
+        sql(db, "DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 5");
+        sql(db, "INSERT INTO TRIVO_FRO.CONSERTO_PNEU VALUES (5, '2023-06-03 10:00:00', 2, 4, 120.5)");
+
+        dispatch2 = dispatch(2, "2024-05-01 00:00:00");
+        dispatch3 = dispatch(3, "2024-02-01 00:00:00");
+        dispatch(7, "2024-05-01 00:00:00");
+        int64_t dispatch8 = dispatch(8, "2024-02-05 00:00:00");
+        sql(db, "INSERT INTO TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA (SEQUENCIAL_MANUTENCAO_EXTERNA, DATA, "
+                "NUMERO_NOTA_FISCAL, CODIGO_FORNECEDOR, CODIGO_SERVICO, CODIGO_DESENHO, CODIGO_BORRACHA, "
+                "PROFUNDIDADE_SULCO, ALTURA, VALOR, GARANTIA, RECUSADO) VALUES (" +
+                    std::to_string(dispatch3) + ", '2024-02-20 00:00:00', 555, 2, 7, 2, 2, 15, 110, 650, '0', '0')");
+        sql(db, "INSERT INTO TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA (SEQUENCIAL_MANUTENCAO_EXTERNA, DATA) VALUES (" +
+                    std::to_string(dispatch8) + ", '2024-02-25 00:00:00')");
+    }
+
+    void equipment(int code, const char* plate, int brand, int model, int group, const char* condition,
+                   const char* active) {
+        sql(db, "INSERT INTO TRIVO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, CODIGO_MARCA, CODIGO_MODELO, "
+                "CODIGO_GRUPO, CODIGO_DENOMINACAO, CODIGO_TIPO, CODIGO_PROPRIETARIO, CONDICAO_EQUIPAMENTO, "
+                "ATIVO_INATIVO, CODIGO_COR, CODIGO_MATERIAL, CODIGO_OBJETO_CUSTO) VALUES (" +
+                    std::to_string(code) + ", " + plate + ", " + std::to_string(brand) + ", " + std::to_string(model) +
+                    ", " + std::to_string(group) + ", 1, 1, 1, " + condition + ", '" + active + "', 1, 1, 1)");
+    }
+    void life(int tire, int number, const char* date, const char* design, int rubber, int supplier, const char* km,
+              const char* price, const char* remark) {
+        sql(db, "INSERT INTO TRIVO_FRO.PNEUS_VIDAS (CODIGO_PNEU, NR_VIDA, KMHS_ACUMULADO, DATA_AQUIS_RECONS, "
+                "VR_AQUIS_RECONS, OBSERVACAO, CODIGO_FORNECEDOR, CODIGO_BORRACHA, CODIGO_DESENHO) VALUES (" +
+                    std::to_string(tire) + ", " + std::to_string(number) + ", " + km + ", '" + date + "', " + price +
+                    ", " + remark + ", " + std::to_string(supplier) + ", " + std::to_string(rubber) + ", " + design +
+                    ")");
+    }
+    int64_t dispatch(int tire, const char* date) {
+        sql(db, "INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA, CODIGO_FORNECEDOR, CODIGO_ALMOXARIFADO, "
+                "CODIGO_SERVICO, CODIGO_DESENHO, CODIGO_BORRACHA) VALUES (" +
+                    std::to_string(tire) + ", '" + date + "', 2, 1, 1, 1, 1)");
+        return sqlite3_last_insert_rowid(db);
+    }
+
+    Rows q(const char* statement, const Params& params = {}) { return oracleRows(db, statement, params); }
+
+    Params availableFilter(int64_t design = 0, int64_t period = 0) {
+        Params p;
+        for (const char* name : {"pneu", "tipo", "marca", "medida", "categoria"}) p.emplace_back(name, num(0));
+        p.emplace_back("desenho", num(design));
+        p.emplace_back("periodo", num(period));
+        return p;
+    }
+};
+
+TEST_F(ModuleStatements, SharedServices) {
+    auto now = q(kServerDate);
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_TRUE(fleetdb::parseDateTime(now[0])) << now[0];
+    EXPECT_EQ(oracleColumns(db, kServerDate), std::vector<std::string>{"Data"});
+    EXPECT_EQ(q(kCompanyName, {{"empresa", fleetdb::Value::of(1.0)}}), Rows{"Trivo Transportes Ltda"});
+    EXPECT_EQ(q(kCompanyName, {{"empresa", fleetdb::Value::of(7.0)}}), Rows{});
+    EXPECT_EQ(q(kErrorMessage, {{"1", text("NOT NULL constraint failed: PNEU.NR_VIDA_ATUAL")}}),
+              Rows{"O campo NR_VIDA_ATUAL (tabela PNEU) é obrigatório e não foi informado."});
+    EXPECT_EQ(oracleColumns(db, kErrorMessage), std::vector<std::string>{"MENSAGEM"});
+}
+
+TEST_F(ModuleStatements, EquipmentListWithItsFilters) {
+    const Params defaults{{"equipamento", num(0)}, {"marca", num(0)},      {"modelo", num(0)},
+                          {"grupo", num(0)},       {"denominacao", num(0)}, {"tipo_frota", num(0)},
+                          {"proprietario", num(0)}, {"condicao", text("N")}};
+    EXPECT_EQ(q(kEquipmentList, defaults), (Rows{"10|ABC1D23|VOLVO|FH 540", "11|DEF2G34|SCANIA|R 450", "16||VOLVO|FH 540"}));
+    EXPECT_EQ(oracleColumns(db, kEquipmentList),
+              (std::vector<std::string>{"codigo_equipamento", "Equipamento", "Marca", "Modelo"}));
+    Params byCondition = defaults;
+    byCondition.back() = {"condicao", text("T")};
+    EXPECT_EQ(q(kEquipmentList, byCondition), Rows{"11|DEF2G34|SCANIA|R 450"});
+    Params byCode = defaults;
+    byCode.front() = {"equipamento", num(16)};
+    EXPECT_EQ(q(kEquipmentList, byCode), Rows{"16||VOLVO|FH 540"});
+}
+
+TEST_F(ModuleStatements, MountedTiresOfAnEquipment) {
+    EXPECT_EQ(q(kMountedTires, {{"Equipamento", num(10)}}),
+              (Rows{"1|10|1|Dianteiro esquerdo|MICHELIN-295/80R22.5-LISO|1|300|300",
+                    "3|10|3|Traseiro esquerdo|MICHELIN-295/80R22.5-LISO|1|300|300"}));
+    EXPECT_EQ(oracleColumns(db, kMountedTires),
+              (std::vector<std::string>{"CODIGO_PNEU", "CODIGO_EQUIPAMENTO", "CODIGO_POSICAO", "POSICAO", "DESCRICAO",
+                                        "NR_VIDA_ATUAL", "KMHS_VIDA", "ACUMULADO"}));
+    EXPECT_EQ(q(kMountedTires, {{"Equipamento", num(11)}}), Rows{});
+}
+
+TEST_F(ModuleStatements, AvailableTiresWithTheirFilters) {
+    EXPECT_EQ(q(kAvailableTires, availableFilter()),
+              (Rows{"5|MICHELIN-295/80R22.5-LISO|2|0|500", "8|MICHELIN-295/80R22.5-LISO|1|0|0"}));
+    EXPECT_EQ(q(kAvailableTires, availableFilter(1)), Rows{"5|MICHELIN-295/80R22.5-LISO|2|0|500"});
+    Params period = availableFilter(0, 1);
+    period.emplace_back("inicial", date("2024-01-01 00:00:00"));
+    period.emplace_back("final", date("2024-12-31 00:00:00"));
+    EXPECT_EQ(q(kAvailableTires, period), Rows{"8|MICHELIN-295/80R22.5-LISO|1|0|0"});
+
+    // A new dispatch takes the tire out of the list; a return brings it back.
+    q(kDispatchInsert, {{"SEQUENCIAL_MANUTENCAO_EXTERNA", fleetdb::Value::null()}, {"CODIGO_PNEU", num(5)},
+                        {"DATA", date("2024-06-01 00:00:00")}, {"CODIGO_FORNECEDOR", num(2)},
+                        {"NUMERO_DOCUMENTO", text("")}});
+    const auto sent = sqlite3_last_insert_rowid(db);
+    EXPECT_EQ(q(kAvailableTires, availableFilter()), Rows{"8|MICHELIN-295/80R22.5-LISO|1|0|0"});
+    EXPECT_EQ(q(kDispatchRecord, {{"sequencial_manutencao_externa", fleetdb::Value::of(static_cast<double>(sent))}}),
+              Rows{std::to_string(sent) + "|5|2024-06-01 00:00:00||2||||||"});
+    sql(db, "INSERT INTO TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA (SEQUENCIAL_MANUTENCAO_EXTERNA) VALUES (" +
+                std::to_string(sent) + ")");
+    EXPECT_EQ(q(kAvailableTires, availableFilter()).size(), 2u);
+}
+
+TEST_F(ModuleStatements, PositionAndLocationChecks) {
+    EXPECT_EQ(q(kOccupiedPosition1), Rows{"1"});
+    EXPECT_EQ(q(kOccupiedPosition4), Rows{}); // only a scrapped tire there: the position is free
+    EXPECT_EQ(q(kMountingLocation, {{"pneu", num(5)}}), Rows{"0"});
+    EXPECT_EQ(q(kMountingLocation, {{"pneu", num(9)}}), Rows{"1"});
+    EXPECT_EQ(q(kStockLocation), Rows{"1"});
+}
+
+TEST_F(ModuleStatements, MovementWrites) {
+    q(kScrapTire, {{"Cod_Sucateamento", fleetdb::Value::of(1.0)}, {"Cod_localizacao", num(2)},
+                   {"Data", date("2024-06-01 00:00:00")}, {"Cod_Pneu", num(8)}});
+    EXPECT_EQ(scalar(db, "SELECT CODIGO_SUCATEAMENTO || '|' || CODIGO_LOCALIZACAO || '|' || DATA_SUCATEAMENTO "
+                         "FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 8"),
+              "1|2|2024-06-01 00:00:00");
+    q(kRecoverTire, {{"local", num(1)}, {"Cod_Pneu", num(9)}});
+    EXPECT_EQ(scalar(db, "SELECT IFNULL(CODIGO_SUCATEAMENTO, '-') || IFNULL(DATA_SUCATEAMENTO, '-') || "
+                         "CODIGO_LOCALIZACAO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 9"),
+              "--1");
+
+    q(kDismountDelete, {{"Cod_Pneu", num(1)}, {"Cod_Equipamento", num(10)}, {"Cod_Posicao", num(1)}});
+    q(kMountedDelete, {{"Codigo_Equipamento", num(10)}, {"Codigo_Posicao", num(3)}, {"Codigo_Pneu", num(3)}});
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU IN (1, 3)"), 0);
+    EXPECT_EQ(scalar(db, "SELECT EQUIPAMENTO_MONTADO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"), std::nullopt);
+
+    // A mounting stored through the movement insert puts the tire on the equipment.
+    q(kMovementInsert, {{"DATA_MOVIMENTO", text("10/06/2024")}, {"TIPO_MOVIMENTO", text("M")},
+                        {"CODIGO_POSICAO", num(1)}, {"CODIGO_EQUIPAMENTO", num(10)}, {"CODIGO_PNEU", num(8)},
+                        {"SULCO_MONTAGEM", fleetdb::Value::of(16.5)}, {"OBSERVACAO", text("")}});
+    EXPECT_EQ(scalar(db, "SELECT DATA_MOVIMENTO || '|' || SULCO_MONTAGEM || '|' || IFNULL(OBSERVACAO, 'nulo') FROM "
+                         "TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 8"),
+              "2024-06-10 00:00:00|16.5|nulo");
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU = 8 AND CODIGO_POSICAO = 1"), 1);
+}
+
+TEST_F(ModuleStatements, MovementRecordsOfAMountedTireAndTheirCorrection) {
+    const Params key{{"PNEU", fleetdb::Value::of(5.0)}, {"EQUIPAMENTO", fleetdb::Value::of(11.0)},
+                     {"POSICAO", fleetdb::Value::of(1.0)}};
+    const std::string described = "|S5 MICHELIN 295/80R22.5 LISO|DEF2G34 SCANIA R 450|Dianteiro esquerdo|";
+    EXPECT_EQ(sorted(q(kMovementRecords, key)),
+              sorted({std::to_string(mount5) + "|2023-01-10 08:00:00|M||1|11|5||||18|||1000|" + described + "||",
+                      std::to_string(dismount5) + "|2023-06-01 17:00:00|D||1|11|5|1|1|1||12|Troca||1500" + described +
+                          "DESGASTE|FURO|"}));
+
+    q(kMovementUpdate, {{"DATA_MOVIMENTO", text("15/01/2023")}, {"TIPO_MOVIMENTO", text("M")},
+                        {"CODIGO_POSICAO", num(3)}, {"CODIGO_EQUIPAMENTO", num(11)}, {"CODIGO_PNEU", num(5)},
+                        {"SULCO_MONTAGEM", num(17)}, {"KMHS_MONTAGEM", num(1001)}, {"OLD_SEQUENCIAL", num(mount5)}});
+    EXPECT_EQ(scalar(db, "SELECT DATA_MOVIMENTO || '|' || CODIGO_POSICAO || '|' || SULCO_MONTAGEM FROM "
+                         "TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE SEQUENCIAL = " + std::to_string(mount5)),
+              "2023-01-15 00:00:00|3|17");
+}
+
+TEST_F(ModuleStatements, CodeSearchesAndChecks) {
+    EXPECT_EQ(sorted(q(kSearchPosition, {{"wordsearch", text("%esq%")}})),
+              (Rows{"Dianteiro esquerdo|1", "Traseiro esquerdo|3"}));
+    EXPECT_EQ(q(kSearchPosition, {{"WordSearch", text("%ESQ%")}}), Rows{}); // LIKE is case-sensitive
+    EXPECT_EQ(oracleColumns(db, kSearchPosition), (std::vector<std::string>{"Descrição", "Código"}));
+    EXPECT_EQ(q(kSearchMotive, {{"wordsearch", text("%DES%")}}), Rows{"DESGASTE|1"});
+    EXPECT_EQ(q(kSearchCause, {{"wordsearch", text("%%")}}), Rows{"FURO|1"});
+    EXPECT_EQ(q(kSearchScrapReason, {{"wordsearch", text("CORTE%")}}), Rows{"CORTE LATERAL IRREPARÁVEL|1"});
+    EXPECT_EQ(q(kSearchTire, {{"wordsearch", text("%S5 %")}}), Rows{"S5 MICHELIN 295/80R22.5 LISO|5"});
+    EXPECT_EQ(q(kSearchTireType, {{"wordsearch", text("%BORR%")}}), Rows{"BORRACHUDO|2"});
+    EXPECT_EQ(q(kTireDescription, {{"pneu", num(5)}}), Rows{"S5 MICHELIN 295/80R22.5 LISO"});
+    EXPECT_EQ(q(kSupplierName, {{"fornecedor", num(2)}}), Rows{"RECAPADORA CENTRO"});
+    EXPECT_EQ(q(kEquipmentCheck, {{"equipamento", num(10)}}).size(), 1u);
+    EXPECT_EQ(oracleColumns(db, kEquipmentCheck).size(), fleetdb::findTable("TRIVO_FRO", "EQUIPAMENTO")->columns.size());
+    EXPECT_EQ(q(kGroupCheck, {{"grupo", num(1)}}), Rows{"CAMINHÃO"});
+    EXPECT_EQ(q(kGroupCheck, {{"grupo", num(9)}}), Rows{});
+    const Rows volvo = q(kEquipmentSearch, {{"wordsearch", text("%VOLVO%")}});
+    EXPECT_EQ(volvo.size(), 6u);
+    EXPECT_NE(std::find(volvo.begin(), volvo.end(), "VOLVO FH 540|16|-"), volvo.end());
+    EXPECT_EQ(q(kGroupSearch, {{"wordsearch", text("%CAM%")}}), Rows{"CAMINHÃO|1"});
+    EXPECT_EQ(q(kDispatchTireLookup, {{"codigo_pneu", num(5)}}), Rows{"S5 MICHELIN 295/80R22.5 LISO|5"});
+    EXPECT_EQ(q(kRetreaderSearch, {{"wordsearch", text("%RECAP%")}}), Rows{"RECAPADORA CENTRO|2"});
+}
+
+TEST_F(ModuleStatements, ScrappedTires) {
+    EXPECT_EQ(q(kScrappedTires), (Rows{"4|MICHELIN-295/80R22.5-LISO|1|CORTE LATERAL IRREPARÁVEL|1|300|300",
+                                       "9|MICHELIN-295/80R22.5-LISO|1|CORTE LATERAL IRREPARÁVEL|1|0|0"}));
+}
+
+TEST_F(ModuleStatements, EquipmentLookupKeepsMissingCodes) {
+    EXPECT_EQ(q(kEquipmentLookup, {{"codigo", num(16)}}),
+              Rows{"VOLVO FH 540|P|16|||TOCO|1|VOLVO|1|FH 540|1|PRÓPRIA|1|TRIVO|1"});
+    EXPECT_EQ(q(kEquipmentLookup, {{"codigo", num(10)}}),
+              Rows{"ABC1D23 VOLVO FH 540|P|10|1|CAMINHÃO|TOCO|1|VOLVO|1|FH 540|1|PRÓPRIA|1|TRIVO|1"});
+}
+
+TEST_F(ModuleStatements, RecordCardLives) {
+    EXPECT_EQ(q(kLifeSituation, {{"pneu", num(5)}, {"vida", num(1)}}), Rows{"1"});
+    EXPECT_EQ(q(kLifeSituation, {{"pneu", num(5)}, {"vida", num(2)}}), Rows{"0"});
+    EXPECT_EQ(q(kLifeSituation, {{"pneu", num(9)}, {"vida", num(1)}}), Rows{"2"});
+}
+
+TEST_F(ModuleStatements, HistoryCard) {
+    Params tireFive = availableFilter();
+    tireFive[0] = {"pneu", num(5)};
+    EXPECT_EQ(q(kHistoryTires, tireFive), Rows{"5|S5 MICHELIN 295/80R22.5 LISO|500|500|2|0"});
+    const Rows all = q(kHistoryTires, availableFilter());
+    Rows codes;
+    for (const auto& r : all) codes.push_back(r.substr(0, r.find('|')));
+    EXPECT_EQ(codes, (Rows{"1", "2", "3", "4", "5", "7", "8", "9"})); // 6 has no life, 20 no tread design
+
+    EXPECT_EQ(q(kHistoryMountings, {{"COD_PNEU", num(5)}}),
+              Rows{"2023-01-10 08:00:00|2023-06-01 17:00:00||1|5|11|DEF2G34 SCANIA R 450|1000|18|1500|12|1|DESGASTE|1|"
+                   "FURO|DE|"});
+    EXPECT_EQ(q(kHistoryMountings, {{"COD_PNEU", num(1)}}),
+              Rows{"2024-03-01 08:00:00|||1|1|10|ABC1D23 VOLVO FH 540|||||||||DE|"});
+    EXPECT_EQ(q(kHistoryMountings, {{"COD_PNEU", num(4)}}),
+              Rows{"2024-03-01 08:00:00||2024-04-10 00:00:00|4|4|10|ABC1D23 VOLVO FH 540|||||||||TD|"
+                   "CORTE LATERAL IRREPARÁVEL"});
+
+    Params span{{"Cod_Posicao", fleetdb::Value::of(1.0)}, {"Cod_Equipamento", fleetdb::Value::of(11.0)},
+                {"Data_Montagem", date("2023-01-10 08:00:00")}, {"Data_Desmontagem", date("2023-06-01 17:00:00")}};
+    EXPECT_EQ(q(kHistoryDistance, span), Rows{"1|500"});
+    span[0] = {"Cod_Posicao", fleetdb::Value::of(2.0)};
+    span[1] = {"Cod_Equipamento", fleetdb::Value::of(10.0)};
+    span[2] = {"Data_Montagem", date("2024-03-01 08:00:00")};
+    span[3] = {"Data_Desmontagem", date("2024-12-31 00:00:00")};
+    EXPECT_EQ(q(kHistoryDistance, span), Rows{"0|300"});
+
+    EXPECT_EQ(q(kHistoryRepairs, {{"cod_pneu", num(5)}}), Rows{"2023-06-03 10:00:00|RECAPADORA CENTRO|CONSERTO|120.5"});
+    EXPECT_EQ(q(kHistoryLives, {{"cod_pneu", num(5)}}),
+              (Rows{"1|5|2023-01-01 00:00:00||500|PNEUS RODOBAN LTDA|ORIGINAL|LISO LONGITUDINAL|2500|Compra",
+                    "2|5|2023-07-01 00:00:00||0|RECAPADORA CENTRO|PRÉ-MOLDADA|BLOCO|700|"}));
+    EXPECT_EQ(q(kHistoryLives, {{"cod_pneu", num(9)}}),
+              Rows{"1|9||2024-03-20 00:00:00||PNEUS RODOBAN LTDA|ORIGINAL|LISO LONGITUDINAL|2500|Compra"});
+    EXPECT_EQ(q(kHistoryLives, {{"cod_pneu", num(20)}}), Rows{});
+    EXPECT_EQ(q(kHistoryRetreads, {{"PNEU", num(3)}}),
+              Rows{"1|" + std::to_string(dispatch3) +
+                   "|2024-02-20 00:00:00|555|2|7|2|2|15|110|650|0|0||PRÉ-MOLDADA|RECAPADORA CENTRO|BLOCO"});
+    EXPECT_EQ(q(kTireSituation, {{"pneu", num(9)}}), Rows{"1"});
+    EXPECT_EQ(q(kTireSituation, {{"pneu", num(5)}}), Rows{"0"});
+}
+
+TEST_F(ModuleStatements, AccountingInconsistencies) {
+    fleetdb::setSetting(db, fleetdb::setting::kAccountingRefusal, "PNEU:UPDATE");
+    EXPECT_THROW(q(kRecoverTire, {{"local", num(1)}, {"Cod_Pneu", num(9)}}), fleetdb::SqlError);
+    q(kAccountingRecord);
+    const Rows listed = q(kInconsistencies);
+    ASSERT_EQ(listed.size(), 2u);
+    const auto shortened = oracleRows(db, "SELECT LENGTH(descricao) FROM (" + std::string(kInconsistencies) + ")");
+    EXPECT_EQ(sorted(shortened), (Rows{"250", "50"}));
+    q(kAccountingClear);
+    EXPECT_EQ(q(kInconsistencies), Rows{});
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "fixture.hpp"
+
+#include "fleetdb/dialect.hpp"
+
+#include <utility>
+#include <vector>
+
+namespace testing_fleet {
+
+using Params = std::vector<std::pair<std::string, fleetdb::Value>>;
+
+inline fleetdb::Value num(int64_t v) { return fleetdb::Value::of(v); }
+inline fleetdb::Value text(const char* v) { return fleetdb::Value::of(std::string(v)); }
+inline fleetdb::Value date(const char* v) { return fleetdb::Value::dateTime(v); }
+
+// Runs an Oracle-dialect statement; each row is its cells joined by '|'. A statement without columns is
+// executed and gives no rows.
+inline std::vector<std::string> oracleRows(sqlite3* db, const std::string& sql, const Params& params = {}) {
+    fleetdb::OracleStatement st(db, sql);
+    for (const auto& [name, value] : params) st.bind(name, value);
+    std::vector<std::string> rows;
+    if (st.columnCount() == 0) {
+        st.execute();
+        return rows;
+    }
+    while (st.step()) {
+        std::string row;
+        for (int c = 0; c < st.columnCount(); ++c) row += (c ? "|" : "") + fleetdb::cellText(st.current(), c);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+inline std::vector<std::string> oracleColumns(sqlite3* db, const std::string& sql) {
+    fleetdb::OracleStatement st(db, sql);
+    std::vector<std::string> names;
+    for (int c = 0; c < st.columnCount(); ++c) names.push_back(st.columnName(c));
+    return names;
+}
+
+using Rows = std::vector<std::string>;
+
+} // namespace testing_fleet

@@ -677,6 +677,7 @@ private:
                     if (t - f >= 2) it.alias = nameOf(seq[t - 1]);
                 } else {
                     size_t ce = chainEnd(seq, f);
+                    if (ce == f) throw DialectError("tabela inválida na lista do FROM", posOf(seq[f]));
                     auto parts = chainParts(seq, f, ce);
                     it.table = parts.back();
                     if (parts.size() >= 2) it.schema = parts[parts.size() - 2];
@@ -784,6 +785,8 @@ private:
                     } else if (n.tok.kind == Kind::Ident) {
                         item = resolveColumn(items, parts[0]);
                     }
+                    if (marked && item == static_cast<size_t>(-2))
+                        throw DialectError("junção externa (+) em coluna ambígua", posOf(n));
                     if (marked && item >= items.size())
                         throw DialectError("junção externa (+) em coluna de tabela desconhecida", posOf(n));
                     refs.push_back({item, marked, posOf(n)});
@@ -824,6 +827,7 @@ private:
                     throw DialectError("junção externa (+) com duas tabelas na mesma condição", r.pos);
                 outer = r.item;
             }
+            if (outer >= items.size()) throw DialectError("junção externa (+) sem coluna", posOf(seq[f]));
             FromItem& it = items[outer];
             it.outer = true;
             it.onTerms.emplace_back(f, t);
@@ -833,19 +837,19 @@ private:
         }
     }
 
-    std::string stripMarks(const Seq& seq, size_t f, size_t t) {
+    static Seq withoutMarks(const Seq& seq, size_t f, size_t t) {
         Seq copy;
         for (size_t k = f; k < t; ++k) {
             if (isOuterMark(seq[k])) continue;
             Node n = seq[k];
-            if (n.group && !isQuery(n.kids)) {
-                Seq inner = n.kids;
-                inner.erase(std::remove_if(inner.begin(), inner.end(), [](const Node& x) { return isOuterMark(x); }),
-                            inner.end());
-                n.kids = std::move(inner);
-            }
+            if (n.group && !isQuery(n.kids)) n.kids = withoutMarks(n.kids, 0, n.kids.size());
             copy.push_back(std::move(n));
         }
+        return copy;
+    }
+
+    std::string stripMarks(const Seq& seq, size_t f, size_t t) {
+        Seq copy = withoutMarks(seq, f, t);
         return emit(copy, 0, copy.size());
     }
 

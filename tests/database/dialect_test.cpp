@@ -222,6 +222,10 @@ TEST_F(DialectTest, OuterJoinMistakesAreRefusedWithThePosition) {
          "JOIN"},
         {"SELECT a.codigo_grupo(+) FROM trivo_fro.grupo a", "fora de uma condição"},
         {"SELECT 1 FROM trivo_fro.grupo a WHERE a.codigo_grupo = x.codigo_grupo(+)", "tabela desconhecida"},
+        {"SELECT 1 FROM trivo_fro.equipamento e, trivo_fro.denominacao d WHERE e.codigo_denominacao = "
+         "codigo_denominacao(+)",
+         "ambígua"},
+        {"SELECT 1 FROM trivo_fro.grupo a, trivo_fro.grupo b WHERE a.codigo_grupo = 5(+)", "sem coluna"},
     };
     for (const auto& c : cases) {
         std::string message = refusal(c.sql);

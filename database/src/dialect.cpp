@@ -399,7 +399,10 @@ private:
                 }
                 // Oracle's || reads NULL as an empty text, and an empty result is NULL.
                 std::string joined;
-                for (const auto& o : operands) joined += (joined.empty() ? "" : " || ") + ("IFNULL(" + o + ", '')");
+                for (const auto& o : operands) {
+                    const bool literal = o.size() > 2 && o.front() == '\'' && o.back() == '\'';
+                    joined += (joined.empty() ? "" : " || ") + (literal ? o : "IFNULL(" + o + ", '')");
+                }
                 append("NULLIF(" + joined + ", '')");
                 i = k;
             } else if (e > i) {
@@ -500,9 +503,18 @@ private:
             if (f == t) throw DialectError("argumento vazio em DECODE", posOf(group));
             a.push_back(emit(group.kids, f, t));
         }
-        std::string out = "CASE";
+        // With only non-NULL literals to match, a simple CASE compares the same way and reads x once.
+        bool literals = true;
+        for (size_t k = 1; k + 1 < a.size(); k += 2) {
+            const auto& [f, t] = parts[k];
+            literals = literals && t - f == 1 && (isKind(group.kids[f], Kind::Number) ||
+                                                  (isKind(group.kids[f], Kind::String) && group.kids[f].tok.text != "''"));
+        }
+        std::string out = literals ? "CASE " + a[0] : std::string("CASE");
         size_t k = 1;
-        for (; k + 1 < a.size(); k += 2) out += " WHEN (" + a[0] + ") IS (" + a[k] + ") THEN " + a[k + 1];
+        for (; k + 1 < a.size(); k += 2)
+            out += literals ? " WHEN " + a[k] + " THEN " + a[k + 1]
+                            : " WHEN (" + a[0] + ") IS (" + a[k] + ") THEN " + a[k + 1];
         if (k < a.size()) out += " ELSE " + a[k];
         return out + " END";
     }
@@ -629,7 +641,7 @@ private:
             if (isKey(before, "AS")) {
                 alias = nameOf(seq[t - 1]);
                 exprEnd = t - 2;
-            } else if (isKey(before, "END") || before.group || isKind(before, Kind::Number) ||
+            } else if (isKey(before, "END") || isKey(before, "NULL") || before.group || isKind(before, Kind::Number) ||
                        isKind(before, Kind::String) || isKind(before, Kind::Param) || isKind(before, Kind::Quoted) ||
                        isName(before)) {
                 alias = nameOf(seq[t - 1]);
@@ -956,6 +968,8 @@ std::string normalizeParameter(std::string_view name) {
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"') return std::string(name.substr(1, name.size() - 2));
     return upper(name);
 }
+
+Translation translateOracleUncached(std::string_view oracleSql) { return Translator(oracleSql).run(); }
 
 std::shared_ptr<const Translation> translateOracle(std::string_view oracleSql) {
     Cache& c = cache();

@@ -257,3 +257,29 @@ TEST(Frotadb, FailedSeedLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(count(database.handle(), "TRIVO_FRO.PNEU"), 0);
     EXPECT_EQ(count(database.handle(), "TRIVO_FRO.MARCA"), 0);
 }
+
+TEST(Frotadb, SqlRunsStatementsInTheModulesDialect) {
+    TempDir dir;
+    const std::string f = (dir / "f").string();
+    fleetdb::Database::create(f, false);
+    std::string out;
+    EXPECT_EQ(runFrotadb("sql " + f + " \"SELECT :n + 1 soma, :d dia, NVL(:x, 'nulo') x, :t texto, 2.50 dec, NULL vazio "
+                                      "FROM DUAL\" --param n=41 --param d=2024-02-29 --param x=NULL --text t=007",
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "SOMA\tDIA\tX\tTEXTO\tDEC\tVAZIO\n42\t2024-02-29 00:00:00\tnulo\t007\t2.5\t\n");
+
+    std::ofstream(dir / "script.sql") << "INSERT INTO TRIVO_FRO.GRUPO VALUES (1, 'CAMINHÃO')\n/\n"
+                                         "select codigo_grupo \"Código\", descricao from trivo_fro.grupo\n/\n"
+                                         "INSERT INTO TRIVO_FRO.GRUPO VALUES (1, 'DE NOVO')\n/\n"
+                                         "INSERT INTO TRIVO_FRO.GRUPO VALUES (2, 'NUNCA')\n/\n";
+    EXPECT_EQ(runFrotadb("sql " + f + " -f " + (dir / "script.sql").string(), &out), 1);
+    EXPECT_NE(out.find("Código\tDESCRICAO\n1\tCAMINHÃO\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("UNIQUE constraint failed"), std::string::npos) << out;
+    auto database = fleetdb::Database::open(f);
+    EXPECT_EQ(count(database.handle(), "TRIVO_FRO.GRUPO"), 1); // nothing after the failure ran
+
+    EXPECT_EQ(runFrotadb("sql " + f + " \"SELECT 1 FROM dual CONNECT BY LEVEL < 3\"", &out), 1);
+    EXPECT_NE(out.find("CONNECT BY"), std::string::npos) << out;
+}

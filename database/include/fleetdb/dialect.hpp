@@ -36,6 +36,8 @@ struct Translation {
 
 // Translates an Oracle statement text. Cached by text; thread-safe. Throws DialectError.
 std::shared_ptr<const Translation> translateOracle(std::string_view oracleSql);
+// The same without the cache.
+Translation translateOracleUncached(std::string_view oracleSql);
 
 // The parameter name a statement's ":name" is bound under: upper case, without the colon.
 std::string normalizeParameter(std::string_view name);

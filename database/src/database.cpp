@@ -259,17 +259,4 @@ std::optional<std::chrono::system_clock::time_point> parseDateTime(const std::st
     return std::chrono::system_clock::from_time_t(tt);
 }
 
-std::chrono::system_clock::time_point serverNow(sqlite3* db) {
-    auto now = std::chrono::system_clock::now();
-    double offset = 0;
-    try {
-        if (auto v = getSetting(db, setting::kClockOffset)) offset = std::stod(*v);
-    } catch (const std::exception&) {
-        offset = 0; // a malformed setting must not stop the clock
-    }
-    if (!std::isfinite(offset)) offset = 0;
-    return now + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                     std::chrono::duration<double>(offset));
-}
-
 } // namespace fleetdb

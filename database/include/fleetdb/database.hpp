@@ -80,7 +80,5 @@ void setSetting(sqlite3* db, const std::string& name, const std::optional<std::s
 // Dates travel as 'YYYY-MM-DD HH:MM:SS' in local time.
 std::string formatDateTime(std::chrono::system_clock::time_point t);
 std::optional<std::chrono::system_clock::time_point> parseDateTime(const std::string& text);
-// The server's clock: the local clock moved by the database's clock offset.
-std::chrono::system_clock::time_point serverNow(sqlite3* db);
 
 } // namespace fleetdb

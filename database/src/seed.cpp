@@ -6,6 +6,7 @@
 #include "internal.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <array>
 #include <cstdio>
@@ -151,11 +152,33 @@ const std::vector<int> kLayouts[] = {
 
 constexpr int kStock = 1, kScrap = 2, kWorkshop = 3, kWarranty = 5;
 
+// Descriptions are kept in upper case, as the fleet's legacy data is: the search dialogs upper-case the typed
+// word and LIKE is case-sensitive, so mixed-case descriptions could never be found.
+std::string upperPt(std::string_view text) {
+    static const std::pair<const char*, const char*> accented[] = {
+        {"á", "Á"}, {"à", "À"}, {"â", "Â"}, {"ã", "Ã"}, {"é", "É"}, {"ê", "Ê"}, {"í", "Í"},
+        {"ó", "Ó"}, {"ô", "Ô"}, {"õ", "Õ"}, {"ú", "Ú"}, {"ü", "Ü"}, {"ç", "Ç"}};
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        bool replaced = false;
+        for (const auto& [lower, upperCase] : accented) {
+            if (text.substr(i, 2) == lower) {
+                out += upperCase;
+                i += 2;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) out += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i++])));
+    }
+    return out;
+}
+
 void insertCodes(sqlite3* db, const char* table, const char* codeCol, const char* descCol,
                  const char* const* items, size_t n) {
     Statement ins(db, std::string("INSERT INTO TRIVO_FRO.") + table + " (" + codeCol + ", " + descCol +
                           ") VALUES (?, ?)");
-    for (size_t i = 0; i < n; ++i) ins.bind(1, static_cast<int64_t>(i + 1)).bind(2, items[i]).run();
+    for (size_t i = 0; i < n; ++i) ins.bind(1, static_cast<int64_t>(i + 1)).bind(2, upperPt(items[i])).run();
 }
 
 template <size_t N>
@@ -189,17 +212,17 @@ void seedCodeTables(sqlite3* db) {
     insertCodes(db, "PROPRIETARIO", "CODIGO_PROPRIETARIO", "DESCRICAO", kOwners);
 
     exec(db, "INSERT INTO TRIVO_FRO.LOCALIZACAO (CODIGO_LOCALIZACAO, DESCRICAO, PERMITE_MONTAGEM_PNEU) VALUES "
-             "(1, 'Almoxarifado de pneus', 0), (2, 'Sucata', 1), (3, 'Borracharia', 0), "
-             "(4, 'Reformadora', 1), (5, 'Aguardando garantia', 1)");
+             "(1, 'ALMOXARIFADO DE PNEUS', 0), (2, 'SUCATA', 1), (3, 'BORRACHARIA', 0), "
+             "(4, 'REFORMADORA', 1), (5, 'AGUARDANDO GARANTIA', 1)");
     exec(db, "INSERT INTO TRIVO_FRO.CONFIG (ESTOQUE_PNEU, SUCATA_PNEU) VALUES (1, 2)");
     Statement pos(db, "INSERT INTO TRIVO_FRO.POSICAO (CODIGO_POSICAO, DESCRICAO_POSICAO, SIGLA_POSICAO, NR_EIXO, "
                       "ATUALIZA_KM) VALUES (?, ?, ?, ?, ?)");
     for (const auto& p : kPositions)
-        pos.bind(1, p.code).bind(2, p.name).bind(3, p.abbreviation).bind(4, p.axle).bind(5, p.countsDistance).run();
+        pos.bind(1, p.code).bind(2, upperPt(p.name)).bind(3, p.abbreviation).bind(4, p.axle).bind(5, p.countsDistance).run();
     Statement sup(db, "INSERT INTO TRIVO_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (?, ?)");
-    for (size_t i = 0; i < std::size(kSuppliers); ++i) sup.bind(1, static_cast<int64_t>(i + 1)).bind(2, kSuppliers[i]).run();
+    for (size_t i = 0; i < std::size(kSuppliers); ++i) sup.bind(1, static_cast<int64_t>(i + 1)).bind(2, upperPt(kSuppliers[i])).run();
     exec(db, "INSERT INTO TRIVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES "
-             "(1, 'Trivo Transportes e Logística Ltda'), (2, 'Trivo Agronegócios S.A.')");
+             "(1, 'TRIVO TRANSPORTES E LOGÍSTICA LTDA'), (2, 'TRIVO AGRONEGÓCIOS S.A.')");
 }
 
 // --- The simulation -----------------------------------------------------------------------------------------

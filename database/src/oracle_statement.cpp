@@ -3,6 +3,7 @@
 #include "fleetdb/sqlite.hpp"
 #include "internal.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -218,37 +219,55 @@ void OracleStatement::prepareAll() {
     }
 }
 
+namespace {
+int bindValue(sqlite3_stmt* stmt, int index, const Value& value) {
+    switch (value.kind) {
+    case Value::Kind::Null:
+        return sqlite3_bind_null(stmt, index);
+    case Value::Kind::Integer:
+        return sqlite3_bind_int64(stmt, index, value.integer);
+    case Value::Kind::Real:
+        return sqlite3_bind_double(stmt, index, value.real);
+    case Value::Kind::Text:
+    case Value::Kind::DateTime:
+        return value.text.empty() ? sqlite3_bind_null(stmt, index)
+                                  : sqlite3_bind_text(stmt, index, value.text.data(),
+                                                      static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
+    }
+    return SQLITE_MISUSE;
+}
+} // namespace
+
+int64_t OracleStatement::countRows() {
+    if (translation_->block) return 0;
+    const std::string sql = "SELECT COUNT(*) FROM (" + translation_->statements[0] + ")";
+    Statement count(db_, sql);
+    for (const auto& [key, value] : bound_) {
+        int index = sqlite3_bind_parameter_index(count.get(), key.c_str());
+        if (index > 0) check(db_, bindValue(count.get(), index, value));
+    }
+    count.step();
+    return count.integer(0);
+}
+
 bool OracleStatement::bind(std::string_view name, const Value& value) {
     const std::string key = ":" + normalizeParameter(name);
     bool found = false;
+    auto known = std::find_if(bound_.begin(), bound_.end(), [&](const auto& b) { return b.first == key; });
+    if (known != bound_.end()) known->second = value;
+    else bound_.emplace_back(key, value);
     for (auto* stmt : prepared_) {
         int index = sqlite3_bind_parameter_index(stmt, key.c_str());
         if (index == 0) continue;
         found = true;
-        int rc = SQLITE_OK;
-        switch (value.kind) {
-        case Value::Kind::Null:
-            rc = sqlite3_bind_null(stmt, index);
-            break;
-        case Value::Kind::Integer:
-            rc = sqlite3_bind_int64(stmt, index, value.integer);
-            break;
-        case Value::Kind::Real:
-            rc = sqlite3_bind_double(stmt, index, value.real);
-            break;
-        case Value::Kind::Text:
-        case Value::Kind::DateTime:
-            rc = value.text.empty() ? sqlite3_bind_null(stmt, index)
-                                    : sqlite3_bind_text(stmt, index, value.text.data(),
-                                                        static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
-            break;
-        }
+        int rc = bindValue(stmt, index, value);
         check(db_, rc);
     }
     return found;
 }
 
 void OracleStatement::clearBindings() {
+    bound_.clear();
     for (auto* s : prepared_) sqlite3_clear_bindings(s);
 }
 

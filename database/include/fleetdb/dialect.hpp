@@ -77,6 +77,9 @@ public:
     int64_t execute();
     void reset();
 
+    // Rows the query would return, counted by the database without reading them here.
+    int64_t countRows();
+
     int columnCount() const;
     std::string columnName(int col) const;
     sqlite3_stmt* current() const;

@@ -1,0 +1,69 @@
+// The named database connection every dataset reaches by name.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace engine {
+
+class DataSet;
+
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    explicit Connection(const QString& name, QObject* parent = nullptr);
+    ~Connection() override;
+
+    QString name() const { return name_; }
+    // Finds a connection by name in any letter case; nullptr when none has that name.
+    static Connection* find(const QString& name);
+
+    // The ordered NAME=VALUE parameter list.
+    const QStringList& params() const { return params_; }
+    QString param(const QString& key) const;
+    bool hasParam(const QString& key) const;
+    void setParam(const QString& key, const QString& value); // replaces in place, or appends
+    void removeParam(const QString& key);
+    void setParams(const QStringList& lines) { params_ = lines; }
+
+    // Takes over a host's open connection; the host keeps owning it. Closes what was open first.
+    void attach(sqlite3* handle);
+    void close();
+    bool connected() const { return handle_ != nullptr; }
+    // The open handle; throws EngineError when the connection is closed.
+    sqlite3* handle() const;
+
+    // Closes every open dataset that uses this connection.
+    void closeDataSets();
+    void registerDataSet(DataSet* d);
+    void unregisterDataSet(DataSet* d);
+
+    // Groups statements into one atomic unit; nested units are savepoints. Rolls back unless committed.
+    class Transaction {
+    public:
+        explicit Transaction(Connection& c);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        void commit();
+
+    private:
+        Connection& connection_;
+        QString name_;
+        bool open_ = false;
+    };
+
+private:
+    QString name_;
+    QStringList params_;
+    sqlite3* handle_ = nullptr;
+    std::vector<DataSet*> dataSets_;
+    int transactionDepth_ = 0;
+};
+
+} // namespace engine

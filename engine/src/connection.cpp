@@ -1,0 +1,119 @@
+#include "engine/connection.hpp"
+
+#include "engine/dataset.hpp"
+#include "engine/error.hpp"
+
+#include <fleetdb/sqlite.hpp>
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+std::vector<Connection*>& registry() {
+    static std::vector<Connection*> all;
+    return all;
+}
+
+QString keyOf(const QString& line) { return line.section('=', 0, 0); }
+} // namespace
+
+Connection::Connection(const QString& name, QObject* parent) : QObject(parent), name_(name) {
+    registry().push_back(this);
+}
+
+Connection::~Connection() {
+    closeDataSets();
+    auto& all = registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    for (DataSet* d : dataSets_) d->connection_ = nullptr;
+}
+
+Connection* Connection::find(const QString& name) {
+    for (Connection* c : registry())
+        if (c->name_.compare(name, Qt::CaseInsensitive) == 0) return c;
+    return nullptr;
+}
+
+QString Connection::param(const QString& key) const {
+    for (const auto& line : params_)
+        if (keyOf(line).compare(key, Qt::CaseInsensitive) == 0) return line.section('=', 1);
+    return {};
+}
+
+bool Connection::hasParam(const QString& key) const {
+    return std::any_of(params_.begin(), params_.end(),
+                       [&](const QString& l) { return keyOf(l).compare(key, Qt::CaseInsensitive) == 0; });
+}
+
+void Connection::setParam(const QString& key, const QString& value) {
+    for (auto& line : params_) {
+        if (keyOf(line).compare(key, Qt::CaseInsensitive) == 0) {
+            line = keyOf(line) + "=" + value;
+            return;
+        }
+    }
+    params_.append(key + "=" + value);
+}
+
+void Connection::removeParam(const QString& key) {
+    params_.erase(std::remove_if(params_.begin(), params_.end(),
+                                 [&](const QString& l) { return keyOf(l).compare(key, Qt::CaseInsensitive) == 0; }),
+                  params_.end());
+}
+
+void Connection::attach(sqlite3* handle) {
+    close();
+    handle_ = handle;
+}
+
+void Connection::close() {
+    closeDataSets();
+    handle_ = nullptr; // the host owns the handle
+}
+
+sqlite3* Connection::handle() const {
+    if (!handle_) throw EngineError(QString("A conexão '%1' não está aberta").arg(name_));
+    return handle_;
+}
+
+void Connection::closeDataSets() {
+    // Closing may make other datasets close (details of a master), so work on a copy.
+    const auto open = dataSets_;
+    for (DataSet* d : open)
+        if (std::find(dataSets_.begin(), dataSets_.end(), d) != dataSets_.end()) d->close();
+}
+
+void Connection::registerDataSet(DataSet* d) {
+    if (std::find(dataSets_.begin(), dataSets_.end(), d) == dataSets_.end()) dataSets_.push_back(d);
+}
+
+void Connection::unregisterDataSet(DataSet* d) {
+    dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), d), dataSets_.end());
+}
+
+Connection::Transaction::Transaction(Connection& c) : connection_(c) {
+    name_ = QString("unidade_%1").arg(++connection_.transactionDepth_);
+    try {
+        fleetdb::exec(connection_.handle(), ("SAVEPOINT " + name_).toStdString());
+    } catch (...) {
+        --connection_.transactionDepth_;
+        throw;
+    }
+    open_ = true;
+}
+
+Connection::Transaction::~Transaction() {
+    if (open_ && connection_.handle_) {
+        const std::string sql = ("ROLLBACK TO " + name_ + "; RELEASE " + name_).toStdString();
+        sqlite3_exec(connection_.handle_, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    if (open_) --connection_.transactionDepth_;
+}
+
+void Connection::Transaction::commit() {
+    fleetdb::exec(connection_.handle(), ("RELEASE " + name_).toStdString());
+    open_ = false;
+    --connection_.transactionDepth_;
+}
+
+} // namespace engine

@@ -1,0 +1,875 @@
+#include "engine/dataset.hpp"
+
+#include "engine/format.hpp"
+
+#include <fleetdb/schema.hpp>
+#include <fleetdb/sqlite.hpp>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QStringList splitNames(const QString& names) {
+    QStringList out;
+    for (const auto& n : names.split(';', Qt::SkipEmptyParts)) out << n.trimmed();
+    return out;
+}
+
+bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (isNullValue(a) || isNullValue(b)) return isNullValue(a) && isNullValue(b);
+    bool okA = false, okB = false;
+    const double da = a.toDouble(&okA), db = b.toDouble(&okB);
+    if (okA && okB && a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString) return da == db;
+    if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime) return a.toDateTime() == b.toDateTime();
+    if (okA && okB) return da == db;
+    return a.toString() == b.toString();
+}
+
+fleetdb::Value toDatabaseValue(const QVariant& v, FieldType type) {
+    if (isNullValue(v)) return fleetdb::Value::null();
+    switch (type) {
+    case FieldType::Integer:
+        return fleetdb::Value::of(static_cast<int64_t>(v.toLongLong()));
+    case FieldType::Float: {
+        const double d = v.toDouble();
+        if (std::trunc(d) == d && std::fabs(d) < 9e15) return fleetdb::Value::of(static_cast<int64_t>(d));
+        return fleetdb::Value::of(d);
+    }
+    case FieldType::DateTime:
+    case FieldType::Date:
+        return fleetdb::Value::dateTime(toDatabaseText(v.toDateTime()).toStdString());
+    default:
+        return fleetdb::Value::of(v.toString().toStdString());
+    }
+}
+
+} // namespace
+
+// --- Field -------------------------------------------------------------------------------------------------------
+
+Field::Field(DataSet* owner, QString name, FieldType type, int size, FieldKind kind)
+    : owner_(owner), name_(std::move(name)), type_(type), size_(size), kind_(kind) {}
+
+void Field::setLookup(DataSet* lookupDataSet, const QString& keyFields, const QString& lookupKeyFields,
+                      const QString& resultField) {
+    lookupDataSet_ = lookupDataSet;
+    keyFields_ = keyFields;
+    lookupKeyFields_ = lookupKeyFields;
+    resultField_ = resultField;
+}
+
+QVariant Field::value() const {
+    const auto* record = owner_->activeRecord();
+    if (!record) return {};
+    if (kind_ == FieldKind::Lookup) {
+        if (!lookupDataSet_ || !lookupDataSet_->active()) return {};
+        QVariantList keys;
+        for (const auto& k : splitNames(keyFields_)) {
+            const Field* key = owner_->fieldByName(k);
+            keys << record->values[static_cast<size_t>(key->index_)];
+        }
+        return lookupDataSet_->lookup(lookupKeyFields_, keys, resultField_);
+    }
+    return record->values[static_cast<size_t>(index_)];
+}
+
+QVariant Field::oldValue() const {
+    const auto* record = owner_->activeRecord();
+    if (!record || kind_ != FieldKind::Data || record->original.empty()) return {};
+    return record->original[static_cast<size_t>(index_)];
+}
+
+void Field::setValue(const QVariant& raw) {
+    QVariant v = raw;
+    if (v.typeId() == QMetaType::QString && v.toString().isEmpty()) v = QVariant(); // Oracle: empty text is NULL
+    if (!isNullValue(v)) {
+        switch (type_) {
+        case FieldType::Integer:
+        case FieldType::Float:
+            if (v.typeId() == QMetaType::QString) {
+                auto n = parseNumber(v.toString());
+                v = n ? QVariant(*n) : QVariant();
+            }
+            if (!isNullValue(v)) {
+                bool ok = false;
+                const double d = v.toDouble(&ok);
+                if (!ok) throw EngineError(QString("'%1' não é um valor numérico válido").arg(raw.toString()));
+                v = type_ == FieldType::Integer ? QVariant(static_cast<qint64>(std::llround(d))) : QVariant(d);
+            }
+            break;
+        case FieldType::DateTime:
+        case FieldType::Date:
+            if (v.typeId() == QMetaType::QString) {
+                auto t = parseDateTime(v.toString());
+                v = t ? QVariant(*t) : QVariant();
+            } else if (v.typeId() == QMetaType::QDate) {
+                v = QDateTime(v.toDate(), QTime(0, 0));
+            }
+            if (!isNullValue(v) && !v.toDateTime().isValid())
+                throw EngineError(QString("'%1' não é uma data válida").arg(raw.toString()));
+            break;
+        default: {
+            QString s = v.toString();
+            if (size_ > 0 && s.size() > size_) s.truncate(size_); // a data-aware edit never lets more be typed
+            v = s;
+        }
+        }
+    }
+    owner_->setFieldValue(this, v);
+}
+
+QString Field::asString() const {
+    const QVariant v = value();
+    if (isNullValue(v)) return {};
+    switch (type_) {
+    case FieldType::Integer:
+        return QString::number(v.toLongLong());
+    case FieldType::Float:
+        return formatNumberPlain(v.toDouble());
+    case FieldType::DateTime:
+    case FieldType::Date:
+        return formatDateTimePlain(v.toDateTime());
+    default:
+        return v.toString();
+    }
+}
+
+void Field::setAsString(const QString& text) { setValue(text.isEmpty() ? QVariant() : QVariant(text)); }
+
+qint64 Field::asInteger() const {
+    const QVariant v = value();
+    if (isNullValue(v)) return 0;
+    if (v.typeId() == QMetaType::QString) {
+        auto n = parseNumber(v.toString());
+        return n ? static_cast<qint64>(std::llround(*n)) : 0;
+    }
+    return static_cast<qint64>(std::llround(v.toDouble()));
+}
+
+double Field::asFloat() const {
+    const QVariant v = value();
+    if (isNullValue(v)) return 0;
+    if (v.typeId() == QMetaType::QString) return parseNumber(v.toString()).value_or(0);
+    return v.toDouble();
+}
+
+QDateTime Field::asDateTime() const { return value().toDateTime(); }
+
+QString Field::textFor(const QVariant& v) const {
+    if (isNullValue(v)) return {};
+    switch (type_) {
+    case FieldType::Integer:
+    case FieldType::Float:
+        if (v.typeId() == QMetaType::QString) return v.toString();
+        return displayFormat_.isEmpty() ? formatNumberPlain(v.toDouble()) : formatNumber(v.toDouble(), displayFormat_);
+    case FieldType::DateTime:
+        return displayFormat_.isEmpty() ? formatDateTimePlain(v.toDateTime()) : formatDateTime(v.toDateTime(), displayFormat_);
+    case FieldType::Date:
+        return formatDateTime(v.toDateTime(), displayFormat_.isEmpty() ? "dd/mm/yyyy" : displayFormat_);
+    default:
+        return v.toString();
+    }
+}
+
+QString Field::displayText() const { return textFor(value()); }
+
+QString Field::editText() const {
+    const QVariant v = value();
+    if (isNullValue(v)) return {};
+    if ((type_ == FieldType::Integer || type_ == FieldType::Float) && v.typeId() != QMetaType::QString) {
+        const QString f = editFormat_.isEmpty() ? QString() : editFormat_;
+        return f.isEmpty() ? formatNumberPlain(v.toDouble()) : formatNumber(v.toDouble(), f);
+    }
+    return displayText();
+}
+
+// --- Param -------------------------------------------------------------------------------------------------------
+
+void Param::setValue(const QVariant& v) {
+    if (isNullValue(v)) return clear();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return setAsInteger(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return setAsFloat(v.toDouble());
+    case QMetaType::QDate:
+        return setAsDate(v.toDate());
+    case QMetaType::QDateTime:
+        return setAsDateTime(v.toDateTime());
+    default:
+        return setAsString(v.toString());
+    }
+}
+
+fleetdb::Value Param::toDatabase() const {
+    if (isNull()) return fleetdb::Value::null();
+    switch (type_) {
+    case Type::Integer:
+        return fleetdb::Value::of(static_cast<int64_t>(value_.toLongLong()));
+    case Type::Float:
+        return fleetdb::Value::of(value_.toDouble());
+    case Type::Date:
+    case Type::DateTime:
+        return fleetdb::Value::dateTime(toDatabaseText(value_.toDateTime()).toStdString());
+    case Type::String:
+        return fleetdb::Value::of(value_.toString().toStdString());
+    default:
+        return fleetdb::Value::null();
+    }
+}
+
+// --- DataSet -----------------------------------------------------------------------------------------------------
+
+DataSet::DataSet(QObject* parent) : QObject(parent) {}
+
+DataSet::~DataSet() {
+    if (connection_) connection_->unregisterDataSet(this);
+}
+
+Connection& DataSet::connection() const {
+    Connection* c = Connection::find(databaseName_);
+    if (!c) throw EngineError(QString("Conexão '%1' inexistente").arg(databaseName_));
+    return *c;
+}
+
+Field* DataSet::addField(const QString& name, FieldType type, int size, FieldKind kind) {
+    if (active()) throw EngineError("Não é possível criar campos com o conjunto de dados aberto");
+    if (findField(name)) throw EngineError(QString("Campo '%1' duplicado").arg(name));
+    auto f = std::make_unique<Field>(this, name, type, size, kind);
+    f->index_ = static_cast<int>(fields_.size());
+    fields_.push_back(std::move(f));
+    if (kind == FieldKind::Data) userFields_ = true;
+    return fields_.back().get();
+}
+
+Field* DataSet::addLookupField(const QString& name, FieldType type, int size, DataSet* lookupDataSet,
+                               const QString& keyFields, const QString& lookupKeyFields, const QString& resultField) {
+    Field* f = addField(name, type, size, FieldKind::Lookup);
+    f->setLookup(lookupDataSet, keyFields, lookupKeyFields, resultField);
+    return f;
+}
+
+Field* DataSet::addCalculatedField(const QString& name, FieldType type, int size) {
+    return addField(name, type, size, FieldKind::Calculated);
+}
+
+Field* DataSet::findField(const QString& name) const {
+    for (const auto& f : fields_)
+        if (sameName(f->name(), name)) return f.get();
+    return nullptr;
+}
+
+Field* DataSet::fieldByName(const QString& name) const {
+    Field* f = findField(name);
+    if (!f) throw EngineError(QString("Campo '%1' não encontrado").arg(name));
+    return f;
+}
+
+const DataSet::Record* DataSet::activeRecord() const { return const_cast<DataSet*>(this)->activeRecord(); }
+
+DataSet::Record* DataSet::activeRecord() {
+    if (calcRecord_) return calcRecord_;
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return &buffer_;
+    if (current_ >= 0 && current_ < static_cast<int>(rows_.size())) return &rows_[static_cast<size_t>(current_)];
+    return nullptr;
+}
+
+void DataSet::createDefaultFields(fleetdb::OracleStatement& st) {
+    sqlite3_stmt* s = st.current();
+    static const QRegularExpression dateText(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$)");
+    for (int c = 0; c < st.columnCount(); ++c) {
+        // A column of a table takes the table's type; an expression the type of its first value.
+        FieldType type = FieldType::String;
+        int size = 0;
+        const char* schema = sqlite3_column_database_name(s, c);
+        const char* table = sqlite3_column_table_name(s, c);
+        const char* origin = sqlite3_column_origin_name(s, c);
+        const fleetdb::Column* column = nullptr;
+        if (schema && table && origin)
+            if (const fleetdb::Table* t = fleetdb::findTable(schema, table)) column = t->column(origin);
+        if (column) {
+            size = column->size;
+            switch (column->type) {
+            case fleetdb::ColumnType::Text:
+                type = size > 255 ? FieldType::Memo : FieldType::String;
+                break;
+            case fleetdb::ColumnType::DateTime:
+            case fleetdb::ColumnType::Date:
+                type = FieldType::DateTime;
+                break;
+            default:
+                type = FieldType::Float;
+            }
+        } else if (peekedRow_) {
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                type = FieldType::Float;
+                break;
+            case SQLITE_TEXT:
+                type = dateText.match(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)))).hasMatch()
+                           ? FieldType::DateTime
+                           : FieldType::String;
+                break;
+            default:
+                break;
+            }
+        }
+        auto f = std::make_unique<Field>(this, QString::fromStdString(st.columnName(c)), type, size, FieldKind::Data);
+        f->automatic_ = true;
+        f->index_ = static_cast<int>(fields_.size());
+        fields_.push_back(std::move(f));
+    }
+}
+
+void DataSet::bindFieldColumns(fleetdb::OracleStatement& st) {
+    const bool declared = std::any_of(fields_.begin(), fields_.end(),
+                                      [](const auto& f) { return f->kind() == FieldKind::Data; });
+    if (!declared) {
+        // Keep declared lookup and calculated fields after the result's columns.
+        std::vector<std::unique_ptr<Field>> extra = std::move(fields_);
+        fields_.clear();
+        createDefaultFields(st);
+        for (auto& f : extra) {
+            f->index_ = static_cast<int>(fields_.size());
+            fields_.push_back(std::move(f));
+        }
+    }
+    columnOfField_.assign(fields_.size(), -1);
+    for (const auto& f : fields_) {
+        if (f->kind() != FieldKind::Data) continue;
+        int column = -1;
+        for (int c = 0; c < st.columnCount(); ++c)
+            if (sameName(QString::fromStdString(st.columnName(c)), f->name())) column = c;
+        if (column < 0) throw EngineError(QString("Campo '%1' não encontrado no resultado").arg(f->name()));
+        columnOfField_[static_cast<size_t>(f->index())] = column;
+    }
+}
+
+QVariant DataSet::readColumn(sqlite3_stmt* st, int column, const Field& field) const {
+    const int type = sqlite3_column_type(st, column);
+    if (type == SQLITE_NULL) return {};
+    switch (field.type()) {
+    case FieldType::Integer:
+        return QVariant(static_cast<qint64>(sqlite3_column_int64(st, column)));
+    case FieldType::Float:
+        if (type == SQLITE_TEXT) {
+            bool ok = false;
+            const double d = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column))).toDouble(&ok);
+            return ok ? QVariant(d) : QVariant();
+        }
+        return QVariant(sqlite3_column_double(st, column));
+    case FieldType::DateTime:
+    case FieldType::Date: {
+        auto t = fromDatabaseText(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column))));
+        return t ? QVariant(*t) : QVariant();
+    }
+    default:
+        if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) return formatNumberPlain(sqlite3_column_double(st, column));
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)),
+                                 sqlite3_column_bytes(st, column));
+    }
+}
+
+void DataSet::computeCalculated(Record& record) {
+    if (!onCalcFields) return;
+    bool any = false;
+    for (const auto& f : fields_)
+        if (f->kind() == FieldKind::Calculated) {
+            record.values[static_cast<size_t>(f->index())] = QVariant();
+            any = true;
+        }
+    if (!any) return;
+    Record* saved = calcRecord_;
+    calcRecord_ = &record;
+    try {
+        onCalcFields(*this);
+    } catch (...) {
+        calcRecord_ = saved;
+        throw;
+    }
+    calcRecord_ = saved;
+}
+
+void DataSet::setFieldValue(Field* field, const QVariant& v) {
+    if (calcRecord_) {
+        calcRecord_->values[static_cast<size_t>(field->index())] = v;
+        return;
+    }
+    if (field->kind() == FieldKind::Lookup) throw EngineError(QString("O campo '%1' não pode ser alterado").arg(field->displayLabel()));
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw EngineError("O conjunto de dados não está em modo de edição ou inserção");
+    if (field->kind() == FieldKind::Calculated) {
+        buffer_.values[static_cast<size_t>(field->index())] = v;
+        emit fieldChanged(field);
+        return;
+    }
+    buffer_.values[static_cast<size_t>(field->index())] = v;
+    modified_ = true;
+    computeCalculated(buffer_);
+    emit fieldChanged(field);
+}
+
+void DataSet::checkBrowse(const char* action) const {
+    if (state_ == DataSetState::Inactive)
+        throw EngineError(QString("Não é possível %1: o conjunto de dados está fechado").arg(action));
+}
+
+void DataSet::open() {
+    if (active()) return;
+    Connection& c = connection();
+    connection_ = &c;
+    auto reader = prepareRead();
+    // The first row is read now: its values type the columns that are expressions.
+    peekedRow_ = reader->columnCount() > 0 && reader->step();
+    peeked_ = true;
+    bindFieldColumns(*reader);
+    reader_ = std::move(reader);
+    rows_.clear();
+    pending_.clear();
+    allFetched_ = false;
+    recordCount_.reset();
+    dbRowsFetched_ = 0;
+    state_ = DataSetState::Browse;
+    c.registerDataSet(this);
+    try {
+        fetchUntil(0);
+    } catch (...) {
+        reader_.reset();
+        state_ = DataSetState::Inactive;
+        c.unregisterDataSet(this);
+        throw;
+    }
+    current_ = rows_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    emit opened();
+    emit rowsReset();
+    emit stateChanged();
+    if (afterOpen) afterOpen(*this);
+    emit scrolled();
+    if (afterScroll) afterScroll(*this);
+}
+
+void DataSet::close() {
+    if (!active()) return;
+    // Fields the result made go with it; declared ones stay.
+    std::vector<std::unique_ptr<Field>> kept;
+    for (auto& f : fields_)
+        if (!f->automatic_) kept.push_back(std::move(f));
+    fields_ = std::move(kept);
+    for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->index_ = static_cast<int>(i);
+    reader_.reset();
+    rows_.clear();
+    pending_.clear();
+    buffer_ = Record{};
+    modified_ = false;
+    current_ = -1;
+    bof_ = eof_ = true;
+    allFetched_ = false;
+    state_ = DataSetState::Inactive;
+    lookupCache_.clear();
+    if (connection_) connection_->unregisterDataSet(this);
+    emit rowsReset();
+    emit closed();
+    emit stateChanged();
+    if (afterClose) afterClose(*this);
+}
+
+void DataSet::refresh() {
+    close();
+    open();
+}
+
+int DataSet::fetchMore(int count) {
+    if (!active() || allFetched_ || !reader_) return 0;
+    const int first = static_cast<int>(rows_.size());
+    int read = 0;
+    sqlite3_stmt* st = reader_->current();
+    while (read < count) {
+        const bool row = peeked_ ? peekedRow_ : reader_->step();
+        peeked_ = false;
+        if (!row) {
+            allFetched_ = true;
+            reader_.reset(); // releases the statement and its read lock
+            break;
+        }
+        Record r;
+        r.values.resize(fields_.size());
+        for (const auto& f : fields_) {
+            const int col = columnOfField_[static_cast<size_t>(f->index())];
+            if (col >= 0) r.values[static_cast<size_t>(f->index())] = readColumn(st, col, *f);
+        }
+        r.original = r.values;
+        computeCalculated(r);
+        rows_.push_back(std::move(r));
+        ++read;
+        ++dbRowsFetched_;
+    }
+    if (read > 0) emit rowsAppended(first, first + read - 1);
+    return read;
+}
+
+void DataSet::fetchUntil(int row) {
+    while (static_cast<int>(rows_.size()) <= row && !allFetched_) fetchMore(std::max(50, row + 1 - static_cast<int>(rows_.size())));
+}
+
+void DataSet::leaveEditing() {
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
+        if (modified_) post();
+        else cancel();
+    }
+}
+
+void DataSet::setCurrent(int row, bool notify) {
+    const bool moved = row != current_;
+    current_ = row;
+    if (notify && moved) {
+        emit scrolled();
+        if (afterScroll) afterScroll(*this);
+    }
+}
+
+void DataSet::first() {
+    checkBrowse("posicionar");
+    leaveEditing();
+    fetchUntil(0);
+    bof_ = true;
+    eof_ = rows_.empty();
+    setCurrent(rows_.empty() ? -1 : 0);
+}
+
+void DataSet::next() {
+    checkBrowse("posicionar");
+    leaveEditing();
+    fetchUntil(current_ + 1);
+    if (current_ + 1 < static_cast<int>(rows_.size())) {
+        bof_ = false;
+        eof_ = false;
+        setCurrent(current_ + 1);
+    } else {
+        eof_ = true;
+    }
+}
+
+void DataSet::prior() {
+    checkBrowse("posicionar");
+    leaveEditing();
+    if (current_ > 0) {
+        eof_ = false;
+        bof_ = false;
+        setCurrent(current_ - 1);
+    } else {
+        bof_ = true;
+    }
+}
+
+void DataSet::last() {
+    checkBrowse("posicionar");
+    leaveEditing();
+    while (!allFetched_) fetchMore(1000);
+    eof_ = true;
+    bof_ = rows_.empty();
+    setCurrent(static_cast<int>(rows_.size()) - 1);
+}
+
+bool DataSet::isEmpty() {
+    if (!active()) return true;
+    fetchUntil(0);
+    return rows_.empty() && state_ != DataSetState::Insert;
+}
+
+void DataSet::setRecNo(int n) {
+    checkBrowse("posicionar");
+    leaveEditing();
+    fetchUntil(n - 1);
+    if (rows_.empty()) return;
+    const int row = std::clamp(n - 1, 0, static_cast<int>(rows_.size()) - 1);
+    bof_ = row == 0;
+    eof_ = false;
+    setCurrent(row);
+}
+
+int DataSet::recordCount() {
+    if (!active()) return 0;
+    if (allFetched_ || !reader_) return static_cast<int>(rows_.size());
+    if (!recordCount_) recordCount_ = static_cast<int>(reader_->countRows());
+    return *recordCount_ - dbRowsFetched_ + static_cast<int>(rows_.size());
+}
+
+bool DataSet::locate(const QString& fieldNames, const QVariantList& values) {
+    checkBrowse("localizar");
+    leaveEditing();
+    const QStringList names = splitNames(fieldNames);
+    std::vector<const Field*> fields;
+    for (const auto& n : names) fields.push_back(fieldByName(n));
+    for (int row = 0;; ++row) {
+        fetchUntil(row);
+        if (row >= static_cast<int>(rows_.size())) return false;
+        bool match = true;
+        for (size_t k = 0; k < fields.size() && match; ++k)
+            match = sameValue(valueAt(row, fields[k]), k < static_cast<size_t>(values.size()) ? values[static_cast<int>(k)] : QVariant());
+        if (match) {
+            bof_ = eof_ = false;
+            setCurrent(row);
+            return true;
+        }
+    }
+}
+
+QVariant DataSet::lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultField) {
+    if (!active()) return {};
+    const QStringList names = splitNames(keyFields);
+    std::vector<const Field*> keys;
+    for (const auto& n : names) keys.push_back(fieldByName(n));
+    const Field* result = fieldByName(resultField);
+    for (int row = 0;; ++row) {
+        fetchUntil(row);
+        if (row >= static_cast<int>(rows_.size())) return {};
+        bool match = true;
+        for (size_t k = 0; k < keys.size() && match; ++k)
+            match = sameValue(valueAt(row, keys[k]), k < static_cast<size_t>(keyValues.size()) ? keyValues[static_cast<int>(k)] : QVariant());
+        if (match) return valueAt(row, result);
+    }
+}
+
+QVariant DataSet::valueAt(int row, const Field* field) const {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
+    auto* self = const_cast<DataSet*>(this);
+    Record* saved = self->calcRecord_;
+    self->calcRecord_ = const_cast<Record*>(&rows_[static_cast<size_t>(row)]);
+    QVariant v;
+    try {
+        v = field->value();
+    } catch (...) {
+        self->calcRecord_ = saved;
+        throw;
+    }
+    self->calcRecord_ = saved;
+    return v;
+}
+
+QString DataSet::displayTextAt(int row, const Field* field) const { return field->textFor(valueAt(row, field)); }
+
+void DataSet::edit() {
+    checkBrowse("editar");
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
+    if (isEmpty()) return insert(); // editing an empty dataset starts a new record
+    buffer_ = rows_[static_cast<size_t>(current_)];
+    state_ = DataSetState::Edit;
+    modified_ = false;
+    emit stateChanged();
+    if (afterEdit) afterEdit(*this);
+}
+
+void DataSet::insert() {
+    checkBrowse("inserir");
+    leaveEditing();
+    buffer_ = Record{};
+    buffer_.values.resize(fields_.size());
+    insertAt_ = current_ < 0 ? 0 : current_;
+    state_ = DataSetState::Insert;
+    modified_ = false;
+    computeCalculated(buffer_);
+    emit stateChanged();
+    if (afterInsert) afterInsert(*this);
+    emit scrolled();
+    if (afterScroll) afterScroll(*this);
+}
+
+void DataSet::post() {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    if (beforePost) beforePost(*this);
+    for (const auto& f : fields_) {
+        if (f->kind() == FieldKind::Data && f->required() && isNullValue(buffer_.values[static_cast<size_t>(f->index())]))
+            throw EngineError(QString("O campo '%1' deve ser informado.").arg(f->displayLabel()));
+    }
+    const bool inserting = state_ == DataSetState::Insert;
+    if (cachedUpdates_) {
+        if (inserting) {
+            pending_.push_back({Pending::Kind::Insert, buffer_, insertAt_});
+        } else {
+            auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.row == current_ && p.kind != Pending::Kind::Delete; });
+            if (it != pending_.end()) it->record = buffer_;
+            else pending_.push_back({Pending::Kind::Modify, buffer_, current_});
+        }
+    } else {
+        writeRecord(buffer_, inserting); // a refusal keeps the record in editing, nothing lost
+        buffer_.original = buffer_.values;
+    }
+    int row = current_;
+    if (inserting) {
+        row = std::clamp(insertAt_, 0, static_cast<int>(rows_.size()));
+        for (auto& p : pending_)
+            if (p.row >= row && &p != &pending_.back()) ++p.row;
+        rows_.insert(rows_.begin() + row, buffer_);
+        if (cachedUpdates_) pending_.back().row = row;
+    } else {
+        rows_[static_cast<size_t>(row)] = buffer_;
+    }
+    state_ = DataSetState::Browse;
+    modified_ = false;
+    lookupCache_.clear();
+    current_ = row;
+    if (inserting) emit rowsReset();
+    else emit rowChanged(row);
+    emit stateChanged();
+    if (afterPost) afterPost(*this);
+}
+
+void DataSet::cancel() {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    const bool inserting = state_ == DataSetState::Insert;
+    state_ = DataSetState::Browse;
+    modified_ = false;
+    buffer_ = Record{};
+    emit stateChanged();
+    if (inserting) emit rowsReset();
+    if (afterCancel) afterCancel(*this);
+}
+
+void DataSet::remove() {
+    checkBrowse("excluir");
+    if (state_ == DataSetState::Insert) return cancel();
+    if (state_ == DataSetState::Edit) cancel();
+    if (isEmpty()) throw EngineError("Não há registro para excluir");
+    Record& r = rows_[static_cast<size_t>(current_)];
+    if (cachedUpdates_) {
+        auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.row == current_; });
+        const bool wasInserted = it != pending_.end() && it->kind == Pending::Kind::Insert;
+        if (it != pending_.end()) pending_.erase(it);
+        if (!wasInserted) pending_.push_back({Pending::Kind::Delete, r, -1});
+        for (auto& p : pending_)
+            if (p.row > current_) --p.row;
+    } else {
+        deleteRecord(r);
+    }
+    rows_.erase(rows_.begin() + current_);
+    lookupCache_.clear();
+    if (current_ >= static_cast<int>(rows_.size())) current_ = static_cast<int>(rows_.size()) - 1;
+    eof_ = rows_.empty();
+    emit rowsReset();
+    emit scrolled();
+    if (afterScroll) afterScroll(*this);
+}
+
+void DataSet::writeRecord(Record&, bool) { throw EngineError("Não é possível alterar um conjunto de dados somente leitura"); }
+
+void DataSet::deleteRecord(Record&) { throw EngineError("Não é possível alterar um conjunto de dados somente leitura"); }
+
+void DataSet::applyUpdates() {
+    if (pending_.empty()) return;
+    if (!updateObject_) throw EngineError("Não há comandos de atualização para gravar as alterações");
+    Connection& c = connection();
+    Connection::Transaction unit(c);
+    for (const auto& p : pending_) {
+        const QString& sql = p.kind == Pending::Kind::Insert   ? updateObject_->insertSql
+                             : p.kind == Pending::Kind::Modify ? updateObject_->modifySql
+                                                               : updateObject_->deleteSql;
+        if (sql.trimmed().isEmpty()) throw EngineError("Não há comando de atualização para esta alteração");
+        fleetdb::OracleStatement st(c.handle(), sql.toStdString());
+        for (const auto& name : st.parameters()) {
+            QString param = QString::fromStdString(name).mid(1);
+            const bool old = param.startsWith("OLD_", Qt::CaseInsensitive);
+            const Field* f = findField(old ? param.mid(4) : param);
+            if (!f || f->kind() != FieldKind::Data) continue; // unknown names stay NULL
+            const auto& source = old ? p.record.original : p.record.values;
+            const QVariant v = source.empty() ? QVariant() : source[static_cast<size_t>(f->index())];
+            st.bind(name, toDatabaseValue(v, f->type()));
+        }
+        st.execute();
+    }
+    unit.commit();
+    for (auto& p : pending_)
+        if (p.row >= 0 && p.row < static_cast<int>(rows_.size())) rows_[static_cast<size_t>(p.row)].original = rows_[static_cast<size_t>(p.row)].values;
+    pending_.clear();
+}
+
+void DataSet::cancelUpdates() {
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) cancel();
+    // Restore changed rows first, while the row numbers still hold; then drop inserted rows from the
+    // bottom up, and bring deleted ones back.
+    std::vector<int> inserted;
+    for (const auto& p : pending_) {
+        if (p.kind == Pending::Kind::Modify && p.row >= 0 && p.row < static_cast<int>(rows_.size())) {
+            Record& r = rows_[static_cast<size_t>(p.row)];
+            for (const auto& f : fields_)
+                if (f->kind() == FieldKind::Data) r.values[static_cast<size_t>(f->index())] = r.original[static_cast<size_t>(f->index())];
+            computeCalculated(r);
+        } else if (p.kind == Pending::Kind::Insert) {
+            inserted.push_back(p.row);
+        }
+    }
+    std::sort(inserted.rbegin(), inserted.rend());
+    for (int row : inserted)
+        if (row >= 0 && row < static_cast<int>(rows_.size())) rows_.erase(rows_.begin() + row);
+    for (const auto& p : pending_)
+        if (p.kind == Pending::Kind::Delete) rows_.push_back(p.record);
+    pending_.clear();
+    current_ = std::min(current_, static_cast<int>(rows_.size()) - 1);
+    if (current_ < 0 && !rows_.empty()) current_ = 0;
+    emit rowsReset();
+}
+
+// --- Query -------------------------------------------------------------------------------------------------------
+
+void Query::setSql(const QString& text) {
+    sql_ = text.split('\n');
+    if (!sql_.isEmpty() && sql_.last().isEmpty()) sql_.removeLast();
+}
+
+QString Query::sqlText() const { return sql_.isEmpty() ? QString() : sql_.join('\n') + '\n'; }
+
+void Query::syncParams() {
+    const QString text = sqlText();
+    if (text == paramsFor_) return;
+    paramsFor_ = text;
+    params_.clear();
+    try {
+        for (const auto& name : fleetdb::translateOracle(text.toStdString())->parameters)
+            params_.emplace_back(QString::fromStdString(name).mid(1));
+    } catch (const std::exception&) {
+        // An untranslatable text has no parameters; opening it reports why.
+    }
+}
+
+std::vector<Param>& Query::params() {
+    syncParams();
+    return params_;
+}
+
+Param& Query::paramByName(const QString& name) {
+    syncParams();
+    for (auto& p : params_)
+        if (sameName(p.name(), name)) return p;
+    throw EngineError(QString("Parâmetro '%1' não encontrado").arg(name));
+}
+
+std::unique_ptr<fleetdb::OracleStatement> Query::prepareRead() {
+    syncParams();
+    auto st = std::make_unique<fleetdb::OracleStatement>(connection().handle(), sqlText().toStdString());
+    for (const auto& p : params_) st->bind(p.name().toStdString(), p.toDatabase());
+    return st;
+}
+
+qint64 Query::execSql() {
+    syncParams();
+    fleetdb::OracleStatement st(connection().handle(), sqlText().toStdString());
+    for (const auto& p : params_) st.bind(p.name().toStdString(), p.toDatabase());
+    return st.execute();
+}
+
+} // namespace engine

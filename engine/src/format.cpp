@@ -1,0 +1,161 @@
+#include "engine/format.hpp"
+
+#include "engine/error.hpp"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+
+namespace engine {
+namespace {
+
+QString groupThousands(const QString& digits) {
+    QString out;
+    const int n = static_cast<int>(digits.size());
+    for (int i = 0; i < n; ++i) {
+        out += digits[i];
+        const int left = n - i - 1;
+        if (left > 0 && left % 3 == 0) out += '.';
+    }
+    return out;
+}
+
+QString formatSection(double value, const QString& section) {
+    // Split the picture around its decimal point; literal text before and after the digits is kept.
+    int firstPlaceholder = -1, lastPlaceholder = -1;
+    for (int i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == '0' || c == '#' || c == '.' || c == ',') {
+            if (firstPlaceholder < 0) firstPlaceholder = i;
+            lastPlaceholder = i;
+        }
+    }
+    if (firstPlaceholder < 0) return section;
+    const QString prefix = section.left(firstPlaceholder);
+    const QString suffix = section.mid(lastPlaceholder + 1);
+    const QString body = section.mid(firstPlaceholder, lastPlaceholder - firstPlaceholder + 1);
+
+    const int point = static_cast<int>(body.indexOf('.'));
+    const QString intPart = point < 0 ? body : body.left(point);
+    const QString fracPart = point < 0 ? QString() : body.mid(point + 1);
+    const bool grouping = intPart.contains(',');
+    const int minInt = static_cast<int>(intPart.count('0'));
+    const int minFrac = static_cast<int>(fracPart.count('0'));
+    const int maxFrac = minFrac + static_cast<int>(fracPart.count('#'));
+
+    // Round half away from zero to the places the picture shows.
+    const double scale = std::pow(10.0, maxFrac);
+    double rounded = std::round(std::fabs(value) * scale) / scale;
+    QString fixed = QString::number(rounded, 'f', maxFrac);
+    QString whole = fixed.section('.', 0, 0);
+    QString frac = maxFrac > 0 ? fixed.section('.', 1, 1) : QString();
+    while (frac.size() > minFrac && frac.endsWith('0')) frac.chop(1);
+    if (whole == "0" && minInt == 0) whole.clear();
+    while (whole.size() < minInt) whole.prepend('0');
+    if (grouping && !whole.isEmpty()) whole = groupThousands(whole);
+    QString out = whole;
+    if (!frac.isEmpty()) out += ',' + frac;
+    return prefix + out + suffix;
+}
+
+} // namespace
+
+QString formatNumber(double value, const QString& picture) {
+    if (picture.isEmpty()) return formatNumberPlain(value);
+    const QStringList sections = picture.split(';');
+    if (value == 0 && sections.size() >= 3 && !sections[2].isEmpty()) return formatSection(0, sections[2]);
+    if (value < 0 && sections.size() >= 2 && !sections[1].isEmpty()) return formatSection(value, sections[1]);
+    QString text = formatSection(value, sections[0]);
+    // A negative value shows its sign unless it rounds to nothing.
+    if (value < 0 && text.contains(QRegularExpression("[1-9]"))) text.prepend('-');
+    return text;
+}
+
+QString formatNumberPlain(double value) {
+    if (std::trunc(value) == value && std::fabs(value) < 1e15) return QString::number(static_cast<qint64>(value));
+    QString text = QString::number(value, 'g', 15);
+    if (text.contains('e')) return text.replace('.', ',');
+    return text.replace('.', ',');
+}
+
+std::optional<double> parseNumber(const QString& raw) {
+    const QString text = raw.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    static const QRegularExpression number(R"(^[-+]?(\d+([.,]\d*)?|[.,]\d+)$)");
+    if (!number.match(text).hasMatch())
+        throw EngineError(QString("'%1' não é um valor numérico válido").arg(raw));
+    QString normalized = text;
+    normalized.replace(',', '.');
+    return normalized.toDouble();
+}
+
+QString formatDateTime(const QDateTime& value, const QString& picture) {
+    if (!value.isValid()) return {};
+    QString out;
+    const QString p = picture.toLower();
+    for (int i = 0; i < p.size();) {
+        auto take = [&](const char* token) { return p.mid(i, static_cast<int>(qstrlen(token))) == token; };
+        if (take("yyyy")) {
+            out += QString::number(value.date().year()).rightJustified(4, '0');
+            i += 4;
+        } else if (take("yy")) {
+            out += QString::number(value.date().year() % 100).rightJustified(2, '0');
+            i += 2;
+        } else if (take("dd")) {
+            out += QString::number(value.date().day()).rightJustified(2, '0');
+            i += 2;
+        } else if (take("mm")) {
+            out += QString::number(value.date().month()).rightJustified(2, '0');
+            i += 2;
+        } else if (take("hh")) {
+            out += QString::number(value.time().hour()).rightJustified(2, '0');
+            i += 2;
+        } else if (take("nn")) {
+            out += QString::number(value.time().minute()).rightJustified(2, '0');
+            i += 2;
+        } else if (take("ss")) {
+            out += QString::number(value.time().second()).rightJustified(2, '0');
+            i += 2;
+        } else {
+            out += picture[i];
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString formatDateTimePlain(const QDateTime& value) {
+    if (!value.isValid()) return {};
+    if (value.time() == QTime(0, 0)) return formatDateTime(value, "dd/mm/yyyy");
+    return formatDateTime(value, "dd/mm/yyyy hh:nn:ss");
+}
+
+std::optional<QDateTime> parseDateTime(const QString& raw) {
+    const QString text = raw.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    static const QRegularExpression pattern(
+        R"(^(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?$)");
+    const auto m = pattern.match(text);
+    if (m.hasMatch()) {
+        int year = m.captured(3).toInt();
+        if (m.captured(3).size() == 2) year += 2000;
+        const QDate date(year, m.captured(2).toInt(), m.captured(1).toInt());
+        const QTime time(m.captured(4).isEmpty() ? 0 : m.captured(4).toInt(),
+                         m.captured(5).isEmpty() ? 0 : m.captured(5).toInt(),
+                         m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
+        if (date.isValid() && time.isValid()) return QDateTime(date, time);
+    }
+    throw EngineError(QString("'%1' não é uma data válida").arg(raw));
+}
+
+QString toDatabaseText(const QDateTime& value) { return value.toString("yyyy-MM-dd HH:mm:ss"); }
+
+std::optional<QDateTime> fromDatabaseText(const QString& text) {
+    QDateTime t = QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss");
+    if (!t.isValid()) t = QDateTime(QDate::fromString(text, "yyyy-MM-dd"), QTime(0, 0));
+    if (!t.isValid()) return std::nullopt;
+    return t;
+}
+
+} // namespace engine

@@ -1,0 +1,66 @@
+#include <engine/error.hpp>
+#include <engine/format.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace engine;
+
+struct NumberCase {
+    double value;
+    const char* picture;
+    const char* expected;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.value << " " << c.picture; }
+
+class NumberFormat : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberFormat, MatchesThePicture) {
+    EXPECT_EQ(formatNumber(GetParam().value, GetParam().picture).toStdString(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, NumberFormat,
+    ::testing::Values(NumberCase{1234.5, "0.00", "1234,50"}, NumberCase{0, "0.00", "0,00"},
+                      NumberCase{-3.456, "0.00", "-3,46"}, NumberCase{2.125, "0.00", "2,13"},
+                      NumberCase{-0.001, "0.00", "0,00"}, NumberCase{1234.5, "0", "1235"},
+                      NumberCase{-1234.5, "0", "-1235"}, NumberCase{1234567.891, "###,###,##0", "1.234.568"},
+                      NumberCase{1234567.891, "###,###,###", "1.234.568"}, NumberCase{0, "###,###,###", ""},
+                      NumberCase{0, "###,###,##0", "0"}, NumberCase{999.999, "###,##0.00", "1.000,00"},
+                      NumberCase{1234567.891, "###,###,##0.00", "1.234.567,89"},
+                      NumberCase{-1234567.891, "###,###,##0.00", "-1.234.567,89"},
+                      NumberCase{1e15, "###,###,##0.00", "1.000.000.000.000.000,00"},
+                      NumberCase{98765432.1, "#############0", "98765432"}, NumberCase{0, "#############0", "0"},
+                      NumberCase{12.5, "0.00;(0.00);zero", "12,50"}, NumberCase{-12.5, "0.00;(0.00);zero", "(12,50)"},
+                      NumberCase{0, "0.00;(0.00);zero", "zero"}));
+
+TEST(PlainFormats, NumbersAndDates) {
+    EXPECT_EQ(formatNumberPlain(16.5).toStdString(), "16,5");
+    EXPECT_EQ(formatNumberPlain(1000).toStdString(), "1000");
+    EXPECT_EQ(formatNumberPlain(-0.25).toStdString(), "-0,25");
+    const QDateTime t(QDate(2024, 2, 29), QTime(8, 5, 9));
+    EXPECT_EQ(formatDateTime(t, "dd/mm/yyyy").toStdString(), "29/02/2024");
+    EXPECT_EQ(formatDateTimePlain(t).toStdString(), "29/02/2024 08:05:09");
+    EXPECT_EQ(formatDateTimePlain(QDateTime(QDate(2024, 2, 29), QTime(0, 0))).toStdString(), "29/02/2024");
+    EXPECT_EQ(formatDateTime(QDateTime(), "dd/mm/yyyy").toStdString(), "");
+}
+
+TEST(Parsing, AcceptsWhatUsersTypeAndRefusesTheRest) {
+    EXPECT_EQ(parseNumber("16,5"), 16.5);
+    EXPECT_EQ(parseNumber(" -3.25 "), -3.25);
+    EXPECT_EQ(parseNumber(""), std::nullopt);
+    for (const char* bad : {"abc", "1.234,5", "1,2,3", "12a", "--1"}) EXPECT_THROW(parseNumber(bad), EngineError) << bad;
+    try {
+        parseNumber("abc");
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.message().toStdString(), "'abc' não é um valor numérico válido");
+    }
+    EXPECT_EQ(parseDateTime("29/02/2024"), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    EXPECT_EQ(parseDateTime("1/3/24 7:05"), QDateTime(QDate(2024, 3, 1), QTime(7, 5)));
+    EXPECT_EQ(parseDateTime(" "), std::nullopt);
+    for (const char* bad : {"30/02/2024", "2024-02-01", "12/13/2024", "ontem"}) EXPECT_THROW(parseDateTime(bad), EngineError) << bad;
+    EXPECT_EQ(fromDatabaseText("2024-02-29 08:05:09"), QDateTime(QDate(2024, 2, 29), QTime(8, 5, 9)));
+    EXPECT_EQ(toDatabaseText(QDateTime(QDate(2024, 2, 29), QTime(8, 5, 9))).toStdString(), "2024-02-29 08:05:09");
+}

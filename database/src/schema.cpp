@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 namespace fleetdb {
 namespace {
@@ -269,9 +270,14 @@ const std::vector<Table>& tables() {
 }
 
 const Table* findTable(std::string_view schema, std::string_view name) {
-    for (const auto& t : tables())
-        if (sameName(t.schema, schema) && sameName(t.name, name)) return &t;
-    return nullptr;
+    // Asked for every column of every result a dataset opens: a map, not a scan.
+    static const std::unordered_map<std::string, const Table*> byName = [] {
+        std::unordered_map<std::string, const Table*> m;
+        for (const auto& t : tables()) m.emplace(lower(t.schema) + "." + lower(t.name), &t);
+        return m;
+    }();
+    auto it = byName.find(lower(schema) + "." + lower(name));
+    return it == byName.end() ? nullptr : it->second;
 }
 
 std::string tableDdl(const std::string& schema) {

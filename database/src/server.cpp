@@ -60,8 +60,15 @@ struct ServerState {
     }
 };
 
-std::mutex gStatesMutex;
-std::unordered_map<sqlite3*, std::unique_ptr<ServerState>> gStates;
+// Function-local, so that a connection opened during another file's static initialization finds them built.
+std::mutex& statesMutex() {
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<sqlite3*, std::unique_ptr<ServerState>>& states() {
+    static std::unordered_map<sqlite3*, std::unique_ptr<ServerState>> all;
+    return all;
+}
 
 // Resets a cached statement when the routine is done with it, so that it holds no read lock.
 struct Use {
@@ -494,8 +501,8 @@ std::string routineSqlName(std::string_view qualifiedName) {
 }
 
 void installServer(sqlite3* db) {
-    std::lock_guard lock(gStatesMutex);
-    if (gStates.count(db)) return;
+    std::lock_guard lock(statesMutex());
+    if (states().count(db)) return;
     auto st = std::make_unique<ServerState>(db);
     for (const auto& r : kRoutines) {
         check(db, sqlite3_create_function_v2(db, routineSqlName(r.name).c_str(), r.args, SQLITE_UTF8, st.get(), r.fn,
@@ -504,17 +511,17 @@ void installServer(sqlite3* db) {
     }
     exec(db, accountingTriggers());
     detail::installOracleBuiltins(db);
-    gStates.emplace(db, std::move(st));
+    states().emplace(db, std::move(st));
 }
 
 void uninstallServer(sqlite3* db) {
     std::unique_ptr<ServerState> st;
     {
-        std::lock_guard lock(gStatesMutex);
-        auto it = gStates.find(db);
-        if (it == gStates.end()) return;
+        std::lock_guard lock(statesMutex());
+        auto it = states().find(db);
+        if (it == states().end()) return;
         st = std::move(it->second);
-        gStates.erase(it);
+        states().erase(it);
     }
     // The functions stay registered on the connection until it closes; make them harmless first.
     for (const auto& r : kRoutines)

@@ -466,6 +466,7 @@ void DataSet::open() {
 
 void DataSet::close() {
     if (!active()) return;
+    if (reader_) releaseReader(std::move(reader_));
     // Fields the result made go with it; declared ones stay.
     std::vector<std::unique_ptr<Field>> kept;
     for (auto& f : fields_)
@@ -504,7 +505,7 @@ int DataSet::fetchMore(int count) {
         peeked_ = false;
         if (!row) {
             allFetched_ = true;
-            reader_.reset(); // releases the statement and its read lock
+            releaseReader(std::move(reader_)); // its read lock goes with it
             break;
         }
         Record r;
@@ -524,7 +525,7 @@ int DataSet::fetchMore(int count) {
 }
 
 void DataSet::fetchUntil(int row) {
-    while (static_cast<int>(rows_.size()) <= row && !allFetched_) fetchMore(std::max(50, row + 1 - static_cast<int>(rows_.size())));
+    while (static_cast<int>(rows_.size()) <= row && !allFetched_) fetchMore(row + 1 - static_cast<int>(rows_.size()));
 }
 
 void DataSet::leaveEditing() {
@@ -834,12 +835,12 @@ void Query::setSql(const QString& text) {
 QString Query::sqlText() const { return sql_.isEmpty() ? QString() : sql_.join('\n') + '\n'; }
 
 void Query::syncParams() {
-    const QString text = sqlText();
-    if (text == paramsFor_) return;
-    paramsFor_ = text;
+    if (paramsSynced_ && sql_ == paramsFor_) return; // an unchanged list shares its data: a cheap compare
+    paramsFor_ = sql_;
+    paramsSynced_ = true;
     params_.clear();
     try {
-        for (const auto& name : fleetdb::translateOracle(text.toStdString())->parameters)
+        for (const auto& name : fleetdb::translateOracle(sqlText().toStdString())->parameters)
             params_.emplace_back(QString::fromStdString(name).mid(1));
     } catch (const std::exception&) {
         // An untranslatable text has no parameters; opening it reports why.
@@ -860,9 +861,23 @@ Param& Query::paramByName(const QString& name) {
 
 std::unique_ptr<fleetdb::OracleStatement> Query::prepareRead() {
     syncParams();
-    auto st = std::make_unique<fleetdb::OracleStatement>(connection().handle(), sqlText().toStdString());
+    std::unique_ptr<fleetdb::OracleStatement> st;
+    if (prepared_ && preparedFor_ == sql_ && preparedOn_ == connection().handle()) {
+        st = std::move(prepared_);
+        st->clearBindings();
+    } else {
+        prepared_.reset();
+        st = std::make_unique<fleetdb::OracleStatement>(connection().handle(), sqlText().toStdString());
+        preparedFor_ = sql_;
+        preparedOn_ = connection().handle();
+    }
     for (const auto& p : params_) st->bind(p.name().toStdString(), p.toDatabase());
     return st;
+}
+
+void Query::releaseReader(std::unique_ptr<fleetdb::OracleStatement> reader) {
+    reader->reset();
+    prepared_ = std::move(reader);
 }
 
 qint64 Query::execSql() {

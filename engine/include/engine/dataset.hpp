@@ -230,6 +230,8 @@ protected:
 
     // The statement that reads the rows, prepared and bound; subclasses build it.
     virtual std::unique_ptr<fleetdb::OracleStatement> prepareRead() = 0;
+    // Takes back a reading statement that is done (read to the end, or the dataset closed).
+    virtual void releaseReader(std::unique_ptr<fleetdb::OracleStatement> reader) { reader.reset(); }
     // Writes a posted record (table datasets); queries without cached updates are read-only.
     virtual void writeRecord(Record& record, bool inserting);
     virtual void deleteRecord(Record& record);
@@ -301,11 +303,17 @@ public:
 
 protected:
     std::unique_ptr<fleetdb::OracleStatement> prepareRead() override;
+    void releaseReader(std::unique_ptr<fleetdb::OracleStatement> reader) override;
 
 private:
     void syncParams();
+    // The statement stays prepared while the text is the same: reopening only binds and steps.
+    std::unique_ptr<fleetdb::OracleStatement> prepared_;
+    QStringList preparedFor_;
+    sqlite3* preparedOn_ = nullptr;
     QStringList sql_;
-    QString paramsFor_;
+    QStringList paramsFor_;
+    bool paramsSynced_ = false;
     std::vector<Param> params_;
 };
 

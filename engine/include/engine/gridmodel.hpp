@@ -51,7 +51,7 @@ private:
     QPointer<DataSet> dataSet_;
     QVector<GridColumn> visible_;
     int rows_ = 0;
-    int batch_ = 50;
+    int batch_ = 20; // the connection's rowset size
 };
 
 // Links data-aware controls to a dataset.

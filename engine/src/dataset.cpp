@@ -607,8 +607,13 @@ void DataSet::setRecNo(int n) {
 int DataSet::recordCount() {
     if (!active()) return 0;
     if (allFetched_ || !reader_) return static_cast<int>(rows_.size());
-    if (!recordCount_) recordCount_ = static_cast<int>(reader_->countRows());
-    return *recordCount_ - dbRowsFetched_ + static_cast<int>(rows_.size());
+    if (!recordCount_) {
+        // Counted once by the database, then kept in step with this dataset's own inserts and deletes.
+        int cached = 0;
+        for (const auto& p : pending_) cached += p.kind == Pending::Kind::Insert ? 1 : p.kind == Pending::Kind::Delete ? -1 : 0;
+        recordCount_ = static_cast<int>(reader_->countRows()) + cached;
+    }
+    return *recordCount_;
 }
 
 bool DataSet::locate(const QString& fieldNames, const QVariantList& values) {
@@ -713,6 +718,7 @@ void DataSet::post() {
     }
     int row = current_;
     if (inserting) {
+        if (recordCount_) ++*recordCount_;
         row = std::clamp(insertAt_, 0, static_cast<int>(rows_.size()));
         for (auto& p : pending_)
             if (p.row >= row && &p != &pending_.back()) ++p.row;
@@ -759,7 +765,9 @@ void DataSet::remove() {
         deleteRecord(r);
     }
     rows_.erase(rows_.begin() + current_);
+    if (recordCount_) --*recordCount_;
     lookupCache_.clear();
+    fetchUntil(current_); // the next record takes the deleted one's place, as in a list
     if (current_ >= static_cast<int>(rows_.size())) current_ = static_cast<int>(rows_.size()) - 1;
     eof_ = rows_.empty();
     emit rowsReset();
@@ -820,6 +828,7 @@ void DataSet::cancelUpdates() {
     for (const auto& p : pending_)
         if (p.kind == Pending::Kind::Delete) rows_.push_back(p.record);
     pending_.clear();
+    recordCount_.reset();
     current_ = std::min(current_, static_cast<int>(rows_.size()) - 1);
     if (current_ < 0 && !rows_.empty()) current_ = 0;
     emit rowsReset();

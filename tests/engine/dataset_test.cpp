@@ -409,3 +409,29 @@ TEST_F(GridTest, CurrentRowFollowsTheDataSetBothWays) {
     q.close();
     EXPECT_EQ(model.rowCount(), 0);
 }
+
+TEST_F(QueryTest, ExecuteAndDeleteByKey) {
+    Query q;
+    q.setSql("update trivo_fro.pneu set nr_lonas = :n where codigo_pneu <> :n");
+    q.paramByName("N").setAsInteger(2);
+    EXPECT_EQ(q.execSql(), 2);
+
+    Table t;
+    t.setTableName("TRIVO_FRO.PNEUS_VIDAS");
+    t.setIndexFieldNames("CODIGO_PNEU;NR_VIDA");
+    t.open();
+    EXPECT_EQ(t.recordCount(), 3);
+    ASSERT_TRUE(t.locate("CODIGO_PNEU;NR_VIDA", {2, 1}));
+    t.remove();
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEUS_VIDAS", "CODIGO_PNEU = 2"), 1);
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(t.fieldByName("NR_VIDA")->asInteger(), 2); // the next row became current
+    t.last();
+    EXPECT_EQ(t.fetchedCount(), 2);
+    t.edit();
+    EXPECT_EQ(t.fieldByName("DATA_AQUIS_RECONS")->displayText().toStdString(), t.fieldByName("DATA_AQUIS_RECONS")->asString().toStdString());
+    t.fieldByName("OBSERVACAO")->setValue("");
+    EXPECT_TRUE(t.fieldByName("OBSERVACAO")->isNull()); // an empty text is no value
+    EXPECT_EQ(t.fieldByName("OBSERVACAO")->displayText().toStdString(), "");
+    t.cancel();
+}

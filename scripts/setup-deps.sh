@@ -5,8 +5,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev sqlite3
-  libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev
+  libgtest-dev libgmock-dev libbenchmark-dev binutils
+  qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
+  xvfb xauth xdotool
 )
 
 missing=()

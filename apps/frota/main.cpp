@@ -1,0 +1,124 @@
+// frota: the demo host. It opens the fleet database, loads the tire movement module by its file name, as a
+// real host does, binds it to the connection and opens the movement screen.
+#include "fleetdb/database.hpp"
+#include "fleetdb/fleetdb.h"
+#include "fleetdb/tools.hpp"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* kUsage = "usage: frota [--db DIR] [--language N] [--non-modal] [--lib PATH]\n"
+                     "  --db DIR       the fleet database (default: a demo fleet in the user's data folder,\n"
+                     "                 created on first run)\n"
+                     "  --language N   1 Portuguese, 2 Spanish, 3 English\n"
+                     "  --non-modal    open the screen without waiting in it; frota ends when it is closed\n"
+                     "  --lib PATH     the module library (default: libmovpneus.so beside frota)\n";
+
+using DBSyncFn = void (*)(int32_t, sqlite3*, const char*);
+using ExMovFn = void (*)(int32_t, bool);
+using LibExitFn = void (*)();
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "frota: %s\n", message.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName("frota");
+    QApplication::setApplicationDisplayName("Frota");
+
+    QString dbDir, libPath = QCoreApplication::applicationDirPath() + "/libmovpneus.so";
+    QString language = "1";
+    bool modal = true;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() -> QString {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "frota: %s needs a value\n%s", qPrintable(a), kUsage);
+                std::exit(2);
+            }
+            return args[++i];
+        };
+        if (a == "--db") dbDir = value();
+        else if (a == "--language") language = value();
+        else if (a == "--lib") libPath = value();
+        else if (a == "--non-modal") modal = false;
+        else if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "frota: unknown option %s\n%s", qPrintable(a), kUsage);
+            return 2;
+        }
+    }
+
+    if (dbDir.isEmpty()) {
+        dbDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/demo";
+        if (fleetdb::notAFleetDatabase(dbDir.toStdString())) {
+            std::fprintf(stderr, "frota: creating the demo fleet in %s\n", qPrintable(dbDir));
+            try {
+                QDir().mkpath(QFileInfo(dbDir).absolutePath());
+                fleetdb::SeedOptions o;
+                o.equipment = 1000;
+                o.tires = 10000;
+                o.progress = [](const std::string& stage, double done) {
+                    std::fprintf(stderr, "\r\033[Kfrota: demo fleet: %s %d%%", stage.c_str(), static_cast<int>(done * 100));
+                    if (stage == "done") std::fputc('\n', stderr);
+                };
+                fleetdb::seedDatabase(dbDir.toStdString(), o);
+            } catch (const std::exception& e) {
+                return fail(std::string("cannot create the demo fleet: ") + e.what());
+            }
+        }
+    }
+
+    sqlite3* db = nullptr;
+    char error[512];
+    if (fleetdb_open(dbDir.toUtf8().constData(), &db, error, sizeof error) != 0)
+        return fail(std::string("cannot open the fleet database: ") + error);
+
+    void* lib = dlopen(libPath.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        fleetdb_close(db);
+        return fail(std::string("cannot load the module library: ") + dlerror());
+    }
+    auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"));
+    auto exMov = reinterpret_cast<ExMovFn>(dlsym(lib, "ex_movimentacao_pneu"));
+    auto libExit = reinterpret_cast<LibExitFn>(dlsym(lib, "LibExit"));
+    if (!dbSync || !exMov || !libExit) {
+        dlclose(lib);
+        fleetdb_close(db);
+        return fail("the module library lacks its entry points");
+    }
+
+    const std::string params = "SERVER NAME=" + dbDir.toStdString() +
+                               "\nUSER NAME=frota\nPASSWORD=\nNET PROTOCOL=LOCAL\nOPEN MODE=READ/WRITE\n"
+                               "SCHEMA CACHE SIZE=8\nLANGDRIVER=BLLT1PT0\nSQLQRYMODE=SERVER\n"
+                               "SQLPASSTHRU MODE=SHARED AUTOCOMMIT\nSCHEMA CACHE TIME=-1\nMAX ROWS=-1\n"
+                               "BATCH COUNT=200\nENABLE SCHEMA CACHE=FALSE\nSCHEMA CACHE DIR=\nENABLE BCD=FALSE\n"
+                               "ENABLE INTEGERS=FALSE\nLIST SYNONYMS=NONE\nROWSET SIZE=20\nBLOBS TO CACHE=6144\n"
+                               "BLOB SIZE=4096\nOBJECT MODE=TRUE\nLANGUAGE=" + language.toStdString() + "\n";
+    dbSync(0, db, params.c_str());
+    exMov(0, modal);
+    if (!modal) {
+        QApplication::setQuitOnLastWindowClosed(true);
+        app.exec();
+    }
+    libExit();
+    fleetdb_close(db);
+    return 0;
+}

@@ -1,0 +1,76 @@
+// Every modal showing, message, beep and clipboard write of the module goes through one service, so that
+// tests can answer dialogs in order and see what was shown without ever blocking on a modal loop.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+namespace framework {
+
+// Modal results, numbered as the windows compare them.
+enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+enum class MessageKind { Error, Warning, Confirmation, Information };
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    // Shows a window modally and returns its modal result.
+    virtual int showModal(QDialog& window) = 0;
+    // A message dialog with a kind and buttons (mrOk, mrYes, ...); returns the button pressed.
+    virtual int messageDialog(const QString& text, MessageKind kind, const QList<int>& buttons) = 0;
+    // A plain message with an OK button.
+    virtual void showMessage(const QString& text) = 0;
+    virtual void beep() = 0;
+    virtual void setClipboardText(const QString& text) = 0;
+
+    static DialogService& instance();
+    // Replaces the service (tests install a scripted one); returns the previous one.
+    static std::unique_ptr<DialogService> install(std::unique_ptr<DialogService> service);
+};
+
+// The real service: Qt's modal loops, message boxes, beep and clipboard.
+class QtDialogService : public DialogService {
+public:
+    int showModal(QDialog& window) override;
+    int messageDialog(const QString& text, MessageKind kind, const QList<int>& buttons) override;
+    void showMessage(const QString& text) override;
+    void beep() override;
+    void setClipboardText(const QString& text) override;
+};
+
+// Answers in order what a test scripted, and records what was shown.
+class ScriptedDialogService : public DialogService {
+public:
+    struct Shown {
+        enum class What { Modal, MessageDialog, Message, Beep, Clipboard } what;
+        QString text; // the window's object name, the message, or the clipboard text
+        MessageKind kind = MessageKind::Information;
+    };
+
+    // What a modal window does while "shown": by default it returns the next scripted modal result (mrCancel
+    // when none is left). A handler can drive the window (click its buttons) and return its result.
+    std::function<int(QDialog&)> onModal;
+    std::deque<int> modalResults;
+    std::deque<int> answers; // message dialog buttons, in order (mrOk when none is left)
+    std::vector<Shown> shown;
+    QString clipboard;
+
+    int showModal(QDialog& window) override;
+    int messageDialog(const QString& text, MessageKind kind, const QList<int>& buttons) override;
+    void showMessage(const QString& text) override;
+    void beep() override;
+    void setClipboardText(const QString& text) override;
+
+    QStringList messages() const; // texts of message dialogs and plain messages, in order
+};
+
+} // namespace framework

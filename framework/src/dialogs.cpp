@@ -1,0 +1,108 @@
+#include "framework/dialogs.hpp"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace framework {
+
+namespace {
+std::unique_ptr<DialogService>& current() {
+    static std::unique_ptr<DialogService> service = std::make_unique<QtDialogService>();
+    return service;
+}
+} // namespace
+
+DialogService& DialogService::instance() { return *current(); }
+
+std::unique_ptr<DialogService> DialogService::install(std::unique_ptr<DialogService> service) {
+    std::unique_ptr<DialogService> previous = std::move(current());
+    current() = service ? std::move(service) : std::make_unique<QtDialogService>();
+    return previous;
+}
+
+int QtDialogService::showModal(QDialog& window) { return window.exec(); }
+
+int QtDialogService::messageDialog(const QString& text, MessageKind kind, const QList<int>& buttons) {
+    QMessageBox box;
+    box.setText(text);
+    switch (kind) {
+    case MessageKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        box.setWindowTitle("Erro");
+        break;
+    case MessageKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        box.setWindowTitle("Aviso");
+        break;
+    case MessageKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        box.setWindowTitle("Confirmação");
+        break;
+    default:
+        box.setIcon(QMessageBox::Information);
+        box.setWindowTitle("Informação");
+    }
+    std::vector<std::pair<QAbstractButton*, int>> map;
+    for (int b : buttons) {
+        QMessageBox::StandardButton sb = b == mrYes ? QMessageBox::Yes : b == mrNo ? QMessageBox::No
+                                         : b == mrCancel ? QMessageBox::Cancel : QMessageBox::Ok;
+        QAbstractButton* button = box.addButton(sb);
+        if (b == mrYes) button->setText("&Sim");
+        if (b == mrNo) button->setText("&Não");
+        if (b == mrCancel) button->setText("Cancelar");
+        map.emplace_back(button, b);
+    }
+    box.exec();
+    for (const auto& [button, result] : map)
+        if (box.clickedButton() == button) return result;
+    return buttons.contains(mrCancel) ? mrCancel : mrNone; // closed without a button
+}
+
+void QtDialogService::showMessage(const QString& text) {
+    QMessageBox box;
+    box.setWindowTitle(QApplication::applicationDisplayName());
+    box.setText(text);
+    box.exec();
+}
+
+void QtDialogService::beep() { QApplication::beep(); }
+
+void QtDialogService::setClipboardText(const QString& text) { QApplication::clipboard()->setText(text); }
+
+int ScriptedDialogService::showModal(QDialog& window) {
+    shown.push_back({Shown::What::Modal, window.objectName()});
+    if (onModal) return onModal(window);
+    if (modalResults.empty()) return mrCancel;
+    const int r = modalResults.front();
+    modalResults.pop_front();
+    return r;
+}
+
+int ScriptedDialogService::messageDialog(const QString& text, MessageKind kind, const QList<int>&) {
+    shown.push_back({Shown::What::MessageDialog, text, kind});
+    if (answers.empty()) return mrOk;
+    const int a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+void ScriptedDialogService::showMessage(const QString& text) { shown.push_back({Shown::What::Message, text}); }
+
+void ScriptedDialogService::beep() { shown.push_back({Shown::What::Beep, {}}); }
+
+void ScriptedDialogService::setClipboardText(const QString& text) {
+    clipboard = text;
+    shown.push_back({Shown::What::Clipboard, text});
+}
+
+QStringList ScriptedDialogService::messages() const {
+    QStringList out;
+    for (const auto& s : shown)
+        if (s.what == Shown::What::MessageDialog || s.what == Shown::What::Message) out << s.text;
+    return out;
+}
+
+} // namespace framework

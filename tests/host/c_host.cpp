@@ -1,0 +1,53 @@
+// A host written without Qt: it loads the module library by its file name and drives it through the three
+// entry points only. Exits 0 when everything behaved.
+#include "fleetdb/database.hpp"
+#include "fleetdb/fleetdb.h"
+
+#include <dlfcn.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+int failures = 0;
+void expect(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "FAILED: %s\n", what);
+        ++failures;
+    }
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    const auto dir = std::filesystem::temp_directory_path() / ("movpneus-c-host-" + std::to_string(::getpid()));
+    fleetdb::Database::create(dir, true);
+    sqlite3* db = nullptr;
+    char error[256];
+    expect(fleetdb_open(dir.c_str(), &db, error, sizeof error) == 0, "open the fleet database");
+
+    void* lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    expect(lib != nullptr, "load the library");
+    if (!lib) return 1;
+    auto dbSync = reinterpret_cast<void (*)(int32_t, sqlite3*, const char*)>(dlsym(lib, "DBSync"));
+    auto exMov = reinterpret_cast<void (*)(int32_t, bool)>(dlsym(lib, "ex_movimentacao_pneu"));
+    auto libExit = reinterpret_cast<void (*)()>(dlsym(lib, "LibExit"));
+    expect(dbSync && exMov && libExit, "the three entry points are exported");
+    expect(dlsym(lib, "fleetdb_open") == nullptr, "nothing else is exported");
+    if (!dbSync || !exMov || !libExit) return 1;
+
+    dbSync(0, db, "USER NAME=ana\nLANGUAGE=2\n");
+    exMov(0, false);
+    exMov(0, false); // a second screen; the call returns while both are open
+    libExit();
+    dbSync(0, db, "USER NAME=ana\n"); // after LibExit: refused cleanly, no crash
+    expect(sqlite3_get_autocommit(db) != 0, "the host's connection is left alone");
+    fleetdb_close(db);
+    std::filesystem::remove_all(dir);
+    if (failures == 0) std::puts("c host: ok");
+    return failures == 0 ? 0 : 1;
+}

@@ -16,7 +16,7 @@ Column day(const char* n, bool notNull = false) { return {n, T::Date, 0, notNull
 Column autoKey(const char* n) { return {n, T::AutoKey, 0, true}; }
 
 Table codeTable(const char* schema, const char* name, const char* code, const char* description, int size) {
-    return {schema, name, {num(code, true), txt(description, size, true)}, {code}, {}};
+    return {schema, name, {num(code, true), txt(description, size)}, {code}, {}};
 }
 
 std::vector<Table> buildTables() {

@@ -74,10 +74,19 @@ void QtDialogService::setClipboardText(const QString& text) { QApplication::clip
 
 int ScriptedDialogService::showModal(QDialog& window) {
     shown.push_back({Shown::What::Modal, window.objectName()});
-    if (onModal) return onModal(window);
-    if (modalResults.empty()) return mrCancel;
-    const int r = modalResults.front();
-    modalResults.pop_front();
+    // The window really shows (on the offscreen platform), so that its show and activation handlers run,
+    // but no modal loop blocks the test.
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    int r = mrCancel;
+    if (onModal) {
+        r = onModal(window);
+    } else if (!modalResults.empty()) {
+        r = modalResults.front();
+        modalResults.pop_front();
+    }
+    window.hide();
     return r;
 }
 

@@ -1,10 +1,175 @@
 #include "framework/pesquisaglobal.hpp"
 
+#include "framework/dialogs.hpp"
+#include "framework/guard.hpp"
+
+#include "ui_TF_PesquisaGlobal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
 namespace framework {
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent) {
+namespace {
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+} // namespace
+
+void orderByTitle(DataGrid& grid, int column) {
+    WaitCursor wait;
+    auto* query = qobject_cast<engine::Query*>(grid.dataSet());
+    if (!query || column < 0 || column >= grid.columns().size()) return;
+    const QString fieldName = grid.columns()[column].field;
+
+    // The statement as its lines, each ended by a carriage return and a line feed.
+    const QStringList oldLines = query->sql();
+    QString text;
+    for (const auto& line : oldLines) text += line + "\r\n";
+    std::vector<std::pair<QString, engine::Param>> saved;
+    for (const auto& p : query->params()) saved.emplace_back(p.name(), p);
+
+    // Plain substring search: the first occurrence wins, even inside a nested select or a longer word.
+    const QString lower = text.toLower();
+    const int where = static_cast<int>(lower.indexOf("where"));
+    const int order = static_cast<int>(lower.indexOf("order by"));
+    const int end = static_cast<int>(text.size()) - 2; // a part running to the end drops the final line break
+    const QString head = where >= 0 ? text.left(where) : order >= 0 ? text.left(order) : text;
+    QString wherePart, orderPart;
+    if (where >= 0) {
+        const int from = where + 6;
+        const int to = order >= 0 ? order : end;
+        if (to > from) wherePart = text.mid(from, to - from);
+    }
+    if (order >= 0 && end > order + 9) orderPart = text.mid(order + 9, end - (order + 9));
+
+    QString quoted = fieldName;
+    quoted.replace("\"", "\"\"");
+    quoted = "\"" + quoted + "\"";
+    QString newText = head;
+    if (!wherePart.isEmpty()) newText += " where " + wherePart.trimmed();
+    if (orderPart != quoted) newText += " order by " + quoted;
+
+    auto restoreParams = [&] {
+        for (const auto& [name, value] : saved) {
+            try {
+                query->paramByName(name) = value;
+            } catch (const engine::EngineError&) {
+                // a parameter the new text lost has nothing to take
+            }
+        }
+    };
+    query->setSql(newText);
+    restoreParams();
+    try {
+        query->close();
+        query->open();
+    } catch (const std::exception&) {
+        DialogService::instance().messageDialog("Erro no filtro!", MessageKind::Error, {mrOk});
+        query->sql() = oldLines;
+        restoreParams();
+        query->close();
+        query->open();
+        abortSilently();
+    }
+}
+
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent), ui_(new Ui::TF_PesquisaGlobal) {
+    ui_->setupUi(this);
     setObjectName("F_PesquisaGlobal");
-    setWindowTitle("Pesquisa");
+    Panel1 = ui_->Panel1;
+    Label1 = ui_->Label1;
+    RadioButton1 = ui_->RadioButton1;
+    RadioButton2 = ui_->RadioButton2;
+    RadioButton3 = ui_->RadioButton3;
+    Word_Search = ui_->Word_Search;
+    B_Pesquisa = ui_->B_Pesquisa;
+    DBGrid1 = ui_->DBGrid1;
+    B_OK = ui_->B_OK;
+    B_Cancela = ui_->B_Cancela;
+    B_Tabela = ui_->B_Tabela;
+    B_Tabela->hide();
+
+    Query.setDatabaseName("Data_Base");
+    DBGrid1->setDataSet(&Query);
+    QFont bold = DBGrid1->horizontalHeader()->font();
+    bold.setBold(true);
+    DBGrid1->horizontalHeader()->setFont(bold);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    Pesquisar1 = PopupMenu1->addAction("&Pesquisar");
+    Pesquisar1->setObjectName("Pesquisar1");
+    Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
+    PopupMenu1->addSeparator();
+    OK1 = PopupMenu1->addAction("OK");
+    OK1->setObjectName("OK1");
+    OK1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    Cancela1 = PopupMenu1->addAction("Cancela");
+    Cancela1->setObjectName("Cancela1");
+    Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
+    for (QAction* a : {Pesquisar1, OK1, Cancela1}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+
+    connect(B_Pesquisa, &QToolButton::clicked, this, [this] { guarded(this, [this] { B_PesquisaClick(); }); });
+    connect(B_OK, &QToolButton::clicked, this, [this] { guarded(this, [this] { B_OKClick(); }); });
+    connect(B_Cancela, &QToolButton::clicked, this, [this] { guarded(this, [this] { B_CancelaClick(); }); });
+    connect(Pesquisar1, &QAction::triggered, this, [this] { guarded(this, [this] { B_Pesquisa->click(); }); });
+    connect(OK1, &QAction::triggered, this, [this] { guarded(this, [this] { B_OK->click(); }); });
+    connect(Cancela1, &QAction::triggered, this, [this] { guarded(this, [this] { B_Cancela->click(); }); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { guarded(this, [this] { DBGrid1DblClick(); }); });
+    connect(DBGrid1, &DataGrid::titleClicked, this, [this](int c) { guarded(this, [this, c] { DBGrid1TitleClick(c); }); });
+}
+
+TF_PesquisaGlobal::~TF_PesquisaGlobal() { delete ui_; }
+
+void TF_PesquisaGlobal::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    guarded(this, [this] { FormShow(); });
+}
+
+void TF_PesquisaGlobal::FormShow() {
+    Pesquisar1->setEnabled(searchPanelShown);
+    Word_Search->clear();
+    if (searchPanelShown) {
+        Panel1->show();
+        Word_Search->setFocus();
+        B_PesquisaClick();
+        return; // the search opened the query
+    }
+    Panel1->hide();
+    Query.close();
+    Query.open();
+}
+
+void TF_PesquisaGlobal::B_PesquisaClick() {
+    const QString text = Word_Search->text().toUpper().trimmed();
+    const QString pattern = RadioButton1->isChecked() ? "%" + text + "%" : RadioButton2->isChecked() ? text + "%" : "%" + text;
+    Query.paramByName("WordSearch").setAsString(pattern);
+    Query.close();
+    Query.open();
+}
+
+void TF_PesquisaGlobal::DBGrid1DblClick() { B_OK->click(); }
+
+void TF_PesquisaGlobal::Open(QVariant& value) {
+    const int result = DialogService::instance().showModal(*this);
+    value = QVariant();
+    if (result == mrOk && Query.active() && !Query.isEmpty()) {
+        const auto& fields = Query.fields();
+        if (resultColumn >= 1 && resultColumn <= static_cast<int>(fields.size())) value = fields[static_cast<size_t>(resultColumn - 1)]->value();
+    }
+    Query.close();
 }
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : TF_PesquisaGlobal(parent) { setObjectName("F_PesquisaGlobal2"); }

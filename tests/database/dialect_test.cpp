@@ -243,7 +243,7 @@ TEST_F(DialectTest, BlocksRunWholeOrNotAtAll) {
     // The second statement fails: the first one's delete is undone.
     sql(db, "INSERT INTO TRIVO_FRO.GRUPO VALUES (5, 'Cinco')");
     EXPECT_THROW(q("BEGIN DELETE TRIVO_FRO.GRUPO WHERE codigo_grupo = 5; "
-                   "INSERT INTO TRIVO_FRO.GRUPO (codigo_grupo) VALUES (6); END;"),
+                   "INSERT INTO TRIVO_FRO.GRUPO VALUES (1, 'REPETIDO'); END;"),
                  fleetdb::SqlError);
     EXPECT_EQ(count(db, "TRIVO_FRO.GRUPO", "codigo_grupo = 5"), 1);
 }

@@ -1,0 +1,53 @@
+// Data grids over a dataset: whole-row selection, read only, the grid's current row and the dataset's
+// current record kept in step. `TDBGrid` and `TwwDBGrid` are distinct kinds, as the Enter rule tells them apart.
+#pragma once
+
+#include <engine/gridmodel.hpp>
+
+#include <QPointer>
+#include <QTableView>
+
+namespace framework {
+
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    // Shows the dataset with these columns (the dataset's visible fields when none are given), and follows
+    // it each time it opens.
+    void setDataSet(engine::DataSet* d, QVector<engine::GridColumn> columns = {});
+    engine::DataSet* dataSet() const { return dataSet_; }
+    engine::GridModel* gridModel() const { return model_; }
+    const QVector<engine::GridColumn>& columns() const { return columns_; }
+
+    // The selected column, as the grid's cursor moves along the row.
+    int selectedIndex() const { return selectedIndex_; }
+    void setSelectedIndex(int i);
+    int fieldCount() const;
+
+signals:
+    void titleClicked(int column);
+
+private:
+    void rebuild();
+    QPointer<engine::DataSet> dataSet_;
+    QVector<engine::GridColumn> columns_;
+    engine::GridModel* model_ = nullptr;
+    int selectedIndex_ = 0;
+    bool following_ = false;
+};
+
+class TDBGrid : public DataGrid {
+    Q_OBJECT
+public:
+    using DataGrid::DataGrid;
+};
+
+class TwwDBGrid : public DataGrid {
+    Q_OBJECT
+public:
+    using DataGrid::DataGrid;
+};
+
+} // namespace framework

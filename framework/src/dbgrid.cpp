@@ -1,0 +1,65 @@
+#include "framework/dbgrid.hpp"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+
+namespace framework {
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setFixedWidth(12); // the row indicator
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
+}
+
+int DataGrid::fieldCount() const { return static_cast<int>(columns_.size()); }
+
+void DataGrid::setSelectedIndex(int i) {
+    selectedIndex_ = i;
+    if (model_ && model_->rowCount() > 0) {
+        const int row = std::max(0, model_->currentRow());
+        setCurrentIndex(model_->index(row, i));
+    }
+}
+
+void DataGrid::setDataSet(engine::DataSet* d, QVector<engine::GridColumn> columns) {
+    if (dataSet_) disconnect(dataSet_, nullptr, this, nullptr);
+    dataSet_ = d;
+    columns_ = std::move(columns);
+    following_ = columns_.isEmpty();
+    if (d) connect(d, &engine::DataSet::opened, this, [this] { rebuild(); });
+    rebuild();
+}
+
+void DataGrid::rebuild() {
+    QAbstractItemModel* old = model();
+    if (!dataSet_) {
+        setModel(nullptr);
+        delete old;
+        model_ = nullptr;
+        return;
+    }
+    if (following_) columns_ = engine::GridModel::columnsOf(*dataSet_);
+    model_ = new engine::GridModel(dataSet_, columns_, this);
+    setModel(model_);
+    delete old;
+    const QFontMetrics m(font());
+    for (int c = 0; c < model_->columnCount(); ++c) setColumnWidth(c, m.averageCharWidth() * model_->columns()[c].widthChars + 8);
+    // Moving in the grid moves the dataset (after-scroll runs); moving the dataset moves the grid.
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (!current.isValid() || !model_) return;
+        selectedIndex_ = current.column();
+        model_->setCurrentRow(current.row());
+    });
+    connect(model_, &engine::GridModel::currentRowChanged, this, [this](int row) {
+        if (row < 0 || !model_ || row >= model_->rowCount()) return;
+        if (currentIndex().row() != row) setCurrentIndex(model_->index(row, std::max(0, selectedIndex_)));
+    });
+    if (model_->rowCount() > 0) setCurrentIndex(model_->index(std::max(0, model_->currentRow()), 0));
+}
+
+} // namespace framework

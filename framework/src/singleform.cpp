@@ -1,101 +1,310 @@
 #include "framework/singleform.hpp"
 
+#include "framework/dbgrid.hpp"
 #include "framework/guard.hpp"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace framework {
 
+FormEvents::FormEvents(QWidget* window, std::function<void()> onShow, std::function<void()> onActivate)
+    : QObject(window), window_(window), onShow_(std::move(onShow)), onActivate_(std::move(onActivate)) {
+    window->installEventFilter(this);
+}
+
+bool FormEvents::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) {
+        switch (event->type()) {
+        case QEvent::Show:
+            activatedSinceShown_ = false;
+            guarded(window_, onShow_);
+            break;
+        case QEvent::WindowActivate:
+            if (!activatedSinceShown_) {
+                activatedSinceShown_ = true;
+                guarded(window_, onActivate_);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void replaceClient(QVBoxLayout* frame, QWidget*& client, QWidget* content) {
+    frame->replaceWidget(client, content);
+    delete client;
+    client = content;
+}
+
+namespace {
+
+QToolButton* toolButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint, QSize size) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setFixedSize(size);
+    bar->addWidget(b);
+    return b;
+}
+
+QToolBar* bottomToolBar(QWidget* window, int height) {
+    auto* bar = new QToolBar(window);
+    bar->setObjectName("ToolBar1");
+    bar->setMovable(false);
+    bar->setFixedHeight(height);
+    return bar;
+}
+
+// The pop-up menu with "&Sair" on Esc, whose click goes to the window's exit button.
+QAction* exitMenu(QWidget* window, QMenu*& menu, QToolButton* exitButton) {
+    menu = new QMenu(window);
+    menu->setObjectName("PopupMenu3");
+    QAction* sair = menu->addAction("&Sair");
+    sair->setObjectName("Sair1");
+    sair->setShortcut(QKeySequence(Qt::Key_Escape));
+    sair->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(sair);
+    window->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(window, &QWidget::customContextMenuRequested, menu,
+                     [window, menu](const QPoint& p) { menu->popup(window->mapToGlobal(p)); });
+    QObject::connect(sair, &QAction::triggered, window, [window, exitButton] { guarded(window, [exitButton] { exitButton->click(); }); });
+    return sair;
+}
+
+} // namespace
+
+// --- TF_Global_Form ------------------------------------------------------------------------------------------------
+
 TF_Global_Form::TF_Global_Form(QWidget* parent) : QDialog(parent) {
     setWindowTitle("<Inserir um Título>");
     resize(400, 212);
+    QFont f("MS Sans Serif");
+    f.setPixelSize(11);
+    setFont(f);
     frame_ = new QVBoxLayout(this);
     frame_->setContentsMargins(0, 0, 0, 0);
     frame_->setSpacing(0);
     client_ = new QWidget(this);
     client_->setObjectName("ClientArea");
     frame_->addWidget(client_, 1);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName("ToolBar1");
-    ToolBar1->setMovable(false);
-    ToolBar1->setFixedHeight(28);
+    ToolBar1 = bottomToolBar(this, 28);
     Panel1 = new QWidget(ToolBar1);
     Panel1->setObjectName("Panel1");
     Panel1->setFixedWidth(1);
     ToolBar1->addWidget(Panel1);
     frame_->addWidget(ToolBar1);
+    events_ = new FormEvents(this, [this] { FormShow(); }, [this] { FormActivate(); });
 }
 
-void TF_Global_Form::setClient(QWidget* content) {
-    frame_->replaceWidget(client_, content);
-    client_->deleteLater();
-    client_ = content;
+void TF_Global_Form::setClient(QWidget* content) { replaceClient(frame_, client_, content); }
+
+void TF_Global_Form::created() {
+    if (created_) return;
+    created_ = true;
+    guarded(this, [this] { FormCreate(); });
 }
 
 void TF_Global_Form::B_SairClick() { close(); }
 
+// --- Enter as Tab ---------------------------------------------------------------------------------------------------
+
+EnterAsTab::EnterAsTab(QWidget* window, bool memoKeepsEnter) : QObject(window), window_(window), memoKeepsEnter_(memoKeepsEnter) {
+    qApp->installEventFilter(this); // key preview: the window sees Enter before its controls
+}
+
+bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window_) return false;
+    QWidget* focused = window_->focusWidget();
+    if (!focused) focused = widget;
+    // Only the TDBGrid kind is exempt: it moves to its next column and wraps, and keeps the key.
+    for (QWidget* w = focused; w && w != window_; w = w->parentWidget()) {
+        if (auto* grid = qobject_cast<TDBGrid*>(w)) {
+            const int next = grid->selectedIndex() < grid->fieldCount() - 1 ? grid->selectedIndex() + 1 : 0;
+            grid->setSelectedIndex(next);
+            return true;
+        }
+        if (memoKeepsEnter_ && (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))) return false;
+    }
+    // The next control in tab order, as the Tab key would reach it.
+    for (QWidget* next = focused->nextInFocusChain(); next && next != focused; next = next->nextInFocusChain()) {
+        if (next->window() == window_ && next->isEnabled() && next->isVisible() && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
+    return true;
+}
+
+// --- TF_Single_Form ------------------------------------------------------------------------------------------------
+
 TF_Single_Form::TF_Single_Form(QWidget* parent) : TF_Global_Form(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
     ToolBar1->setFixedHeight(30);
 
-    L_Titulo = new QLabel("Título ", this);
+    L_Titulo = new TLabel3D(this);
     L_Titulo->setObjectName("L_Titulo");
-    L_Titulo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    L_Titulo->setAutoSize(false);
     L_Titulo->setFixedHeight(25);
+    L_Titulo->setAlignment(TLabel3D::taRightJustify);
     QFont titleFont("Times New Roman");
     titleFont.setPixelSize(21);
     titleFont.setItalic(true);
     L_Titulo->setFont(titleFont);
-    L_Titulo->setStyleSheet("color: grey;");
+    L_Titulo->setFontColor(QColor(128, 128, 128));
+    // As the window resource applies them: colours first, then the lowered style swaps them (engraved look).
+    L_Titulo->setColorHigh(Qt::white);
+    L_Titulo->setColorShadow(Qt::black);
+    L_Titulo->setDepthHigh(1);
+    L_Titulo->setDepthShadow(1);
+    L_Titulo->setStyle(TLabel3D::lsLowered);
+    L_Titulo->setCaption("Título ");
     frame_->insertWidget(0, L_Titulo);
 
-    B_Sair = new QToolButton(ToolBar1);
-    B_Sair->setObjectName("B_Sair");
-    B_Sair->setText("&Sair");
-    B_Sair->setToolTip("Sair do programa");
-    B_Sair->setAutoRaise(true);
-    B_Sair->setFixedSize(67, 26);
-    ToolBar1->addWidget(B_Sair);
+    B_Sair = toolButton(ToolBar1, "B_Sair", "&Sair", "Sair do programa", QSize(67, 26));
     connect(B_Sair, &QToolButton::clicked, this, [this] { guarded(this, [this] { B_SairClick(); }); });
-
-    PopupMenu3 = new QMenu(this);
-    PopupMenu3->setObjectName("PopupMenu3");
-    Sair1 = PopupMenu3->addAction("&Sair");
-    Sair1->setObjectName("Sair1");
-    Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
-    Sair1->setShortcutContext(Qt::WindowShortcut);
-    addAction(Sair1);
-    connect(Sair1, &QAction::triggered, this, [this] { guarded(this, [this] { Sair1Click(); }); });
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PopupMenu3->popup(mapToGlobal(p)); });
-
-    qApp->installEventFilter(this); // key preview: the window sees Enter before its controls
+    Sair1 = exitMenu(this, PopupMenu3, B_Sair);
+    new EnterAsTab(this, false);
 }
-
-void TF_Single_Form::setTitle(const QString& title) { L_Titulo->setText(title); }
 
 void TF_Single_Form::B_SairClick() { TF_Global_Form::B_SairClick(); }
 
 void TF_Single_Form::Sair1Click() { B_Sair->click(); }
 
-bool TF_Single_Form::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && isActiveWindow()) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && widget && widget->window() == this &&
-            key->modifiers() == Qt::NoModifier) {
-            focusNextChild(); // Enter moves to the next control, as Tab would
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+// --- TF_Consult_Form -----------------------------------------------------------------------------------------------
+
+TF_Consult_Form::TF_Consult_Form(QWidget* parent) : TF_Single_Form(parent) {
+    setWindowTitle("F_Consult_Form");
+    L_Titulo->setColorHigh(Qt::black);
+    L_Titulo->setColorShadow(Qt::white);
+    ToolButton1 = new QToolButton(ToolBar1);
+    ToolButton1->setObjectName("ToolButton1");
+    ToolButton1->setEnabled(false);
+    ToolButton1->setFixedWidth(8);
+    ToolBar1->addWidget(ToolButton1);
+    b_legenda = toolButton(ToolBar1, "b_legenda", "&Legenda", {}, QSize(70, 26));
+    b_legenda->hide();
+    b_detalhe = toolButton(ToolBar1, "b_detalhe", "&Detalhes", "Exibe detalhes", QSize(70, 26));
+    b_imprime = toolButton(ToolBar1, "b_imprime", "&Imprime", "Imprime os dados", QSize(70, 26));
+    b_grafico = toolButton(ToolBar1, "b_grafico", "&Gráfico", "Exibe gráfico", QSize(70, 26));
+    b_grafico->hide();
 }
+
+QPrintDialog* TF_Consult_Form::printDialog() {
+    if (!PrintDialog1) {
+        PrintDialog1 = new QPrintDialog(this);
+        PrintDialog1->setObjectName("PrintDialog1");
+    }
+    return PrintDialog1;
+}
+
+// --- TF_Global_Form5 and TF_Single_Form5 -------------------------------------------------------------------------
+
+TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("<Inserir um Título>");
+    resize(398, 210);
+    QFont f("MS Sans Serif");
+    f.setPixelSize(11);
+    setFont(f);
+    setStyleSheet("QDialog { background: white; }");
+    frame_ = new QVBoxLayout(this);
+    frame_->setContentsMargins(0, 0, 0, 0);
+    frame_->setSpacing(0);
+    Panel_ToolBar = new QWidget(this);
+    Panel_ToolBar->setObjectName("Panel_ToolBar");
+    Panel_ToolBar->setFixedHeight(37);
+    Panel_ToolBar->setAutoFillBackground(true);
+    QPalette blue = Panel_ToolBar->palette();
+    blue.setColor(QPalette::Window, QColor(157, 157, 255));
+    Panel_ToolBar->setPalette(blue);
+    auto* top = new QVBoxLayout(Panel_ToolBar);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    Panel_TopToolBar = new QWidget(Panel_ToolBar);
+    Panel_TopToolBar->setObjectName("Panel_TopToolBar");
+    Panel_TopToolBar->setFixedHeight(2);
+    top->addWidget(Panel_TopToolBar);
+    ToolBar1 = new QToolBar(Panel_ToolBar);
+    ToolBar1->setObjectName("ToolBar1");
+    ToolBar1->setMovable(false);
+    ToolBar1->setFixedHeight(30);
+    ToolBar1->setStyleSheet("QToolBar { background: white; }");
+    Panel_Separator_1 = new QWidget(ToolBar1);
+    Panel_Separator_1->setObjectName("Panel_Separator_1");
+    Panel_Separator_1->setFixedWidth(1);
+    ToolBar1->addWidget(Panel_Separator_1);
+    top->addWidget(ToolBar1);
+    Bevel_Panel = new QWidget(Panel_ToolBar);
+    Bevel_Panel->setObjectName("Bevel_Panel");
+    Bevel_Panel->setFixedHeight(3);
+    Bevel_Panel->setStyleSheet("border-bottom: 1px solid grey;");
+    top->addWidget(Bevel_Panel);
+    frame_->addWidget(Panel_ToolBar);
+    client_ = new QWidget(this);
+    client_->setObjectName("ClientArea");
+    frame_->addWidget(client_, 1);
+    events_ = new FormEvents(this, [this] { FormShow(); }, [this] { FormActivate(); });
+}
+
+void TF_Global_Form5::setClient(QWidget* content) { replaceClient(frame_, client_, content); }
+
+void TF_Global_Form5::created() {
+    if (created_) return;
+    created_ = true;
+    guarded(this, [this] { FormCreate(); });
+}
+
+TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    B_Sair = toolButton(ToolBar1, "B_Sair", "&Sair", "Fechar a tela", QSize(65, 26));
+    B_Sair->setStyleSheet("QToolButton { font-weight: bold; color: navy; }");
+    B_Sair->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    connect(B_Sair, &QToolButton::clicked, this, [this] { guarded(this, [this] { B_SairClick(); }); });
+    Sair1 = exitMenu(this, PopupMenu3, B_Sair);
+    new EnterAsTab(this, true);
+}
+
+void TF_Single_Form5::Sair1Click() { B_Sair->click(); }
+
+// --- TDetail_Form --------------------------------------------------------------------------------------------------
+
+TDetail_Form::TDetail_Form(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Detail_Form");
+    resize(490, 296);
+    QFont f("MS Sans Serif");
+    f.setPixelSize(11);
+    setFont(f);
+    frame_ = new QVBoxLayout(this);
+    frame_->setContentsMargins(0, 0, 0, 0);
+    frame_->setSpacing(0);
+    client_ = new QWidget(this);
+    client_->setObjectName("ClientArea");
+    frame_->addWidget(client_, 1);
+    ToolBar1 = bottomToolBar(this, 29);
+    B_OK = toolButton(ToolBar1, "B_OK", "&OK", "Cria um novo registro", QSize(67, 25));
+    B_Exclui = toolButton(ToolBar1, "B_Exclui", "&Cancela", "Exclui o registro corrente", QSize(67, 25));
+    connect(B_Exclui, &QToolButton::clicked, this, [this] { guarded(this, [this] { B_ExcluiClick(); }); });
+    frame_->addWidget(ToolBar1);
+}
+
+void TDetail_Form::setClient(QWidget* content) { replaceClient(frame_, client_, content); }
 
 } // namespace framework

@@ -13,6 +13,7 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent)
     setWindowTitle("Movimentação Pneus");
     setTitle("Movimentação Pneus");
     resize(697, 479);
+    created();
 }
 
 Tf_Movimentacao_Pneus::~Tf_Movimentacao_Pneus() { delete ui_; }

@@ -1,17 +1,41 @@
-// The base windows most screens derive from: a title line, a tool bar with the exit button, Esc through the
-// exit button, and Enter moving to the next control.
+// The base windows the screens derive from: a title line, a tool bar with the exit button, Esc through the
+// exit button, Enter moving to the next control, and the window events (creation once, show on each showing,
+// activation when shown and not again when a dialog the window opened closes).
 #pragma once
+
+#include "framework/label3d.hpp"
 
 #include <QDialog>
 
-class QLabel;
+#include <functional>
+
+class QAction;
+class QMenu;
+class QPrintDialog;
 class QToolBar;
 class QToolButton;
-class QMenu;
-class QAction;
 class QVBoxLayout;
 
 namespace framework {
+
+// Runs a window's show handler on each showing and its activation handler once per showing, when it first
+// becomes the active window (not again when a dialog it opened closes). Handlers run in the handler guard.
+class FormEvents : public QObject {
+    Q_OBJECT
+public:
+    FormEvents(QWidget* window, std::function<void()> onShow, std::function<void()> onActivate);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* window_;
+    std::function<void()> onShow_, onActivate_;
+    bool activatedSinceShown_ = false;
+};
+
+// Puts a window's own controls in place of its client area.
+void replaceClient(QVBoxLayout* frame, QWidget*& client, QWidget* content);
 
 class TF_Global_Form : public QDialog {
     Q_OBJECT
@@ -23,14 +47,41 @@ public:
 
     // Where the derived window puts its own controls.
     QWidget* clientArea() const { return client_; }
-    // Places a window's own layout (from its .ui file) in the client area.
+    // Places a window's own controls (from its .ui file) in the client area.
     void setClient(QWidget* content);
 
     virtual void B_SairClick();
 
+    // Window events; a derived window overrides them and calls the base's.
+    virtual void FormCreate() {}
+    virtual void FormShow() {}
+    virtual void FormActivate() {}
+
 protected:
+    // A concrete window calls this at the end of its constructor: the creation handler runs once, when the
+    // whole window exists.
+    void created();
+
     QVBoxLayout* frame_ = nullptr;
     QWidget* client_ = nullptr;
+
+private:
+    bool created_ = false;
+    FormEvents* events_ = nullptr;
+};
+
+// Key preview with Enter as Tab: `memoKeepsEnter` distinguishes the "5" family, where a memo takes Enter.
+class EnterAsTab : public QObject {
+    Q_OBJECT
+public:
+    EnterAsTab(QWidget* window, bool memoKeepsEnter);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* window_;
+    bool memoKeepsEnter_;
 };
 
 class TF_Single_Form : public TF_Global_Form {
@@ -38,18 +89,89 @@ class TF_Single_Form : public TF_Global_Form {
 public:
     explicit TF_Single_Form(QWidget* parent = nullptr);
 
-    QLabel* L_Titulo = nullptr;
+    TLabel3D* L_Titulo = nullptr;
     QToolButton* B_Sair = nullptr;
     QMenu* PopupMenu3 = nullptr;
     QAction* Sair1 = nullptr;
 
-    void setTitle(const QString& title);
+    void setTitle(const QString& title) { L_Titulo->setCaption(title); }
     void B_SairClick() override;
     // Esc: a click on B_Sair, so that it runs whatever handler the derived window bound to it.
     void Sair1Click();
+    void ToolButton1Click() { close(); }
+};
+
+class TF_Consult_Form : public TF_Single_Form {
+    Q_OBJECT
+public:
+    explicit TF_Consult_Form(QWidget* parent = nullptr);
+
+    QToolButton* ToolButton1 = nullptr;
+    QToolButton *b_legenda = nullptr, *b_detalhe = nullptr, *b_imprime = nullptr, *b_grafico = nullptr;
+    QPrintDialog* printDialog();
+
+private:
+    QPrintDialog* PrintDialog1 = nullptr;
+};
+
+class TF_Global_Form5 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Global_Form5(QWidget* parent = nullptr);
+
+    QWidget* Panel_ToolBar = nullptr;
+    QWidget* Panel_TopToolBar = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QWidget* Panel_Separator_1 = nullptr;
+    QWidget* Bevel_Panel = nullptr;
+
+    QWidget* clientArea() const { return client_; }
+    void setClient(QWidget* content);
+
+    virtual void FormCreate() {}
+    virtual void FormShow() {}
+    virtual void FormActivate() {}
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void created();
+
+    QVBoxLayout* frame_ = nullptr;
+    QWidget* client_ = nullptr;
+
+private:
+    bool created_ = false;
+    FormEvents* events_ = nullptr;
+};
+
+class TF_Single_Form5 : public TF_Global_Form5 {
+    Q_OBJECT
+public:
+    explicit TF_Single_Form5(QWidget* parent = nullptr);
+
+    QToolButton* B_Sair = nullptr;
+    QMenu* PopupMenu3 = nullptr;
+    QAction* Sair1 = nullptr;
+
+    virtual void B_SairClick() { close(); }
+    void Sair1Click();
+};
+
+class TDetail_Form : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDetail_Form(QWidget* parent = nullptr);
+
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* B_OK = nullptr;
+    QToolButton* B_Exclui = nullptr;
+
+    QWidget* clientArea() const { return client_; }
+    void setClient(QWidget* content);
+    virtual void B_ExcluiClick() { close(); }
+
+private:
+    QVBoxLayout* frame_ = nullptr;
+    QWidget* client_ = nullptr;
 };
 
 } // namespace framework

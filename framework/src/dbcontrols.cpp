@@ -1,0 +1,355 @@
+#include "framework/dbcontrols.hpp"
+
+#include "framework/dbgrid.hpp"
+#include "framework/dialogs.hpp"
+#include "framework/guard.hpp"
+
+#include <engine/format.hpp>
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace framework {
+
+// --- FieldLink -----------------------------------------------------------------------------------------------------
+
+FieldLink::FieldLink(QWidget* control, std::function<void()> refresh) : QObject(control), control_(control), refresh_(std::move(refresh)) {}
+
+void FieldLink::setDataSource(engine::DataSource* source) {
+    source_ = source;
+    attach();
+}
+
+void FieldLink::setDataField(const QString& name) {
+    fieldName_ = name;
+    refresh();
+}
+
+void FieldLink::attach() {
+    if (connectedTo_) disconnect(connectedTo_, nullptr, this, nullptr);
+    connectedTo_ = dataSet();
+    if (connectedTo_) {
+        for (auto signal : {&engine::DataSet::opened, &engine::DataSet::closed, &engine::DataSet::scrolled,
+                            &engine::DataSet::stateChanged, &engine::DataSet::rowsReset})
+            connect(connectedTo_, signal, this, [this] { refresh(); });
+        connect(connectedTo_, &engine::DataSet::fieldChanged, this, [this](engine::Field*) { refresh(); });
+    }
+    refresh();
+}
+
+engine::Field* FieldLink::field() const {
+    engine::DataSet* d = dataSet();
+    if (!d || !d->active() || fieldName_.isEmpty()) return nullptr;
+    return d->findField(fieldName_);
+}
+
+bool FieldLink::beginEdit() const {
+    engine::DataSet* d = dataSet();
+    if (!d || !d->active()) return false;
+    if (d->state() == engine::DataSetState::Edit || d->state() == engine::DataSetState::Insert) return true;
+    if (!source_->autoEdit()) return false;
+    d->edit();
+    return true;
+}
+
+// --- DBEdit --------------------------------------------------------------------------------------------------------
+
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        // Typing starts the record's editing, when the source lets it.
+        guarded(this, [this] {
+            if (!link.field()) return;
+            editing_ = true; // before the dataset's state change repaints the control over the typed text
+            if (!link.beginEdit()) editing_ = false;
+        });
+    });
+}
+
+void DBEdit::showField() {
+    engine::Field* f = link.field();
+    setMaxLength(f && f->size() > 0 && (f->type() == engine::FieldType::String || f->type() == engine::FieldType::Memo) ? f->size() : 32767);
+    if (!f) {
+        setText({});
+        return;
+    }
+    if (editing_) return; // the user's text stays while the control has it
+    setText(hasFocus() ? f->editText() : f->displayText());
+}
+
+void DBEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (engine::Field* f = link.field(); f && !editing_) setText(f->editText());
+}
+
+void DBEdit::updateRecord() {
+    engine::Field* f = link.field();
+    if (!f || !editing_) return;
+    editing_ = false;
+    try {
+        f->setAsString(text());
+    } catch (...) {
+        editing_ = true; // the text that did not fit stays for the user to correct
+        throw;
+    }
+    showField();
+}
+
+void DBEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    guarded(this, [this] {
+        updateRecord();
+        emit exited();
+    });
+    if (!editing_) showField();
+}
+
+// --- DBText and DBMemo ----------------------------------------------------------------------------------------------
+
+DBText::DBText(QWidget* parent) : QLabel(parent) {}
+
+DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (showing_) return;
+        if (maxLength_ > 0 && toPlainText().size() > maxLength_) {
+            QString cut = toPlainText().left(maxLength_);
+            showing_ = true;
+            setPlainText(cut);
+            moveCursor(QTextCursor::End);
+            showing_ = false;
+        }
+        guarded(this, [this] { link.beginEdit(); });
+    });
+}
+
+void DBMemo::showField() {
+    showing_ = true;
+    engine::Field* f = link.field();
+    const QString text = f ? f->asString() : QString();
+    if (toPlainText() != text) setPlainText(text);
+    showing_ = false;
+}
+
+void DBMemo::updateRecord() {
+    engine::Field* f = link.field();
+    if (!f || !link.dataSet() ||
+        (link.dataSet()->state() != engine::DataSetState::Edit && link.dataSet()->state() != engine::DataSetState::Insert))
+        return;
+    if (f->asString() != toPlainText()) f->setAsString(toPlainText());
+}
+
+void DBMemo::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    guarded(this, [this] {
+        updateRecord();
+        emit exited();
+    });
+}
+
+// --- DBLookupComboBox ----------------------------------------------------------------------------------------------
+
+DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent) {
+    connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        if (filling_ || index < 0) return;
+        guarded(this, [this, index] {
+            engine::Field* f = link.field();
+            if (!f || !link.beginEdit()) return;
+            f->setValue(itemData(index));
+        });
+    });
+}
+
+void DBLookupComboBox::setListSource(engine::DataSet* list, const QString& keyField, const QString& listField) {
+    list_ = list;
+    keyField_ = keyField;
+    listField_ = listField;
+    fill();
+}
+
+void DBLookupComboBox::fill() {
+    filling_ = true;
+    clear();
+    if (list_ && list_->active()) {
+        const engine::Field* key = list_->findField(keyField_);
+        const engine::Field* shown = list_->findField(listField_);
+        if (key && shown) {
+            while (!list_->allFetched()) list_->fetchMore(100);
+            for (int row = 0; row < list_->fetchedCount(); ++row)
+                addItem(list_->displayTextAt(row, shown), list_->valueAt(row, key));
+        }
+    }
+    filling_ = false;
+    showField();
+}
+
+void DBLookupComboBox::showField() {
+    filling_ = true;
+    engine::Field* f = link.field();
+    int index = -1;
+    if (f && !f->isNull())
+        for (int i = 0; i < count(); ++i)
+            if (itemData(i).toDouble() == f->asFloat()) index = i;
+    setCurrentIndex(index);
+    filling_ = false;
+}
+
+void DBLookupComboBox::showPopup() {
+    fill(); // the list follows its dataset
+    QComboBox::showPopup();
+}
+
+void DBLookupComboBox::hidePopup() {
+    QComboBox::hidePopup();
+    guarded(this, [this] { emit closedUp(); });
+}
+
+// --- Date edit, radio group, numeric edit ----------------------------------------------------------------------------
+
+DBDateTimeEdit::DBDateTimeEdit(bool withTime, QWidget* parent) : DBEdit(parent) {
+    setInputMask(withTime ? "99/99/9999 99:99:99;_" : "99/99/9999;_");
+}
+
+DBRadioGroup::DBRadioGroup(const QStringList& items, const QStringList& values, QWidget* parent)
+    : QGroupBox(parent), values_(values), group_(new QButtonGroup(this)) {
+    auto* layout = new QVBoxLayout(this);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* b = new QRadioButton(items[i], this);
+        group_->addButton(b, i);
+        layout->addWidget(b);
+    }
+    connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
+        guarded(this, [this, id] {
+            engine::Field* f = link.field();
+            if (!f || !link.beginEdit()) return;
+            f->setValue(values_.value(id));
+        });
+    });
+}
+
+int DBRadioGroup::itemIndex() const { return group_->checkedId(); }
+
+void DBRadioGroup::showField() {
+    engine::Field* f = link.field();
+    const int index = f ? static_cast<int>(values_.indexOf(f->asString())) : -1;
+    group_->setExclusive(false);
+    for (auto* b : group_->buttons()) b->setChecked(group_->id(b) == index);
+    group_->setExclusive(true);
+}
+
+NumericEdit::NumericEdit(QWidget* parent) : QLineEdit(parent) { setAlignment(Qt::AlignRight); }
+
+void NumericEdit::setDisplayFormat(const QString& f) {
+    format_ = f;
+    setValue(value_);
+}
+
+void NumericEdit::setValue(double v) {
+    value_ = v;
+    setText(hasFocus() ? engine::formatNumberPlain(v) : engine::formatNumber(v, format_));
+}
+
+void NumericEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    setText(engine::formatNumberPlain(value_));
+}
+
+void NumericEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    guarded(this, [this] {
+        // Text that is no number stays as typed for correction; the error says why.
+        auto n = engine::parseNumber(text());
+        value_ = n.value_or(0);
+        setText(engine::formatNumber(value_, format_));
+    });
+}
+
+// --- DBNavigator ------------------------------------------------------------------------------------------------------
+
+DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto button = [&](const char* text, const char* tip, std::function<void(engine::DataSet&)> action) {
+        auto* b = new QToolButton(this);
+        b->setText(text);
+        b->setToolTip(tip);
+        layout->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, action] {
+            guarded(this, [this, action] {
+                if (source_ && source_->dataSet()) action(*source_->dataSet());
+            });
+        });
+        return b;
+    };
+    first = button("|<", "Primeiro", [](engine::DataSet& d) { d.first(); });
+    prior = button("<", "Anterior", [](engine::DataSet& d) { d.prior(); });
+    next = button(">", "Próximo", [](engine::DataSet& d) { d.next(); });
+    last = button(">|", "Último", [](engine::DataSet& d) { d.last(); });
+    insert = button("+", "Inserir", [](engine::DataSet& d) { d.insert(); });
+    remove = button("-", "Excluir", [](engine::DataSet& d) { d.remove(); });
+    edit = button("^", "Alterar", [](engine::DataSet& d) { d.edit(); });
+    post = button("✓", "Gravar", [](engine::DataSet& d) { d.post(); });
+    cancel = button("x", "Cancelar", [](engine::DataSet& d) { d.cancel(); });
+    refresh = button("↻", "Atualizar", [](engine::DataSet& d) { d.refresh(); });
+    update();
+}
+
+void DBNavigator::setDataSource(engine::DataSource* s) {
+    source_ = s;
+    if (s && s->dataSet()) {
+        for (auto signal : {&engine::DataSet::opened, &engine::DataSet::closed, &engine::DataSet::scrolled,
+                            &engine::DataSet::stateChanged})
+            connect(s->dataSet(), signal, this, [this] { update(); });
+    }
+    update();
+}
+
+void DBNavigator::update() {
+    engine::DataSet* d = source_ ? source_->dataSet() : nullptr;
+    const bool active = d && d->active();
+    const bool editing = active && (d->state() == engine::DataSetState::Edit || d->state() == engine::DataSetState::Insert);
+    const bool browsing = active && !editing;
+    for (QToolButton* b : {first, prior, next, last, remove, edit}) b->setEnabled(browsing && !d->isEmpty());
+    insert->setEnabled(browsing);
+    refresh->setEnabled(browsing);
+    post->setEnabled(editing);
+    cancel->setEnabled(editing);
+}
+
+// --- wwDBLookupComboDlg ---------------------------------------------------------------------------------------------
+
+wwDBLookupComboDlg::wwDBLookupComboDlg(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    edit = new DBEdit(this);
+    button = new QToolButton(this);
+    button->setText("...");
+    layout->addWidget(edit);
+    layout->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this] { guarded(this, [this] { pick(); }); });
+}
+
+void wwDBLookupComboDlg::setLookup(engine::DataSet* table, const QString& keyField, QVector<engine::GridColumn> columns) {
+    table_ = table;
+    keyField_ = keyField;
+    columns_ = std::move(columns);
+}
+
+void wwDBLookupComboDlg::pick() {
+    if (!table_ || !table_->active()) return;
+    QDialog list(window());
+    list.setObjectName("LookupPick");
+    list.setWindowTitle("Pesquisa");
+    auto* layout = new QVBoxLayout(&list);
+    auto* grid = new TwwDBGrid(&list);
+    grid->setDataSet(table_, columns_);
+    layout->addWidget(grid);
+    connect(grid, &QAbstractItemView::doubleClicked, &list, [&list] { list.done(mrOk); });
+    if (DialogService::instance().showModal(list) != mrOk) return;
+    engine::Field* f = edit->link.field();
+    if (!f || !edit->link.beginEdit()) return;
+    f->setValue(table_->fieldByName(keyField_)->value());
+}
+
+} // namespace framework

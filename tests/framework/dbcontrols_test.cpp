@@ -1,0 +1,186 @@
+#include "../database/fixture.hpp"
+
+#include <engine/connection.hpp>
+#include <engine/dataset.hpp>
+#include <framework/dbcontrols.hpp>
+#include <framework/dialogs.hpp>
+#include <framework/guard.hpp>
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace testing_fleet;
+using namespace framework;
+
+namespace {
+
+class Controls : public FleetFixture {
+protected:
+    std::unique_ptr<engine::Connection> connection;
+    engine::Table movements;
+    engine::Table motives;
+    engine::DataSource source{&movements};
+    QWidget window;
+    QLineEdit* other = nullptr;
+    QStringList errors;
+    ApplicationHandler previousHandler;
+
+    void SetUp() override {
+        FleetFixture::SetUp();
+        connection = std::make_unique<engine::Connection>("data_base");
+        connection->attach(db);
+        sql(db, "INSERT INTO TRIVO_FRO.MOTIVO_RETIRADA_PNEU VALUES (1, 'DESGASTE'), (2, 'AVARIA')");
+        movements.setTableName("TRIVO_FRO.CONTA_CORRENTE_PNEU");
+        motives.setTableName("TRIVO_FRO.MOTIVO_RETIRADA_PNEU");
+        movements.open();
+        motives.open();
+        movements.fieldByName("SULCO_MONTAGEM")->setDisplayFormat("0.00");
+        new QVBoxLayout(&window);
+        other = add(new QLineEdit);
+        previousHandler = setApplicationHandler([this](QObject*, const QString& m) { errors << m; });
+    }
+    void TearDown() override {
+        window.hide(); // controls leave their fields while the datasets are still open
+        setApplicationHandler(previousHandler);
+        movements.close();
+        motives.close();
+        connection.reset();
+        FleetFixture::TearDown();
+    }
+    template <typename W> W* add(W* w) {
+        window.layout()->addWidget(w);
+        return w;
+    }
+    void showWindow() {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    // Types into a control and leaves it, as a user would.
+    void typeAndLeave(QWidget* control, const QString& text) {
+        control->setFocus();
+        QTest::keyClicks(control, text);
+        other->setFocus();
+    }
+};
+
+} // namespace
+
+TEST_F(Controls, EditHandsItsTextToTheFieldThenRunsItsExitHandler) {
+    auto* edit = add(new DBEdit);
+    edit->setDataSource(&source);
+    edit->setDataField("SULCO_MONTAGEM");
+    QVariant seenByExit;
+    QObject scope; // the handler goes with the test's own variables
+    QObject::connect(edit, &DBEdit::exited, &scope, [&] { seenByExit = movements.fieldByName("SULCO_MONTAGEM")->value(); });
+    showWindow();
+    movements.insert();
+    typeAndLeave(edit, "16,5");
+    EXPECT_EQ(seenByExit.toDouble(), 16.5);
+    EXPECT_EQ(edit->text(), "16,50"); // shown with its display format once left
+    edit->setFocus();
+    EXPECT_EQ(edit->text(), "16,5"); // and without it while edited
+}
+
+TEST_F(Controls, TextThatDoesNotFitIsRefusedByTheField) {
+    auto* edit = add(new DBEdit);
+    edit->setDataSource(&source);
+    edit->setDataField("SULCO_MONTAGEM");
+    showWindow();
+    movements.insert();
+    typeAndLeave(edit, "abc");
+    EXPECT_EQ(errors, QStringList{"'abc' não é um valor numérico válido"});
+    EXPECT_TRUE(movements.fieldByName("SULCO_MONTAGEM")->isNull());
+    EXPECT_EQ(edit->text(), "abc"); // kept for correction
+}
+
+TEST_F(Controls, TypingStartsEditingOnlyWhenTheSourceAllowsIt) {
+    sql(db, "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (TIPO_MOVIMENTO, OBSERVACAO) VALUES ('D', 'velha')");
+    movements.refresh();
+    auto* edit = add(new DBEdit);
+    edit->setDataSource(&source);
+    edit->setDataField("OBSERVACAO");
+    showWindow();
+    EXPECT_EQ(edit->text(), "velha");
+    typeAndLeave(edit, " e nova");
+    EXPECT_EQ(movements.state(), engine::DataSetState::Edit);
+    EXPECT_EQ(movements.fieldByName("OBSERVACAO")->asString(), "velha e nova");
+    movements.cancel();
+    EXPECT_EQ(edit->text(), "velha");
+
+    source.setAutoEdit(false);
+    typeAndLeave(edit, "!");
+    EXPECT_EQ(movements.state(), engine::DataSetState::Browse);
+    EXPECT_EQ(movements.fieldByName("OBSERVACAO")->asString(), "velha");
+}
+
+TEST_F(Controls, LookupComboWritesTheChosenKey) {
+    auto* combo = add(new DBLookupComboBox);
+    combo->setDataSource(&source);
+    combo->setDataField("CODIGO_MOTIVO");
+    combo->setListSource(&motives, "CODIGO_MOTIVO", "DESCRICAO");
+    int closedUps = 0;
+    QObject scope;
+    QObject::connect(combo, &DBLookupComboBox::closedUp, &scope, [&] { ++closedUps; });
+    showWindow();
+    movements.insert();
+    ASSERT_EQ(combo->count(), 2);
+    emit combo->activated(1);
+    EXPECT_EQ(movements.fieldByName("CODIGO_MOTIVO")->asInteger(), 2);
+    combo->showPopup();
+    combo->hidePopup();
+    EXPECT_EQ(closedUps, 1);
+    movements.fieldByName("CODIGO_MOTIVO")->setValue(1);
+    EXPECT_EQ(combo->currentText(), "DESGASTE");
+}
+
+TEST_F(Controls, DateEditRadioGroupMemoAndNumber) {
+    auto* date = add(new DBDateTimeEdit(true));
+    date->setDataSource(&source);
+    date->setDataField("DATA_MOVIMENTO");
+    auto* memo = add(new DBMemo);
+    memo->setDataSource(&source);
+    memo->setDataField("OBSERVACAO");
+    memo->setMaxLength(500);
+    auto* kind = add(new DBRadioGroup({"Montagem", "Desmontagem"}, {"M", "D"}));
+    kind->setDataSource(&source);
+    kind->setDataField("TIPO_MOVIMENTO");
+    auto* number = add(new NumericEdit);
+    number->setDisplayFormat("###,##0.00");
+    showWindow();
+    movements.insert();
+    date->setFocus();
+    date->setCursorPosition(0);
+    QTest::keyClicks(date, "05032024093000");
+    other->setFocus();
+    EXPECT_EQ(movements.fieldByName("DATA_MOVIMENTO")->asDateTime(), QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
+    memo->setFocus();
+    memo->setPlainText(QString(600, 'x'));
+    other->setFocus();
+    EXPECT_EQ(movements.fieldByName("OBSERVACAO")->asString().size(), 500);
+    qobject_cast<QAbstractButton*>(kind->findChildren<QAbstractButton*>().at(1))->click();
+    EXPECT_EQ(movements.fieldByName("TIPO_MOVIMENTO")->asString(), "D");
+    EXPECT_EQ(kind->itemIndex(), 1);
+    typeAndLeave(number, "1234,5");
+    EXPECT_EQ(number->value(), 1234.5);
+    EXPECT_EQ(number->text(), "1.234,50");
+}
+
+TEST_F(Controls, LookupPickWritesTheChosenKey) {
+    auto* pick = add(new wwDBLookupComboDlg);
+    pick->setDataSource(&source);
+    pick->setDataField("CODIGO_MOTIVO");
+    pick->setLookup(&motives, "CODIGO_MOTIVO", {{"DESCRICAO", "Motivo", 30, {}, true}});
+    auto scripted = std::make_unique<ScriptedDialogService>();
+    scripted->onModal = [&](QDialog&) {
+        motives.locate("CODIGO_MOTIVO", {2});
+        return int(mrOk);
+    };
+    auto previous = DialogService::install(std::move(scripted));
+    showWindow();
+    movements.insert();
+    pick->button->click();
+    EXPECT_EQ(movements.fieldByName("CODIGO_MOTIVO")->asInteger(), 2);
+    DialogService::install(std::move(previous));
+}

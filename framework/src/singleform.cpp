@@ -121,8 +121,10 @@ void TF_Global_Form::B_SairClick() { close(); }
 
 // --- Enter as Tab ---------------------------------------------------------------------------------------------------
 
-EnterAsTab::EnterAsTab(QWidget* window, bool memoKeepsEnter) : QObject(window), window_(window), memoKeepsEnter_(memoKeepsEnter) {
-    qApp->installEventFilter(this); // key preview: the window sees Enter before its controls
+EnterAsTab::EnterAsTab(QWidget* window, bool memoKeepsEnter, bool keyPreview)
+    : QObject(window), window_(window), memoKeepsEnter_(memoKeepsEnter), keyPreview_(keyPreview) {
+    if (keyPreview) qApp->installEventFilter(this); // the window sees Enter before its controls
+    else window->installEventFilter(this);
 }
 
 bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
@@ -131,6 +133,8 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != window_) return false;
+    // Without key preview a key a control passed on to the window is not the window's.
+    if (!keyPreview_ && (watched != window_ || (window_->focusWidget() && window_->focusWidget() != window_))) return false;
     QWidget* focused = window_->focusWidget();
     if (!focused) focused = widget;
     // Only the TDBGrid kind is exempt: it moves to its next column and wraps, and keeps the key.

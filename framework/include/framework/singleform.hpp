@@ -70,11 +70,13 @@ private:
     FormEvents* events_ = nullptr;
 };
 
-// Key preview with Enter as Tab: `memoKeepsEnter` distinguishes the "5" family, where a memo takes Enter.
+// Enter as Tab: `memoKeepsEnter` distinguishes the "5" family, where a memo takes Enter. With key preview the
+// window sees every key before its controls; without it, only keys that reach the window while no control
+// holds the focus.
 class EnterAsTab : public QObject {
     Q_OBJECT
 public:
-    EnterAsTab(QWidget* window, bool memoKeepsEnter);
+    EnterAsTab(QWidget* window, bool memoKeepsEnter, bool keyPreview = true);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +84,7 @@ protected:
 private:
     QWidget* window_;
     bool memoKeepsEnter_;
+    bool keyPreview_;
 };
 
 class TF_Single_Form : public TF_Global_Form {

@@ -1,0 +1,140 @@
+// Bases of entry windows: the record card frame, the detail window that edits one row of a caller's
+// cached-update query, the list base, and the filter dialog base.
+#pragma once
+
+#include "framework/dbcontrols.hpp"
+#include "framework/label3d.hpp"
+
+#include <engine/dataset.hpp>
+
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+
+namespace framework {
+
+// Hands what the focused edit holds to its field, running its exit handler, and takes the focus away; an
+// error (a value that does not fit) propagates to the caller's handler.
+void takeFocusFromControls(QWidget* window);
+
+class TF_Entry_Form : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Entry_Form(QWidget* parent = nullptr);
+
+    TLabel3D* L_Titulo = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton *B_Grava = nullptr, *B_Altera = nullptr, *B_Novo = nullptr, *B_Exclui = nullptr, *B_Print = nullptr,
+                *B_Sair = nullptr;
+    DBNavigator* DB_Navigator = nullptr;
+
+    void setDataSource(engine::DataSource* s);
+    engine::DataSource* dataSource() const { return source_; }
+    void setFirstControl(QWidget* w) { firstControl_ = w; }
+    QWidget* clientArea() const { return client_; }
+    void setClient(QWidget* content);
+
+    virtual void FormCreate() {}
+    virtual void FormActivate();
+    virtual void B_SairClick() { close(); }
+    virtual void B_GravaClick();
+    virtual void B_AlteraClick();
+    virtual void B_NovoClick();
+    virtual void B_ExcluiClick();
+
+protected:
+    void created();
+
+private:
+    QVBoxLayout* frame_ = nullptr;
+    QWidget* client_ = nullptr;
+    QPointer<engine::DataSource> source_;
+    QPointer<QWidget> firstControl_;
+    bool created_ = false;
+};
+
+class TF_DetailGrid2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_DetailGrid2(QWidget* parent = nullptr);
+
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton *B_Novo = nullptr, *B_Grava = nullptr, *B_Sair = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction *Novo1 = nullptr, *Grava1 = nullptr, *Sair1 = nullptr;
+
+    // The caller's query whose current row the window edits.
+    engine::DataSet* dataSet() const { return dataSet_; }
+    void setDataSet(engine::DataSet* d) { dataSet_ = d; }
+    void setFirstControl(QWidget* w) { firstControl_ = w; }
+    std::function<void(bool deleted)> afterSave = [](bool) {};
+    std::function<void()> afterCancel = [] {};
+
+    QWidget* clientArea() const { return client_; }
+    void setClient(QWidget* content);
+
+    // Puts the query into editing, shows the window modally, and cancels an edit still open afterwards.
+    void AlteraRegistro(engine::DataSet* query);
+    void NovoRegistro(engine::DataSet* query);
+    void ExcluiRegistro(engine::DataSet* query);
+    void ConsultaRegistro(engine::DataSet* query);
+
+    virtual void FormShow();
+    virtual void B_NovoClick();
+    virtual void B_GravaClick();
+    virtual void B_SairClick();
+    // Posts the row into the cache and writes the cached updates.
+    void Grava();
+    void Novo();
+    void Cancela();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QVBoxLayout* frame_ = nullptr;
+    QWidget* client_ = nullptr;
+    QPointer<engine::DataSet> dataSet_;
+    QPointer<QWidget> firstControl_;
+};
+
+class TF_EntryGrid2 : public TF_DetailGrid2 {
+    Q_OBJECT
+public:
+    explicit TF_EntryGrid2(QWidget* parent = nullptr);
+    ~TF_EntryGrid2() override;
+    // The list's query, which the window closes when it goes.
+    void setGridQuery(engine::DataSet* q) { gridQuery_ = q; }
+
+private:
+    QPointer<engine::DataSet> gridQuery_;
+    QStringList list_;
+};
+
+class TFilter : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFilter(QWidget* parent = nullptr);
+
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton *B_OK = nullptr, *B_Cancela = nullptr;
+
+    QWidget* clientArea() const { return client_; }
+    void setClient(QWidget* content);
+
+    virtual void B_OKClick() { close(); }
+    virtual void B_CancelaClick() { close(); }
+
+private:
+    QVBoxLayout* frame_ = nullptr;
+    QWidget* client_ = nullptr;
+};
+
+} // namespace framework

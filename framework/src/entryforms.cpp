@@ -1,0 +1,366 @@
+#include "framework/entryforms.hpp"
+
+#include "framework/dialogs.hpp"
+#include "framework/guard.hpp"
+#include "framework/singleform.hpp"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace framework {
+
+namespace {
+
+QToolButton* addButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint, QSize size) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setFixedSize(size);
+    bar->addWidget(b);
+    return b;
+}
+
+void addDivider(QToolBar* bar, const char* name) {
+    auto* d = new QWidget(bar);
+    d->setObjectName(name);
+    d->setFixedWidth(8);
+    bar->addWidget(d);
+}
+
+QVBoxLayout* frameOf(QDialog* window, QWidget*& client, QToolBar*& bar, int barHeight) {
+    auto* frame = new QVBoxLayout(window);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    client = new QWidget(window);
+    client->setObjectName("ClientArea");
+    frame->addWidget(client, 1);
+    bar = new QToolBar(window);
+    bar->setObjectName("ToolBar1");
+    bar->setMovable(false);
+    bar->setFixedHeight(barHeight);
+    frame->addWidget(bar);
+    return frame;
+}
+
+void onClick(QToolButton* b, QWidget* window, std::function<void()> handler) {
+    QObject::connect(b, &QToolButton::clicked, window, [window, handler] { guarded(window, handler); });
+}
+
+bool editing(const engine::DataSet* d) {
+    return d && (d->state() == engine::DataSetState::Edit || d->state() == engine::DataSetState::Insert);
+}
+
+} // namespace
+
+void takeFocusFromControls(QWidget* window) {
+    QWidget* focused = window->focusWidget();
+    if (auto* edit = qobject_cast<DBEdit*>(focused)) {
+        edit->updateRecord(); // a value that does not fit stops the caller's handler here
+        emit edit->exited();
+    } else if (auto* memo = qobject_cast<DBMemo*>(focused)) {
+        memo->updateRecord();
+        emit memo->exited();
+    }
+    if (focused) {
+        // The window takes the focus itself, so no control's leaving runs a second time.
+        const QSignalBlocker blockEdit(focused);
+        window->setFocus();
+    }
+}
+
+// --- TF_Entry_Form -------------------------------------------------------------------------------------------------
+
+TF_Entry_Form::TF_Entry_Form(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("F_Entry_Form");
+    resize(546, 286);
+    QFont f("MS Sans Serif");
+    f.setPixelSize(11);
+    setFont(f);
+    frame_ = frameOf(this, client_, ToolBar1, 29);
+    L_Titulo = new TLabel3D(this);
+    L_Titulo->setObjectName("L_Titulo");
+    L_Titulo->setAutoSize(false);
+    L_Titulo->setFixedHeight(25);
+    L_Titulo->setAlignment(TLabel3D::taRightJustify);
+    QFont titleFont("Times New Roman");
+    titleFont.setPixelSize(21);
+    titleFont.setItalic(true);
+    L_Titulo->setFont(titleFont);
+    L_Titulo->setFontColor(QColor(128, 128, 128));
+    L_Titulo->setColorHigh(Qt::black);
+    L_Titulo->setColorShadow(Qt::white);
+    L_Titulo->setStyle(TLabel3D::lsLowered); // swaps them: highlight white, shadow black
+    L_Titulo->setCaption("Título ");
+    frame_->insertWidget(0, L_Titulo);
+
+    const QSize size(67, 25);
+    B_Grava = addButton(ToolBar1, "B_Grava", "&Grava", "Grava o registro corrente", size);
+    B_Grava->setEnabled(false);
+    B_Altera = addButton(ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente", size);
+    B_Novo = addButton(ToolBar1, "B_Novo", "&Novo", "Cria um novo registro", size);
+    B_Exclui = addButton(ToolBar1, "B_Exclui", "&Exclui", "Exclui o registro corrente", size);
+    addDivider(ToolBar1, "ToolButton5");
+    B_Print = addButton(ToolBar1, "B_Print", "&Imprime", "Imprime relatório de conferência", size);
+    addDivider(ToolBar1, "ToolButton9");
+    DB_Navigator = new DBNavigator(ToolBar1);
+    DB_Navigator->setObjectName("DB_Navigator");
+    DB_Navigator->setToolTip("Navegar pelos registros da tabela");
+    for (QToolButton* b : {DB_Navigator->insert, DB_Navigator->remove, DB_Navigator->edit, DB_Navigator->post,
+                           DB_Navigator->cancel, DB_Navigator->refresh})
+        b->hide(); // first, prior, next and last only
+    DB_Navigator->first->setToolTip("Primeiro Registro");
+    DB_Navigator->prior->setToolTip("Registro Anterior");
+    DB_Navigator->next->setToolTip("Próximo Registro");
+    DB_Navigator->last->setToolTip("Último Registro");
+    ToolBar1->addWidget(DB_Navigator);
+    addDivider(ToolBar1, "ToolButton6");
+    B_Sair = addButton(ToolBar1, "B_Sair", "&Sair", "Sair do programa", size);
+
+    onClick(B_Sair, this, [this] { B_SairClick(); });
+    onClick(B_Grava, this, [this] { B_GravaClick(); });
+    onClick(B_Altera, this, [this] { B_AlteraClick(); });
+    onClick(B_Novo, this, [this] { B_NovoClick(); });
+    onClick(B_Exclui, this, [this] { B_ExcluiClick(); });
+    new EnterAsTab(this, true, false); // key preview off
+    new FormEvents(this, [] {}, [this] { FormActivate(); });
+}
+
+void TF_Entry_Form::created() {
+    if (created_) return;
+    created_ = true;
+    guarded(this, [this] { FormCreate(); });
+}
+
+void TF_Entry_Form::setClient(QWidget* content) { replaceClient(frame_, client_, content); }
+
+void TF_Entry_Form::setDataSource(engine::DataSource* s) {
+    source_ = s;
+    DB_Navigator->setDataSource(s);
+}
+
+void TF_Entry_Form::FormActivate() {
+    engine::DataSet* d = source_ ? source_->dataSet() : nullptr;
+    if (!d) return;
+    if (!d->active()) d->open();
+    if (!d->isEmpty()) d->last();
+    B_Grava->setEnabled(false);
+    B_Altera->setText("&Altera");
+}
+
+void TF_Entry_Form::B_GravaClick() {
+    engine::DataSet* d = source_ ? source_->dataSet() : nullptr;
+    if (!d) return;
+    takeFocusFromControls(this);
+    d->post();
+    B_Grava->setEnabled(false);
+    B_Altera->setText("&Altera");
+}
+
+void TF_Entry_Form::B_AlteraClick() {
+    engine::DataSet* d = source_ ? source_->dataSet() : nullptr;
+    if (!d) return;
+    if (editing(d)) {
+        d->cancel();
+        B_Grava->setEnabled(false);
+        B_Altera->setText("&Altera");
+        return;
+    }
+    d->edit();
+    B_Grava->setEnabled(true);
+    B_Altera->setText("&Cancela");
+    if (firstControl_) firstControl_->setFocus();
+}
+
+void TF_Entry_Form::B_NovoClick() {
+    engine::DataSet* d = source_ ? source_->dataSet() : nullptr;
+    if (!d) return;
+    d->insert();
+    B_Grava->setEnabled(true);
+    B_Altera->setText("&Cancela");
+    if (firstControl_) firstControl_->setFocus();
+}
+
+void TF_Entry_Form::B_ExcluiClick() {
+    engine::DataSet* d = source_ ? source_->dataSet() : nullptr;
+    if (!d || d->isEmpty()) return;
+    if (DialogService::instance().messageDialog("Deseja excluir o registro?", MessageKind::Confirmation, {mrYes, mrNo}) != mrYes)
+        return;
+    d->remove();
+}
+
+// --- TF_DetailGrid2 ------------------------------------------------------------------------------------------------
+
+TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : QDialog(parent) {
+    setObjectName("F_DetailGrid2");
+    setWindowTitle("F_DetailGrid2");
+    resize(544, 284);
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QFont f("MS Sans Serif");
+    f.setPixelSize(11);
+    setFont(f);
+    frame_ = frameOf(this, client_, ToolBar1, 29);
+    B_Novo = addButton(ToolBar1, "B_Novo", "&Novo", "Grava e insere um novo registro", QSize(76, 25));
+    B_Grava = addButton(ToolBar1, "B_Grava", "&Grava", "Grava e fecha a tela", QSize(67, 25));
+    B_Sair = addButton(ToolBar1, "B_Sair", "&Sair", "Fechar esta tela", QSize(67, 25));
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    Novo1 = PopupMenu1->addAction("&Novo");
+    Novo1->setObjectName("Novo1");
+    Novo1->setShortcut(QKeySequence(Qt::Key_Insert));
+    Grava1 = PopupMenu1->addAction("&Grava");
+    Grava1->setObjectName("Grava1");
+    Grava1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    PopupMenu1->addSeparator();
+    Sair1 = PopupMenu1->addAction("&Sair");
+    Sair1->setObjectName("Sair1");
+    Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
+    for (QAction* a : {Novo1, Grava1, Sair1}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
+    onClick(B_Novo, this, [this] { B_NovoClick(); });
+    onClick(B_Grava, this, [this] { B_GravaClick(); });
+    onClick(B_Sair, this, [this] { B_SairClick(); });
+    connect(Novo1, &QAction::triggered, this, [this] { guarded(this, [this] { if (B_Novo->isEnabled()) B_Novo->click(); }); });
+    connect(Grava1, &QAction::triggered, this, [this] { guarded(this, [this] { if (B_Grava->isEnabled()) B_Grava->click(); }); });
+    connect(Sair1, &QAction::triggered, this, [this] { guarded(this, [this] { B_Sair->click(); }); });
+    new EnterAsTab(this, true, true);
+}
+
+void TF_DetailGrid2::setClient(QWidget* content) { replaceClient(frame_, client_, content); }
+
+void TF_DetailGrid2::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    guarded(this, [this] { FormShow(); });
+}
+
+void TF_DetailGrid2::FormShow() {
+    if (firstControl_) firstControl_->setFocus();
+    if (!dataSet_ || dataSet_->state() == engine::DataSetState::Browse || !dataSet_->active()) return;
+    B_Novo->setEnabled(true);
+    Novo1->setEnabled(B_Novo->isEnabled());
+}
+
+void TF_DetailGrid2::Grava() {
+    if (!dataSet_) return;
+    dataSet_->post();
+    dataSet_->applyUpdates(); // a refusal leaves the row pending, the window open
+    afterSave(false);
+}
+
+void TF_DetailGrid2::Novo() {
+    if (dataSet_) dataSet_->insert();
+}
+
+void TF_DetailGrid2::Cancela() {
+    if (!dataSet_) return;
+    dataSet_->cancelUpdates();
+    afterCancel();
+}
+
+void TF_DetailGrid2::B_NovoClick() {
+    takeFocusFromControls(this);
+    Grava();
+    Novo();
+    FormShow();
+}
+
+void TF_DetailGrid2::B_GravaClick() {
+    takeFocusFromControls(this);
+    Grava();
+    close();
+}
+
+void TF_DetailGrid2::B_SairClick() {
+    // What the focused edit holds counts as a change too: otherwise a remark typed just before "Sair" would be
+    // dropped without the question.
+    takeFocusFromControls(this);
+    if (dataSet_ && dataSet_->modified()) {
+        switch (DialogService::instance().messageDialog("Dados alterados. Deseja gravar o registro?", MessageKind::Confirmation,
+                                                        {mrYes, mrNo, mrCancel})) {
+        case mrYes:
+            Grava();
+            break;
+        case mrNo:
+            Cancela();
+            break;
+        default:
+            return; // the window stays open, the row still pending
+        }
+    }
+    close();
+}
+
+void TF_DetailGrid2::AlteraRegistro(engine::DataSet* query) {
+    dataSet_ = query;
+    query->edit();
+    DialogService::instance().showModal(*this);
+    if (query->state() == engine::DataSetState::Edit) query->cancel();
+}
+
+void TF_DetailGrid2::NovoRegistro(engine::DataSet* query) {
+    dataSet_ = query;
+    Novo();
+    DialogService::instance().showModal(*this);
+    if (editing(query)) query->cancel();
+}
+
+void TF_DetailGrid2::ExcluiRegistro(engine::DataSet* query) {
+    dataSet_ = query;
+    if (DialogService::instance().messageDialog("Deseja excluir registro?", MessageKind::Confirmation, {mrYes, mrNo}) != mrYes)
+        return;
+    try {
+        query->remove();
+        query->applyUpdates();
+        afterSave(true);
+    } catch (...) {
+        query->cancelUpdates();
+        afterCancel();
+    }
+}
+
+void TF_DetailGrid2::ConsultaRegistro(engine::DataSet* query) {
+    dataSet_ = query;
+    for (QToolButton* b : {B_Grava, B_Novo}) b->setEnabled(false);
+    Grava1->setEnabled(false);
+    Novo1->setEnabled(false);
+    DialogService::instance().showModal(*this);
+    for (QToolButton* b : {B_Grava, B_Novo}) b->setEnabled(true);
+    Grava1->setEnabled(true);
+    Novo1->setEnabled(true);
+}
+
+// --- TF_EntryGrid2 -------------------------------------------------------------------------------------------------
+
+TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : TF_DetailGrid2(parent) { setObjectName("F_EntryGrid2"); }
+
+TF_EntryGrid2::~TF_EntryGrid2() {
+    if (gridQuery_) gridQuery_->close();
+}
+
+// --- TFilter -------------------------------------------------------------------------------------------------------
+
+TFilter::TFilter(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Filter");
+    resize(356, 148);
+    QFont f("MS Sans Serif");
+    f.setPixelSize(11);
+    setFont(f);
+    frame_ = frameOf(this, client_, ToolBar1, 29);
+    B_OK = addButton(ToolBar1, "B_OK", "&OK", {}, QSize(76, 25));
+    B_Cancela = addButton(ToolBar1, "B_Cancela", "&Cancela", {}, QSize(76, 25));
+    onClick(B_OK, this, [this] { B_OKClick(); });
+    onClick(B_Cancela, this, [this] { B_CancelaClick(); });
+    new EnterAsTab(this, false, false); // key preview off
+}
+
+void TFilter::setClient(QWidget* content) { replaceClient(frame_, client_, content); }
+
+} // namespace framework

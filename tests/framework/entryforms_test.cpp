@@ -1,0 +1,205 @@
+#include "../database/fixture.hpp"
+#include "../database/module_statements.hpp"
+
+#include <engine/connection.hpp>
+#include <engine/dataset.hpp>
+#include <framework/dialogs.hpp>
+#include <framework/entryforms.hpp>
+#include <framework/guard.hpp>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace testing_fleet;
+using namespace framework;
+
+namespace {
+
+class EntryForms : public FleetFixture {
+protected:
+    std::unique_ptr<engine::Connection> connection;
+    ScriptedDialogService* dialogs = nullptr;
+    std::unique_ptr<DialogService> previous;
+    QStringList errors;
+    ApplicationHandler previousHandler;
+
+    void SetUp() override {
+        FleetFixture::SetUp();
+        connection = std::make_unique<engine::Connection>("data_base");
+        connection->attach(db);
+        auto scripted = std::make_unique<ScriptedDialogService>();
+        dialogs = scripted.get();
+        previous = DialogService::install(std::move(scripted));
+        previousHandler = setApplicationHandler([this](QObject*, const QString& m) { errors << m; });
+    }
+    void TearDown() override {
+        setApplicationHandler(previousHandler);
+        DialogService::install(std::move(previous));
+        connection.reset();
+        FleetFixture::TearDown();
+    }
+};
+
+void activate(QWidget& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+template <typename Window> std::pair<QLineEdit*, QLineEdit*> twoEdits(Window& w) {
+    auto* content = new QWidget(&w);
+    auto* layout = new QVBoxLayout(content);
+    auto* a = new QLineEdit(content);
+    auto* b = new QLineEdit(content);
+    layout->addWidget(a);
+    layout->addWidget(b);
+    w.setClient(content);
+    return {a, b};
+}
+
+// The change window's use of the detail base: one movement row of a cached-update query.
+class DetailWindow : public EntryForms {
+protected:
+    engine::Query movements;
+    engine::UpdateSql update{module_sql::kMovementInsert, module_sql::kMovementUpdate, {}};
+    std::unique_ptr<TF_DetailGrid2> window;
+    DBEdit* remark = nullptr;
+    engine::DataSource source{&movements};
+
+    void SetUp() override {
+        EntryForms::SetUp();
+        addTire(1);
+        move(1, "M", "2024-03-01 08:00:00");
+        movements.setSql(module_sql::kMovementRecords);
+        movements.setCachedUpdates(true);
+        movements.setUpdateObject(&update);
+        movements.paramByName("PNEU").setAsFloat(1);
+        movements.paramByName("EQUIPAMENTO").setAsFloat(10);
+        movements.paramByName("POSICAO").setAsFloat(1);
+        movements.open();
+        window = std::make_unique<TF_DetailGrid2>();
+        auto* content = new QWidget(window.get());
+        auto* layout = new QVBoxLayout(content);
+        remark = new DBEdit(content);
+        remark->setDataSource(&source);
+        remark->setDataField("OBSERVACAO");
+        layout->addWidget(remark);
+        window->setClient(content);
+        window->setFirstControl(remark);
+    }
+    void TearDown() override {
+        window.reset();
+        movements.close();
+        EntryForms::TearDown();
+    }
+    // Opens the window on the row; `user` acts in it and closes it.
+    void change(std::function<void()> user) {
+        dialogs->onModal = [user](QDialog&) {
+            user();
+            return int(mrNone);
+        };
+        window->AlteraRegistro(&movements);
+    }
+    std::optional<std::string> stored() {
+        return scalar(db, "SELECT OBSERVACAO FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE SEQUENCIAL = 1");
+    }
+};
+
+} // namespace
+
+TEST_F(EntryForms, WithoutKeyPreviewEnterStaysInTheEdit) {
+    TFilter filter;
+    auto [a, b] = twoEdits(filter);
+    activate(filter);
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_Return);
+    EXPECT_TRUE(a->hasFocus());
+    TF_Entry_Form entry;
+    auto [c, d] = twoEdits(entry);
+    activate(entry);
+    c->setFocus();
+    QTest::keyClick(c, Qt::Key_Return);
+    EXPECT_TRUE(c->hasFocus());
+    // Either filter button just closes.
+    filter.B_Cancela->click();
+    EXPECT_FALSE(filter.isVisible());
+}
+
+TEST_F(EntryForms, RecordCardShowsTheLastRowWhenActivated) {
+    sql(db, "INSERT INTO TRIVO_FRO.GRUPO VALUES (1, 'A'), (2, 'B'), (3, 'C')");
+    engine::Table groups;
+    groups.setTableName("TRIVO_FRO.GRUPO");
+    engine::DataSource source(&groups);
+    TF_Entry_Form card;
+    card.setDataSource(&source);
+    EXPECT_EQ(card.L_Titulo->colorHigh(), QColor(Qt::white));
+    EXPECT_EQ(card.L_Titulo->colorShadow(), QColor(Qt::black));
+    EXPECT_FALSE(card.B_Grava->isEnabled());
+    activate(card);
+    ASSERT_TRUE(groups.active());
+    EXPECT_EQ(groups.fieldByName("CODIGO_GRUPO")->asInteger(), 3);
+}
+
+TEST_F(DetailWindow, ExitAsksWhetherToSaveAChange) {
+    change([&] {
+        remark->setFocus();
+        QTest::keyClicks(remark, "calibrado");
+        dialogs->answers = {mrCancel};
+        window->B_Sair->click();
+        EXPECT_TRUE(window->isVisible()); // Cancel: nothing else, the window stays
+        EXPECT_EQ(movements.state(), engine::DataSetState::Edit);
+        dialogs->answers = {mrNo};
+        window->B_Sair->click();
+        EXPECT_FALSE(window->isVisible());
+    });
+    EXPECT_EQ(dialogs->messages(), (QStringList{"Dados alterados. Deseja gravar o registro?",
+                                                "Dados alterados. Deseja gravar o registro?"}));
+    EXPECT_EQ(stored(), std::nullopt);
+
+    change([&] {
+        remark->setFocus();
+        QTest::keyClicks(remark, "calibrado");
+        dialogs->answers = {mrYes};
+        window->B_Sair->click();
+    });
+    EXPECT_EQ(stored(), "calibrado");
+
+    dialogs->shown.clear();
+    change([&] { window->B_Sair->click(); }); // no change: no question
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST_F(DetailWindow, AFailingSaveKeepsTheWindowOpenAndTheRowPending) {
+    fleetdb::setSetting(db, fleetdb::setting::kAccountingRefusal, "CONTA_CORRENTE_PNEU:UPDATE");
+    change([&] {
+        remark->setFocus();
+        QTest::keyClicks(remark, "calibrado");
+        window->B_Grava->click();
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains("CTB_ONLINE"));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(movements.updatesPending());
+        // Saving again once the refusal is lifted succeeds.
+        fleetdb::setSetting(db, fleetdb::setting::kAccountingRefusal, std::nullopt);
+        window->B_Grava->click();
+        EXPECT_FALSE(window->isVisible());
+    });
+    EXPECT_EQ(stored(), "calibrado");
+}
+
+TEST_F(DetailWindow, NewSavesFirstAndInsertsNothingWhenTheSaveFails) {
+    fleetdb::setSetting(db, fleetdb::setting::kAccountingRefusal, "CONTA_CORRENTE_PNEU:UPDATE");
+    change([&] {
+        remark->setFocus();
+        QTest::keyClicks(remark, "x");
+        window->B_Novo->click();
+        EXPECT_NE(movements.state(), engine::DataSetState::Insert);
+        EXPECT_EQ(errors.size(), 1);
+        window->close(); // the close box asks nothing
+    });
+    EXPECT_EQ(dialogs->messages(), QStringList{});
+    EXPECT_EQ(movements.state(), engine::DataSetState::Browse);
+}

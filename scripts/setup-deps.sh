@@ -7,7 +7,7 @@ packages=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev binutils
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation
-  xvfb xauth xdotool
+  xvfb xauth xdotool poppler-utils
 )
 
 missing=()

@@ -1,81 +1,102 @@
 #include "host/erro.hpp"
 
+#include "host/inconsistencia.hpp"
+
+#include "ui_TF_Erro.h"
+
 #include <engine/dataset.hpp>
 #include <framework/dialogs.hpp>
 
 #include <QAction>
 #include <QMenu>
-#include <QPlainTextEdit>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QStyle>
 
 namespace host {
 
-TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent) {
+TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent), ui_(new Ui::TF_Erro) {
+    ui_->setupUi(this);
     setObjectName("F_Erro");
-    setWindowTitle("Mensagem");
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    resize(479, 208);
-    setStyleSheet("background: white;");
-    auto* layout = new QVBoxLayout(this);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setReadOnly(true);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setStyleSheet("color: navy;");
-    layout->addWidget(Memo1);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName("SpeedButton1");
-    SpeedButton1->setText("&OK");
-    SpeedButton1->setAutoRaise(true);
-    layout->addWidget(SpeedButton1, 0, Qt::AlignRight);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint); // no border and no title bar
+    Image1 = new QLabel(this); // the background: the window's own white
+    Image1->setObjectName("Image1");
+    Image1->lower();
+    Image2 = ui_->Image2;
+    Image2->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
+    Memo1 = ui_->Memo1;
+    SpeedButton1 = ui_->SpeedButton1;
     connect(SpeedButton1, &QToolButton::clicked, this, &QDialog::accept);
+
     PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
     Copiarinformaestcnicas1 = PopupMenu1->addAction("Copiar informações técnicas");
+    Copiarinformaestcnicas1->setObjectName("Copiarinformaestcnicas1");
     Fechar1 = PopupMenu1->addAction("Fechar");
-    Fechar1->setShortcut(QKeySequence(Qt::Key_Return));
+    Fechar1->setObjectName("Fechar1");
+    Fechar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    Fechar1->setShortcutContext(Qt::WindowShortcut);
     addAction(Fechar1);
     connect(Fechar1, &QAction::triggered, this, &QDialog::accept);
-    connect(Copiarinformaestcnicas1, &QAction::triggered, this, [this] {
-        framework::DialogService::instance().setClipboardText("****** Mensagem Exibida ******\n" + Memo1->toPlainText() +
-                                                             "\n\n****** Mensagem Técnica ******\n" + technical_ + "\n");
-    });
+    connect(Copiarinformaestcnicas1, &QAction::triggered, this,
+            [this] { framework::DialogService::instance().setClipboardText(technicalInformation()); });
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(Memo1->mapToGlobal(p)); });
 }
 
+TF_Erro::~TF_Erro() { delete ui_; }
+
+QString TF_Erro::technicalInformation() const {
+    // Each line ends with a line break; the memo's text is its lines, each ended by one.
+    QString memo;
+    for (const auto& line : Memo1->toPlainText().split('\n')) memo += line + "\n";
+    return "****** Mensagem Exibida ******\n" + memo + "\n****** Mensagem Técnica ******\n" + technical_ + "\n";
+}
+
 void TF_Erro::Translate(QObject*, const QString& message) {
-    if (message.contains("CTB_ONLINE")) {
-        // The accounting integration's inconsistencies are recorded and cleared; nothing is shown here.
-        try {
-            engine::Query grava;
-            grava.sql().append("BEGIN  TRIVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
-            grava.execSql();
-        } catch (...) {
-        }
-        try {
-            engine::Query zera;
-            zera.sql().append("BEGIN  TRIVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
-                              "TRIVO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
-            zera.execSql();
-        } catch (...) {
-        }
-        return;
-    }
-    technical_ = message;
-    QString shown = message;
     try {
+        if (message.contains("CTB_ONLINE")) {
+            accountingInconsistencies();
+            return;
+        }
+        technical_ = message;
+        QString shown = message;
+        try {
+            engine::Query q;
+            q.setDatabaseName("Data_Base");
+            q.sql().append("select trivo.pkg_erro.mensagem_erro(:1) mensagem from dual");
+            q.paramByName("1").setAsString(message);
+            q.open();
+            shown = q.fieldByName("mensagem")->asString();
+        } catch (...) {
+            // Without the translation (connection lost, package missing) the raw text is shown.
+        }
+        Memo1->setPlainText(shown);
+        framework::DialogService::instance().showModal(*this);
+    } catch (...) {
+        // The error window never raises a second error.
+    }
+}
+
+void TF_Erro::accountingInconsistencies() {
+    auto run = [](const QString& block) {
         engine::Query q;
         q.setDatabaseName("Data_Base");
-        q.sql().append("select trivo.pkg_erro.mensagem_erro(:1) mensagem from dual");
-        q.paramByName("1").setAsString(message);
-        q.open();
-        shown = q.fieldByName("mensagem")->asString();
+        q.sql().append(block);
+        q.execSql();
+    };
+    try {
+        run("BEGIN" + QString("  TRIVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;") + "END;");
+        auto window = std::make_unique<TF_ProcessarContabilizacaoInconsistencia>();
+        window->Q_Inconsistencia.close();
+        window->Q_Inconsistencia.open();
+        if (!window->Q_Inconsistencia.isEmpty()) framework::DialogService::instance().showModal(*window);
     } catch (...) {
-        // Without the translation (connection lost, package missing) the raw text is shown; never a second error.
     }
-    Memo1->setPlainText(shown);
-    framework::DialogService::instance().showModal(*this);
+    // Whatever happened above, the server's state is reset and the recorded rows go.
+    try {
+        run("BEGIN" + QString("  TRIVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;") +
+            "  DELETE TRIVO_FIS.INCONSISTENCIA_CONTABILIZACAO;" + "END;");
+    } catch (...) {
+    }
 }
 
 } // namespace host

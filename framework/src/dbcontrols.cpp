@@ -207,7 +207,7 @@ void DBLookupComboBox::hidePopup() {
 
 // --- Date edit, radio group, numeric edit ----------------------------------------------------------------------------
 
-DBDateTimeEdit::DBDateTimeEdit(bool withTime, QWidget* parent) : DBEdit(parent) {
+DBDateTimeEdit::DBDateTimeEdit(QWidget* parent, bool withTime) : DBEdit(parent) {
     setInputMask(withTime ? "99/99/9999 99:99:99;_" : "99/99/9999;_");
 }
 

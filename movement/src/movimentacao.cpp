@@ -1,11 +1,79 @@
 #include "movement/movimentacao.hpp"
 
+#include "movement/contacorrente.hpp"
+#include "statements.hpp"
+
 #include "ui_Tf_Movimentacao_Pneus.h"
+
+#include <fleetdb/schema.hpp>
+#include <framework/dialogs.hpp>
+#include <framework/guard.hpp>
+
+#include <QEvent>
+#include <QPointer>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace movement {
 
-Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent)
-    : framework::TF_Single_Form(parent), ui_(new Ui::Tf_Movimentacao_Pneus) {
+namespace {
+
+// Watches a grid for the events its rule runs on: entering it, moving between columns, keys going down or up,
+// mouse buttons going down or up.
+class GridWatch : public QObject {
+public:
+    GridWatch(framework::TwwDBGrid* grid, std::function<void()> handler) : QObject(grid), grid_(grid), handler_(std::move(handler)) {
+        grid->installEventFilter(this);
+        grid->viewport()->installEventFilter(this);
+        follow();
+    }
+
+    // The grid's selection model is replaced when its dataset reopens: follow the new one.
+    void follow() {
+        QItemSelectionModel* model = grid_->selectionModel();
+        if (!model || model == followed_) return;
+        followed_ = model;
+        connect(model, &QItemSelectionModel::currentColumnChanged, this, [this] { run(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            // After the grid handled the event, so that the current row is the one the user moved to.
+            QMetaObject::invokeMethod(this, [this] { run(); }, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void run() { framework::guarded(grid_, handler_); }
+    framework::TwwDBGrid* grid_;
+    std::function<void()> handler_;
+    QPointer<QItemSelectionModel> followed_;
+};
+
+QToolButton* toolBarButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setFixedHeight(26);
+    bar->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Single_Form(parent), ui_(new Ui::Tf_Movimentacao_Pneus) {
     setObjectName("F_Movimentacao_Pneus");
     auto* content = new QWidget(this);
     ui_->setupUi(content);
@@ -13,9 +81,177 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent)
     setWindowTitle("Movimentação Pneus");
     setTitle("Movimentação Pneus");
     resize(697, 479);
+
+    SpeedButton1 = ui_->SpeedButton1;
+    SpeedButton2 = ui_->SpeedButton2;
+    SpeedButton3 = ui_->SpeedButton3;
+    B_Sucatear = ui_->B_Sucatear;
+    B_Recapar = ui_->B_Recapar;
+    b_sucateado = ui_->b_sucateado;
+    B_Montar = ui_->B_Montar;
+    B_Desmontar = ui_->B_Desmontar;
+    B_Montar->hide();
+    B_Desmontar->hide();
+    wwDBGrid1 = ui_->wwDBGrid1;
+    wwDBGrid2 = ui_->wwDBGrid2;
+    wwDBGrid3 = ui_->wwDBGrid3;
+    b_ficha = toolBarButton(ToolBar1, "b_ficha", "Fi&cha Histórica", "Exibe ficha histórica do pneu");
+    b_cadastro = toolBarButton(ToolBar1, "b_cadastro", "C&adastro Pneu", {});
+
+    // The lists; their data sources never start editing.
+    for (engine::DataSource* s : {&DSQ_Equipamento, &DSQ_Pneu_Montado, &DSQ_Pneu}) s->setAutoEdit(false);
+    Q_Equipamento.setDatabaseName("Data_Base");
+    Q_Equipamento.setSql(sql::kEquipmentList);
+    Q_Pneu_Montado.setDatabaseName("Data_Base");
+    Q_Pneu_Montado.setSql(sql::kMountedTires);
+    Q_Pneu.setDatabaseName("Data_Base");
+    Q_Pneu.setSql(sql::kAvailableTires);
+
+    // The tables other windows use through the screen.
+    TB_Marca.setTableName("TRIVO_FRO.MARCA");
+    TB_Modelo.setTableName("TRIVO_FRO.MODELO");
+    TB_Equipamento.setTableName("TRIVO_FRO.EQUIPAMENTO");
+    for (const auto& c : fleetdb::findTable("TRIVO_FRO", "EQUIPAMENTO")->columns) {
+        const auto type = c.type == fleetdb::ColumnType::Text ? engine::FieldType::String
+                          : c.type == fleetdb::ColumnType::DateTime ? engine::FieldType::DateTime
+                                                                    : engine::FieldType::Float;
+        engine::Field* f = TB_Equipamento.addField(QString::fromStdString(c.name), type, c.size);
+        f->setRequired(c.notNull);
+    }
+    TB_Equipamento.addLookupField("MARCA", engine::FieldType::String, 30, &TB_Marca, "CODIGO_MARCA", "CODIGO_MARCA", "DESCRICAO")
+        ->setDisplayLabel("Marca");
+    TB_Equipamento.addLookupField("MODELO", engine::FieldType::String, 30, &TB_Modelo, "CODIGO_MODELO", "CODIGO_MODELO", "DESCRICAO")
+        ->setDisplayLabel("Modelo");
+    TB_Posicao.setTableName("TRIVO_FRO.POSICAO");
+    TB_Posicao.addField("CODIGO_POSICAO", engine::FieldType::Float)->setDisplayLabel("Código");
+    TB_Posicao.addField("DESCRICAO_POSICAO", engine::FieldType::String, 30)->setDisplayLabel("Posição");
+    TB_Posicao.addField("SIGLA_POSICAO", engine::FieldType::String, 4)->setDisplayLabel("Sigla");
+    TB_Posicao.addField("NR_EIXO", engine::FieldType::Float)->setVisible(false);
+
+    wwDBGrid1->setDataSet(&Q_Equipamento, {{"codigo_equipamento", "Cód.", 5, {}, true},
+                                           {"Equipamento", "Equipamento", 15, {}, true},
+                                           {"Marca", "Marca", 11, {}, true},
+                                           {"Modelo", "Modelo", 12, {}, true}});
+    wwDBGrid2->setDataSet(&Q_Pneu_Montado, {{"POSICAO", "Posição", 20, {}, true},
+                                            {"CODIGO_PNEU", "Cód. Pneu", 9, {}, true},
+                                            {"DESCRICAO", "Pneu", 30, {}, true},
+                                            {"NR_VIDA_ATUAL", "Vida Atual", 10, {}, true},
+                                            {"KMHS_VIDA", "Km / Hs Vida", 11, "0.00", true},
+                                            {"ACUMULADO", "Km / Hs Vida Útil", 16, "0.00", true},
+                                            {"CODIGO_EQUIPAMENTO", {}, 0, {}, false},
+                                            {"CODIGO_POSICAO", {}, 0, {}, false}});
+    wwDBGrid3->setDataSet(&Q_Pneu, {{"CODIGO_PNEU", "Cód.", 10, {}, true},
+                                    {"DESCRICAO", "Descrição", 30, {}, true},
+                                    {"NR_VIDA_ATUAL", "Vida Atual", 10, {}, true},
+                                    {"KMHS_VIDA", "Km / Hs Vida", 10, "0.00", true},
+                                    {"ACUMULADO", "Km / Hs Vida Útil", 10, "0.00", true}});
+
+    watchGrid(wwDBGrid1, [this] { wwDBGrid1Event(); });
+    watchGrid(wwDBGrid2, [this] { wwDBGrid2Event(); });
+    watchGrid(wwDBGrid3, [this] { wwDBGrid3Event(); });
+    connect(wwDBGrid3, &QAbstractItemView::doubleClicked, this, [this] { framework::guarded(this, [this] { wwDBGrid3DblClick(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { framework::guarded(this, [this] { SpeedButton1Click(); }); });
+    connect(B_Sucatear, &QToolButton::clicked, this, [this] { framework::guarded(this, [this] { B_SucatearClick(); }); });
     created();
 }
 
 Tf_Movimentacao_Pneus::~Tf_Movimentacao_Pneus() { delete ui_; }
+
+void Tf_Movimentacao_Pneus::watchGrid(framework::TwwDBGrid* grid, std::function<void()> handler) {
+    auto* watch = new GridWatch(grid, std::move(handler));
+    // The grid's model is rebuilt each time its dataset opens; keep following its column changes.
+    connect(grid->dataSet(), &engine::DataSet::opened, watch, [watch] { watch->follow(); });
+}
+
+qint64 Tf_Movimentacao_Pneus::currentEquipment() const {
+    if (!Q_Equipamento.active() || const_cast<engine::Query&>(Q_Equipamento).isEmpty()) return 0;
+    return Q_Equipamento.fieldByName("codigo_equipamento")->asInteger();
+}
+
+void Tf_Movimentacao_Pneus::refreshMounted() {
+    Q_Pneu_Montado.close();
+    Q_Pneu_Montado.paramByName("Equipamento").setAsInteger(currentEquipment());
+    Q_Pneu_Montado.open();
+}
+
+void Tf_Movimentacao_Pneus::refreshLists() {
+    refreshMounted();
+    Q_Pneu.close();
+    Q_Pneu.open();
+}
+
+void Tf_Movimentacao_Pneus::FormActivate() {
+    for (engine::Table* t : {&TB_Marca, &TB_Modelo, &TB_Posicao, &TB_Equipamento}) t->open();
+    Q_Pneu.close();
+    for (const char* p : {"pneu", "tipo", "marca", "medida", "categoria", "desenho", "periodo"}) Q_Pneu.paramByName(p).setAsInteger(0);
+    Q_Pneu.open();
+    Q_Equipamento.close();
+    for (const char* p : {"equipamento", "marca", "modelo", "grupo", "denominacao", "tipo_frota", "proprietario"})
+        Q_Equipamento.paramByName(p).setAsInteger(0);
+    Q_Equipamento.paramByName("condicao").setAsString("N");
+    Q_Equipamento.open();
+    refreshMounted();
+    for (QToolButton* b : {B_Sucatear, b_ficha, b_cadastro, B_Montar, B_Desmontar}) b->setEnabled(false);
+}
+
+void Tf_Movimentacao_Pneus::wwDBGrid1Event() {
+    refreshMounted();
+    for (QToolButton* b : {B_Sucatear, B_Montar, B_Desmontar}) b->setEnabled(false);
+}
+
+void Tf_Movimentacao_Pneus::wwDBGrid2Event() {
+    const bool rows = Q_Pneu_Montado.active() && !Q_Pneu_Montado.isEmpty();
+    for (QToolButton* b : {B_Sucatear, b_ficha, b_cadastro, B_Desmontar}) b->setEnabled(rows);
+    B_Montar->setEnabled(false);
+    GradeAtual = 1;
+}
+
+void Tf_Movimentacao_Pneus::enableForAvailable() {
+    const bool rows = Q_Pneu.active() && !Q_Pneu.isEmpty();
+    for (QToolButton* b : {B_Sucatear, b_ficha, b_cadastro, B_Montar}) b->setEnabled(rows);
+    B_Desmontar->setEnabled(false);
+}
+
+void Tf_Movimentacao_Pneus::wwDBGrid3Event() {
+    enableForAvailable();
+    GradeAtual = 0;
+}
+
+void Tf_Movimentacao_Pneus::openCurrentAccount() {
+    Tf_Conta_Corrente_Pneu window(this);
+    framework::DialogService::instance().showModal(window);
+}
+
+void Tf_Movimentacao_Pneus::SpeedButton1Click() { openCurrentAccount(); }
+
+void Tf_Movimentacao_Pneus::wwDBGrid3DblClick() {
+    if (Q_Pneu.active() && !Q_Pneu.isEmpty()) openCurrentAccount();
+    GradeAtual = 0;
+}
+
+void Tf_Movimentacao_Pneus::B_SucatearClick() {
+    TipoDesmontagem = "S";
+    TipoMovimento = "D";
+    if (GradeAtual == 0) {
+        CodigoEquipamento = currentEquipment();
+        CodigoPosicao = TB_Posicao.active() && !TB_Posicao.isEmpty() ? TB_Posicao.fieldByName("CODIGO_POSICAO")->asInteger() : 0;
+        CodigoPneu = Q_Pneu.active() && !Q_Pneu.isEmpty() ? Q_Pneu.fieldByName("CODIGO_PNEU")->asInteger() : 0;
+    } else {
+        CodigoEquipamento = Q_Pneu_Montado.fieldByName("CODIGO_EQUIPAMENTO")->asInteger();
+        CodigoPosicao = Q_Pneu_Montado.fieldByName("CODIGO_POSICAO")->asInteger();
+        CodigoPneu = Q_Pneu_Montado.fieldByName("CODIGO_PNEU")->asInteger();
+    }
+    Confirmado = 0;
+    try {
+        openCurrentAccount();
+    } catch (...) {
+        TipoDesmontagem.clear();
+        TipoMovimento.clear();
+        throw;
+    }
+    if (Confirmado == 1) refreshLists();
+    TipoDesmontagem.clear();
+    TipoMovimento.clear();
+}
 
 } // namespace movement

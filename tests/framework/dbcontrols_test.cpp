@@ -136,7 +136,7 @@ TEST_F(Controls, LookupComboWritesTheChosenKey) {
 }
 
 TEST_F(Controls, DateEditRadioGroupMemoAndNumber) {
-    auto* date = add(new DBDateTimeEdit(true));
+    auto* date = add(new DBDateTimeEdit(nullptr, true));
     date->setDataSource(&source);
     date->setDataField("DATA_MOVIMENTO");
     auto* memo = add(new DBMemo);

@@ -125,7 +125,7 @@ private:
 class DBDateTimeEdit : public DBEdit {
     Q_OBJECT
 public:
-    explicit DBDateTimeEdit(bool withTime, QWidget* parent = nullptr);
+    explicit DBDateTimeEdit(QWidget* parent = nullptr, bool withTime = true);
 };
 
 class DBRadioGroup : public QGroupBox {

@@ -1,7 +1,15 @@
-// The tire movement screen, the module's main window.
+// The tire movement screen, the module's main window: the active equipment, the tires mounted on the
+// selected one and the tires available for mounting, and the state of the movement under way.
 #pragma once
 
+#include <engine/dataset.hpp>
+#include <engine/gridmodel.hpp>
+#include <framework/dbgrid.hpp>
 #include <framework/singleform.hpp>
+
+#include <QPointer>
+
+class QToolButton;
 
 namespace Ui {
 class Tf_Movimentacao_Pneus;
@@ -15,7 +23,46 @@ public:
     explicit Tf_Movimentacao_Pneus(QWidget* parent = nullptr);
     ~Tf_Movimentacao_Pneus() override;
 
+    // Controls.
+    QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr, *B_Sucatear = nullptr,
+                *B_Recapar = nullptr, *b_sucateado = nullptr, *B_Montar = nullptr, *B_Desmontar = nullptr,
+                *b_ficha = nullptr, *b_cadastro = nullptr;
+    framework::TwwDBGrid *wwDBGrid1 = nullptr, *wwDBGrid2 = nullptr, *wwDBGrid3 = nullptr;
+
+    // Datasets.
+    engine::Query Q_Equipamento, Q_Pneu_Montado, Q_Pneu, Q_Conta_Corrente;
+    engine::Table TB_Equipamento, TB_Marca, TB_Modelo, TB_Posicao;
+    engine::DataSource DSQ_Equipamento{&Q_Equipamento}, DSQ_Pneu_Montado{&Q_Pneu_Montado}, DSQ_Pneu{&Q_Pneu},
+        DS_Posicao{&TB_Posicao}, DS_Conta_Corrente{&Q_Conta_Corrente};
+
+    // The movement under way, read and written by the dialogs the screen opens.
+    int Confirmado = 0;
+    QString TipoMovimento;
+    QString TipoDesmontagem;
+    qint64 CodigoEquipamento = 0, CodigoPosicao = 0, CodigoPneu = 0;
+    int GradeAtual = 0;
+
+    void FormActivate() override;
+    // Close and reopen the mounted list for the current equipment row; both lists with `withAvailable`.
+    void refreshMounted();
+    void refreshLists();
+    // The current equipment code, 0 when the list is empty.
+    qint64 currentEquipment() const;
+
+    // The grids' events (entering, columns, keys and mouse buttons).
+    void wwDBGrid1Event();
+    void wwDBGrid2Event();
+    void wwDBGrid3Event();
+    // Step 1 of the available grid's rule, also run by the available-tire filter.
+    void enableForAvailable();
+
+    void SpeedButton1Click();
+    void B_SucatearClick();
+    void wwDBGrid3DblClick();
+
 private:
+    void watchGrid(framework::TwwDBGrid* grid, std::function<void()> handler);
+    void openCurrentAccount();
     Ui::Tf_Movimentacao_Pneus* ui_;
 };
 

@@ -1,0 +1,68 @@
+// The tire current account: records one movement of a tire (mounting, dismounting or scrapping) with its
+// date, tread depth, odometer and reasons, and carries out its consequences on the tire and its position.
+#pragma once
+
+#include <framework/dbcontrols.hpp>
+#include <framework/singleform.hpp>
+
+#include <engine/dataset.hpp>
+
+class QCheckBox;
+class QTabWidget;
+
+namespace Ui {
+class Tf_Conta_Corrente_Pneu;
+}
+
+namespace movement {
+
+class Tf_Movimentacao_Pneus;
+
+class Tf_Conta_Corrente_Pneu : public framework::TF_Single_Form {
+    Q_OBJECT
+public:
+    explicit Tf_Conta_Corrente_Pneu(Tf_Movimentacao_Pneus* screen);
+    ~Tf_Conta_Corrente_Pneu() override;
+
+    engine::Table TB_Conta_Corrente_Pneu, TB_Causa, TB_Motivo, TB_Sucateamento, TB_Localizacao, TB_Pneu, TB_Marca_Pneu,
+        TB_Medida, TB_Tipo_Pneu;
+    engine::DataSource DS_Conta_Corrente_Pneu{&TB_Conta_Corrente_Pneu};
+
+    QToolButton* SpeedButton1 = nullptr;
+    QWidget* Panel2 = nullptr;
+    QCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr;
+
+    // 0 mounting, 1 dismounting, -1 no choice yet.
+    int choice = -1;
+
+    void FormShow() override;
+    void FormActivate() override;
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void mountingChoice();
+    void dismountingChoice();
+    // Opens the tables and starts a record with the screen's codes.
+    void startMovement();
+    // The cause entered is copied into the scrapping reason.
+    void causeEntered();
+    void B_SairClick() override; // "&Ok": stores the movement
+    void SpeedButton1Click();   // "&Cancela"
+
+    // A control of the window by its name.
+    template <typename T = QWidget> T* control(const char* name) const { return findChild<T*>(name); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool scrapping() const;
+    void bindControls();
+    void disable(std::initializer_list<const char*> names);
+    void storeMovement();
+    Tf_Movimentacao_Pneus* screen_;
+    Ui::Tf_Conta_Corrente_Pneu* ui_;
+};
+
+} // namespace movement

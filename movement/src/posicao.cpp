@@ -58,7 +58,10 @@ TF_Posicao_Movimentacao_Pneus::TF_Posicao_Movimentacao_Pneus(Tf_Movimentacao_Pne
     SpeedButton1->setAutoRaise(true);
     ToolBar1->addWidget(SpeedButton1);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { framework::guarded(this, [this] { SpeedButton1Click(); }); });
-    connect(edCodigo, &QLineEdit::editingFinished, this, [this] { framework::guarded(this, [this] { edCodigoExit(); }); });
+    connect(edCodigo, &QLineEdit::editingFinished, this, [this] {
+        if (leaving_ || !isVisible()) return;
+        framework::guarded(this, [this] { edCodigoExit(); });
+    });
     screen_->Confirmado = 0; // only "&Ok" confirms; the close box leaves 0
     created();
 }
@@ -87,11 +90,13 @@ void TF_Posicao_Movimentacao_Pneus::B_SairClick() {
         return;
     }
     screen_->Confirmado = 1;
+    leaving_ = true;
     close();
 }
 
 void TF_Posicao_Movimentacao_Pneus::SpeedButton1Click() {
     screen_->Confirmado = 0;
+    leaving_ = true;
     close();
 }
 

@@ -1,0 +1,324 @@
+// The movement screen and its dialogs driven through their handlers, with the dialogs answered by a script,
+// on a small fleet; the database is checked afterwards.
+#include "../database/fixture.hpp"
+
+#include <engine/connection.hpp>
+#include <framework/dialogs.hpp>
+#include <framework/guard.hpp>
+#include <movement/contacorrente.hpp>
+#include <movement/movimentacao.hpp>
+#include <movement/posicao.hpp>
+
+#include <fleetdb/tools.hpp>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTest>
+#include <QToolButton>
+
+#include <map>
+
+using namespace testing_fleet;
+using namespace movement;
+using framework::ScriptedDialogService;
+
+namespace {
+
+// Equipment 10 (positions 1 to 3) and 11. Tire 1 mounted on 10 at 1; tire 2 scrapped but still recorded at
+// 10 position 2 (legacy); tire 6 mounted on 10 at 3 but away at a retreader; tires 3 (stock), 4 (a location
+// that forbids mounting) and 5 (away at a retreader) available.
+class MovementScreen : public FleetFixture {
+protected:
+    std::unique_ptr<engine::Connection> connection;
+    ScriptedDialogService* dialogs = nullptr;
+    std::unique_ptr<framework::DialogService> previous;
+    std::unique_ptr<Tf_Movimentacao_Pneus> screen;
+    std::map<QString, std::function<int(QDialog&)>> windows; // what the user does in each window, by name
+    QStringList errors;
+    framework::ApplicationHandler previousHandler;
+
+    void SetUp() override {
+        FleetFixture::SetUp();
+        sql(db, R"(
+            INSERT INTO TRIVO_FRO.POSICAO VALUES (3, 'Traseiro esquerdo', 'TE', 2, 1);
+            INSERT INTO TRIVO_FRO.LOCALIZACAO VALUES (5, 'Aguardando garantia', 1);
+            INSERT INTO TRIVO_FRO.MOTIVO_RETIRADA_PNEU VALUES (1, 'DESGASTE');
+            INSERT INTO TRIVO_FRO.CAUSA_RETIRADA_PNEU VALUES (4, 'CORTE');
+            INSERT INTO TRIVO_FRO.SUCATEAMENTO_PNEU VALUES (4, 'CORTE LATERAL');
+            INSERT INTO TRIVO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, CODIGO_MARCA, CODIGO_MODELO,
+                CODIGO_GRUPO, CODIGO_DENOMINACAO, CODIGO_TIPO, CODIGO_PROPRIETARIO, CONDICAO_EQUIPAMENTO,
+                ATIVO_INATIVO, CODIGO_COR, CODIGO_MATERIAL, CODIGO_OBJETO_CUSTO)
+              VALUES (11, 'XYZ9A99', 1, 1, 1, 1, 1, 1, 'P', 'A', 1, 1, 1);
+        )");
+        for (int t = 1; t <= 6; ++t) {
+            addTire(t, 1, ("S" + std::to_string(t)).c_str());
+            addLife(t, 1, "2024-01-01 00:00:00");
+        }
+        move(1, "M", "2024-02-01 08:00:00", 1);
+        move(2, "M", "2024-02-01 08:00:00", 2);
+        move(6, "M", "2024-02-01 08:00:00", 3);
+        sql(db, "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-03-01 00:00:00', CODIGO_SUCATEAMENTO = 4, "
+                "CODIGO_LOCALIZACAO = 2 WHERE CODIGO_PNEU = 2");
+        sql(db, "UPDATE TRIVO_FRO.PNEU SET CODIGO_LOCALIZACAO = 5 WHERE CODIGO_PNEU = 4");
+        sql(db, "INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (5, '2024-04-01 00:00:00'), "
+                "(6, '2024-04-01 00:00:00')");
+
+        connection = std::make_unique<engine::Connection>("data_base");
+        connection->attach(db);
+        auto scripted = std::make_unique<ScriptedDialogService>();
+        dialogs = scripted.get();
+        dialogs->onModal = [this](QDialog& w) {
+            auto it = windows.find(w.objectName());
+            return it == windows.end() ? int(framework::mrCancel) : it->second(w);
+        };
+        previous = framework::DialogService::install(std::move(scripted));
+        previousHandler = framework::setApplicationHandler([this](QObject*, const QString& m) { errors << m; });
+        screen = std::make_unique<Tf_Movimentacao_Pneus>();
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    }
+    void TearDown() override {
+        screen.reset();
+        framework::setApplicationHandler(previousHandler);
+        framework::DialogService::install(std::move(previous));
+        connection.reset();
+        FleetFixture::TearDown();
+    }
+
+    QStringList listed(engine::Query& q) {
+        QStringList out;
+        for (q.first(); !q.eof(); q.next()) out << q.fieldByName("CODIGO_PNEU")->asString();
+        return out;
+    }
+    void chooseAvailable(int tire) {
+        ASSERT_TRUE(screen->Q_Pneu.locate("CODIGO_PNEU", {tire}));
+        screen->GradeAtual = 0;
+    }
+    // The user picks a position in the position dialog and confirms it.
+    void positionIs(double code) {
+        windows["F_Posicao_Movimentacao_Pneus"] = [code](QDialog& w) {
+            auto& d = static_cast<TF_Posicao_Movimentacao_Pneus&>(w);
+            d.edCodigo->setValue(code);
+            d.B_Sair->click();
+            if (d.isVisible()) d.SpeedButton1->click(); // refused: the user gives up
+            return int(framework::mrOk);
+        };
+    }
+    QStringList messages() const { return dialogs->messages(); }
+};
+
+} // namespace
+
+TEST_F(MovementScreen, ListsAndTheOpenDispatchHidingATire) {
+    EXPECT_EQ(screen->Q_Equipamento.recordCount(), 2);
+    EXPECT_EQ(screen->currentEquipment(), 10);
+    EXPECT_EQ(listed(screen->Q_Pneu_Montado), QStringList{"1"}); // 2 is scrapped, 6 away
+    EXPECT_EQ(listed(screen->Q_Pneu), (QStringList{"3", "4"}));   // 5 away
+    for (QToolButton* b : {screen->B_Sucatear, screen->b_ficha, screen->b_cadastro, screen->B_Montar, screen->B_Desmontar})
+        EXPECT_FALSE(b->isEnabled());
+    EXPECT_TRUE(screen->SpeedButton1->isEnabled());
+    EXPECT_TRUE(screen->B_Recapar->isEnabled());
+}
+
+TEST_F(MovementScreen, EnableRulesFollowTheGridTouchedLast) {
+    screen->wwDBGrid2Event();
+    EXPECT_TRUE(screen->B_Sucatear->isEnabled());
+    EXPECT_TRUE(screen->B_Desmontar->isEnabled());
+    EXPECT_FALSE(screen->B_Montar->isEnabled());
+    EXPECT_EQ(screen->GradeAtual, 1);
+    screen->wwDBGrid3Event();
+    EXPECT_TRUE(screen->B_Montar->isEnabled());
+    EXPECT_FALSE(screen->B_Desmontar->isEnabled());
+    EXPECT_EQ(screen->GradeAtual, 0);
+    screen->wwDBGrid1Event();
+    EXPECT_FALSE(screen->B_Sucatear->isEnabled());
+    EXPECT_FALSE(screen->B_Montar->isEnabled());
+    EXPECT_TRUE(screen->b_ficha->isEnabled()); // only the tire grids change it
+    // Moving to equipment 11, which carries no tire: the mounted grid's rule disables the tire buttons.
+    screen->Q_Equipamento.last();
+    screen->wwDBGrid1Event();
+    screen->wwDBGrid2Event();
+    EXPECT_FALSE(screen->B_Sucatear->isEnabled());
+    EXPECT_FALSE(screen->b_ficha->isEnabled());
+}
+
+TEST_F(MovementScreen, ArrowKeysInTheEquipmentGridRefreshTheMountedList) {
+    screen->wwDBGrid1->setFocus();
+    QTest::keyClick(screen->wwDBGrid1, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->currentEquipment(), 11);
+    EXPECT_TRUE(screen->Q_Pneu_Montado.isEmpty());
+    QTest::keyClick(screen->wwDBGrid1, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listed(screen->Q_Pneu_Montado), QStringList{"1"});
+}
+
+TEST_F(MovementScreen, MountingOnAFreePosition) {
+    chooseAvailable(3);
+    positionIs(2); // only the scrapped tire 2 is recorded there: the position counts as free
+    windows["F_Conta_Corrente_Pneu"] = [this](QDialog& w) {
+        auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+        account.CheckBox1->click();
+        EXPECT_EQ(account.TB_Conta_Corrente_Pneu.state(), engine::DataSetState::Insert);
+        account.TB_Conta_Corrente_Pneu.fieldByName("SULCO_MONTAGEM")->setAsString("18,5");
+        account.TB_Conta_Corrente_Pneu.fieldByName("KMHS_MONTAGEM")->setAsString("120000");
+        account.B_Sair->click();
+        EXPECT_FALSE(account.isVisible());
+        return int(framework::mrOk);
+    };
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    screen->SpeedButton1->click();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(scalar(db, "SELECT TIPO_MOVIMENTO || '|' || CODIGO_EQUIPAMENTO || '|' || CODIGO_POSICAO || '|' || "
+                         "SULCO_MONTAGEM || '|' || KMHS_MONTAGEM || '|' || IFNULL(CODIGO_LOCALIZACAO, '-') FROM "
+                         "TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 3"),
+              "M|10|2|18.5|120000|-");
+    const auto date = fleetdb::parseDateTime(*scalar(db, "SELECT DATA_MOVIMENTO FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 3"));
+    ASSERT_TRUE(date);
+    EXPECT_GE(QDateTime::fromSecsSinceEpoch(std::chrono::system_clock::to_time_t(*date)), before); // the server's date and time
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU = 3 AND CODIGO_EQUIPAMENTO = 10 AND CODIGO_POSICAO = 2"), 1);
+    EXPECT_EQ(listed(screen->Q_Pneu_Montado), (QStringList{"1", "3"}));
+    EXPECT_EQ(listed(screen->Q_Pneu), QStringList{"4"});
+}
+
+TEST_F(MovementScreen, PositionDialogRefusesOccupiedAndUnknownPositions) {
+    chooseAvailable(3);
+    windows["F_Conta_Corrente_Pneu"] = [](QDialog& w) {
+        auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+        account.CheckBox1->click();
+        EXPECT_NE(account.TB_Conta_Corrente_Pneu.state(), engine::DataSetState::Insert); // no record started
+        account.SpeedButton1->click();
+        return int(framework::mrCancel);
+    };
+    positionIs(1);
+    screen->SpeedButton1->click();
+    positionIs(9);
+    screen->SpeedButton1->click();
+    EXPECT_EQ(messages(), (QStringList{"Já existe pneu para a posição desejada", "Posição não encontrada!"}));
+    EXPECT_EQ(count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "CODIGO_PNEU = 3"), 0);
+}
+
+TEST_F(MovementScreen, ALocationThatForbidsMountingBlocksIt) {
+    chooseAvailable(4);
+    windows["F_Conta_Corrente_Pneu"] = [](QDialog& w) {
+        static_cast<Tf_Conta_Corrente_Pneu&>(w).CheckBox1->click();
+        return int(framework::mrCancel);
+    };
+    screen->SpeedButton1->click();
+    EXPECT_EQ(messages(), QStringList{"Atenção este Pneu não pode ser Montado !"});
+    for (const auto& s : dialogs->shown) EXPECT_NE(s.text, "F_Posicao_Movimentacao_Pneus");
+}
+
+TEST_F(MovementScreen, DismountingGoesToStockLocationAndFreesThePosition) {
+    windows["F_Conta_Corrente_Pneu"] = [this](QDialog& w) {
+        auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+        account.CheckBox2->click();
+        EXPECT_EQ(screen->Confirmado, 1);
+        account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_MOTIVO")->setValue(1);
+        account.TB_Conta_Corrente_Pneu.fieldByName("SULCO_DESMONTAGEM")->setValue(6.0);
+        account.B_Sair->click();
+        return int(framework::mrOk);
+    };
+    screen->SpeedButton1->click();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(screen->Confirmado, 0);
+    EXPECT_EQ(scalar(db, "SELECT TIPO_MOVIMENTO || '|' || CODIGO_LOCALIZACAO || '|' || CODIGO_MOTIVO FROM "
+                         "TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 1 AND TIPO_MOVIMENTO = 'D'"),
+              "D|1|1");
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU = 1"), 0);
+    EXPECT_TRUE(screen->Q_Pneu_Montado.isEmpty());
+    EXPECT_EQ(listed(screen->Q_Pneu), (QStringList{"1", "3", "4"}));
+}
+
+TEST_F(MovementScreen, ScrappingAMountedTireAndAnAvailableOne) {
+    auto scrapWith = [this](int cause) {
+        windows["F_Conta_Corrente_Pneu"] = [cause](QDialog& w) {
+            auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+            EXPECT_TRUE(account.Panel2->isHidden());
+            EXPECT_EQ(account.L_Titulo->caption(), "Sucateamento De Pneus");
+            account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_CAUSA")->setValue(cause);
+            account.causeEntered(); // the cause becomes the scrapping reason
+            account.B_Sair->click();
+            return int(framework::mrOk);
+        };
+    };
+    scrapWith(4);
+    screen->wwDBGrid2Event(); // the mounted tire 1
+    screen->B_SucatearClick();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    const auto movementDate = scalar(db, "SELECT DATA_MOVIMENTO FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 1 "
+                                         "AND TIPO_MOVIMENTO = 'D'");
+    ASSERT_TRUE(movementDate);
+    EXPECT_EQ(scalar(db, "SELECT CODIGO_SUCATEAMENTO || '|' || CODIGO_LOCALIZACAO || '|' || DATA_SUCATEAMENTO FROM "
+                         "TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"),
+              "4|2|" + movementDate->substr(0, 10) + " 00:00:00"); // the movement's date without its time
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU = 1"), 0);
+    EXPECT_EQ(scalar(db, "SELECT CODIGO_LOCALIZACAO || '|' || CODIGO_SERVICO FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE "
+                         "CODIGO_PNEU = 1 AND TIPO_MOVIMENTO = 'D'"),
+              "1|4");
+    EXPECT_TRUE(screen->TipoMovimento.isEmpty());
+
+    screen->wwDBGrid3Event();
+    chooseAvailable(3);
+    screen->B_SucatearClick();
+    EXPECT_EQ(scalar(db, "SELECT CODIGO_SUCATEAMENTO || '|' || CODIGO_LOCALIZACAO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 3"),
+              "4|2");
+    EXPECT_EQ(listed(screen->Q_Pneu), QStringList{"4"});
+}
+
+TEST_F(MovementScreen, AFailedTireUpdateLeavesNoMovementBehind) {
+    fleetdb::setSetting(db, fleetdb::setting::kAccountingRefusal, "PNEU:UPDATE");
+    windows["F_Conta_Corrente_Pneu"] = [this](QDialog& w) {
+        auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+        account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_SERVICO")->setValue(4);
+        account.B_Sair->click();
+        EXPECT_TRUE(account.isVisible()); // the window stays, with the record for another try
+        EXPECT_EQ(account.TB_Conta_Corrente_Pneu.state(), engine::DataSetState::Insert);
+        EXPECT_EQ(account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_SERVICO")->asInteger(), 4);
+        account.SpeedButton1->click();
+        return int(framework::mrCancel);
+    };
+    screen->wwDBGrid2Event();
+    screen->B_SucatearClick();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("CTB_ONLINE"));
+    EXPECT_EQ(count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "CODIGO_PNEU = 1 AND TIPO_MOVIMENTO = 'D'"), 0);
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU = 1"), 1);
+}
+
+TEST_F(MovementScreen, RefusalsThatProtectTheData) {
+    // Without the location settings a dismounting writes nothing.
+    sql(db, "DELETE FROM TRIVO_FRO.CONFIG");
+    windows["F_Conta_Corrente_Pneu"] = [](QDialog& w) {
+        auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+        account.CheckBox2->click();
+        account.B_Sair->click();
+        account.SpeedButton1->click();
+        return int(framework::mrCancel);
+    };
+    screen->SpeedButton1->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains("ESTOQUE_PNEU"));
+    EXPECT_EQ(count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "TIPO_MOVIMENTO = 'D'"), 0);
+
+    // A dismounting from an empty mounted list is refused instead of recording tire 0.
+    dialogs->shown.clear();
+    screen->Q_Equipamento.last(); // equipment 11 carries nothing
+    screen->refreshMounted();
+    screen->SpeedButton1->click();
+    EXPECT_EQ(messages(), QStringList{"Não há pneu montado selecionado para desmontar."});
+    EXPECT_EQ(count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "CODIGO_PNEU = 0"), 0);
+
+    // "&Ok" before any choice fails on the record that was never started, and writes nothing.
+    windows["F_Conta_Corrente_Pneu"] = [](QDialog& w) {
+        auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+        account.B_Sair->click();
+        EXPECT_TRUE(account.isVisible());
+        account.SpeedButton1->click();
+        return int(framework::mrCancel);
+    };
+    errors.clear();
+    screen->SpeedButton1->click();
+    EXPECT_EQ(errors.size(), 1);
+}

@@ -1,0 +1,292 @@
+// End to end: a Qt host loads the built module library through its C header, opens the tire movement screen
+// on a small demo fleet and, like a user at the counter, mounts a tire on a free position, dismounts it and
+// scraps it through the real windows and their real modal loops. The rows are checked afterwards, and
+// `frotadb check` must find the fleet consistent. Exits 0 when everything behaved.
+#include "host/movpneus.h"
+
+#include "fleetdb/database.hpp"
+#include "fleetdb/fleetdb.h"
+#include "fleetdb/tools.hpp"
+
+#include <QAbstractItemView>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <dlfcn.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace {
+
+int failures = 0;
+void expect(bool ok, const std::string& what) {
+    if (!ok) {
+        std::fprintf(stderr, "FAILED: %s\n", what.c_str());
+        ++failures;
+    }
+}
+
+void expectValue(const std::optional<std::string>& got, const std::string& want, const std::string& what) {
+    expect(got == want, what + ": got \"" + got.value_or("(none)") + "\", want \"" + want + "\"");
+}
+
+std::optional<std::string> scalar(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    std::optional<std::string> out;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_column_type(st, 0) != SQLITE_NULL)
+        out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    if (!out) std::fprintf(stderr, "no value for: %s (%s)\n", sql.c_str(), sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    return out;
+}
+
+// What the user does in each modal window, in the order the windows are expected to appear. Every message
+// box is unexpected here: it is recorded and answered with its default button.
+class Operator : public QObject {
+public:
+    std::deque<std::pair<QString, std::function<void(QWidget&)>>> steps;
+
+    Operator() {
+        connect(&poll_, &QTimer::timeout, this, [this] { look(); });
+        poll_.start(20);
+    }
+
+private:
+    QTimer poll_;
+    QList<QPointer<QWidget>> handled_;
+
+    void look() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || handled_.contains(w)) return;
+        handled_ << w;
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            expect(false, "no message expected, got \"" + box->text().toStdString() + "\"");
+            QTimer::singleShot(0, box, [box] { box->defaultButton() ? box->defaultButton()->click() : box->reject(); });
+            return;
+        }
+        if (steps.empty() || steps.front().first != w->objectName()) {
+            expect(false, "unexpected window " + w->objectName().toStdString());
+            QTimer::singleShot(0, w, [w] { w->close(); });
+            return;
+        }
+        auto act = std::move(steps.front().second);
+        steps.pop_front();
+        // Acting may open a nested modal window; running the action from its own timer keeps this poll alive.
+        QPointer<QWidget> target = w;
+        QTimer::singleShot(0, w, [target, act] {
+            if (!target) return;
+            QApplication::setActiveWindow(target);
+            act(*target);
+        });
+    }
+};
+
+template <class T = QWidget> T* child(QWidget& w, const char* name) {
+    T* c = w.findChild<T*>(name);
+    expect(c != nullptr, std::string("control ") + name);
+    return c;
+}
+
+// The first of the named edits that the window shows (the two pages of the current account repeat fields).
+QLineEdit* shownEdit(QWidget& w, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (auto* e = w.findChild<QLineEdit*>(n); e && e->isVisibleTo(&w)) return e;
+    expect(false, "a shown edit among " + std::string(*names.begin()));
+    return nullptr;
+}
+
+void type(QLineEdit* e, const QString& text) {
+    if (!e) return;
+    QApplication::setActiveWindow(e->window()); // a window manager hands the focus back when a dialog closes
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Tab); // leaving the edit is what enters its value
+}
+
+void clickRow(QAbstractItemView* grid, int row) {
+    if (!grid) return;
+    QApplication::setActiveWindow(grid->window()); // back from a dialog, as a window manager would do
+    const QModelIndex index = grid->model()->index(row, 0);
+    grid->scrollTo(index);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    QCoreApplication::processEvents(); // what the screen does after a click runs once the click is handled
+}
+
+// The grid row whose column shows `code`, fetching further rows as needed.
+int rowOf(QAbstractItemView* grid, const QString& code, int column = 0) {
+    if (!grid) return -1;
+    QAbstractItemModel* m = grid->model();
+    for (int r = 0;; ++r) {
+        while (r >= m->rowCount() && m->canFetchMore({})) m->fetchMore({});
+        if (r >= m->rowCount()) return -1;
+        if (m->index(r, column).data().toString().trimmed() == code) return r;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: e2e_host LIBRARY FROTADB\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const auto dir = std::filesystem::temp_directory_path() / ("movpneus-e2e-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    fleetdb::SeedOptions options;
+    options.equipment = 4;
+    options.tires = 40;
+    options.years = 1;
+    fleetdb::seedDatabase(dir, options);
+
+    sqlite3* db = nullptr;
+    char error[256];
+    if (fleetdb_open(dir.c_str(), &db, error, sizeof error) != 0) {
+        std::fprintf(stderr, "open: %s\n", error);
+        return 1;
+    }
+    void* lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        std::fprintf(stderr, "load: %s\n", dlerror());
+        return 1;
+    }
+    auto dbSync = reinterpret_cast<decltype(&DBSync)>(dlsym(lib, "DBSync"));
+    auto exMov = reinterpret_cast<decltype(&ex_movimentacao_pneu)>(dlsym(lib, "ex_movimentacao_pneu"));
+    auto libExit = reinterpret_cast<decltype(&LibExit)>(dlsym(lib, "LibExit"));
+    if (!dbSync || !exMov || !libExit) return 1;
+
+    // A watchdog: a window nobody answers must fail the run, never hang it.
+    QTimer::singleShot(120000, [] {
+        std::fprintf(stderr, "FAILED: timed out\n");
+        std::_Exit(1);
+    });
+
+    dbSync(0, db, "USER NAME=ana\n");
+    exMov(0, false);
+    QWidget* screen = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "F_Movimentacao_Pneus" && w->isVisible()) screen = w;
+    expect(screen != nullptr, "the movement screen is shown");
+    if (!screen) return 1;
+    QApplication::setActiveWindow(screen);
+    expect(QTest::qWaitForWindowExposed(screen), "the screen is exposed");
+
+    auto* equipment = child<QAbstractItemView>(*screen, "wwDBGrid1");
+    auto* mounted = child<QAbstractItemView>(*screen, "wwDBGrid2");
+    auto* available = child<QAbstractItemView>(*screen, "wwDBGrid3");
+    auto* account = child<QAbstractButton>(*screen, "SpeedButton1");
+    auto* scrap = child<QAbstractButton>(*screen, "B_Sucatear");
+    if (!equipment || !mounted || !available || !account || !scrap) return 1;
+
+    // The selected equipment, a position free on it, and a stock tire that may be mounted.
+    clickRow(equipment, 0);
+    const std::string vehicle = equipment->model()->index(0, 0).data().toString().trimmed().toStdString();
+    const auto position = scalar(db, "SELECT MIN(CODIGO_POSICAO) FROM TRIVO_FRO.POSICAO WHERE CODIGO_POSICAO NOT IN "
+                                     "(SELECT PE.CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO PE JOIN TRIVO_FRO.PNEU P "
+                                     "ON P.CODIGO_PNEU = PE.CODIGO_PNEU WHERE P.DATA_SUCATEAMENTO IS NULL AND "
+                                     "PE.CODIGO_EQUIPAMENTO = " + vehicle + ")");
+    // The first listed tire whose location lets it be mounted.
+    std::optional<std::string> tire;
+    for (int r = 0; !tire && r < 200; ++r) {
+        while (r >= available->model()->rowCount() && available->model()->canFetchMore({})) available->model()->fetchMore({});
+        if (r >= available->model()->rowCount()) break;
+        const std::string code = available->model()->index(r, 0).data().toString().trimmed().toStdString();
+        if (scalar(db, "SELECT L.PERMITE_MONTAGEM_PNEU FROM TRIVO_FRO.PNEU P JOIN TRIVO_FRO.LOCALIZACAO L ON "
+                       "L.CODIGO_LOCALIZACAO = P.CODIGO_LOCALIZACAO WHERE P.CODIGO_PNEU = " + code) == "0")
+            tire = code;
+    }
+    expect(tire.has_value(), "a tire that may be mounted is listed");
+    const auto reason = scalar(db, "SELECT MIN(CODIGO_MOTIVO) FROM TRIVO_FRO.MOTIVO_RETIRADA_PNEU");
+    const auto cause = scalar(db, "SELECT MIN(C.CODIGO_CAUSA) FROM TRIVO_FRO.CAUSA_RETIRADA_PNEU C JOIN "
+                                  "TRIVO_FRO.SUCATEAMENTO_PNEU S ON S.CODIGO_SUCATEAMENTO = C.CODIGO_CAUSA");
+    if (!position || !tire || !reason || !cause) return 1;
+    const QString tireCode = QString::fromStdString(*tire);
+
+    const auto before = scalar(db, "SELECT IFNULL(MAX(SEQUENCIAL), 0) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU");
+    if (!before) return 1;
+    const std::string mine = " AND SEQUENCIAL > " + *before + " AND CODIGO_PNEU = " + *tire;
+    Operator user;
+
+    // Mounting: the stock tire on the free position.
+    clickRow(available, rowOf(available, tireCode));
+    user.steps.push_back({"F_Conta_Corrente_Pneu", [&](QWidget& w) {
+        user.steps.push_front({"F_Posicao_Movimentacao_Pneus", [&](QWidget& p) {
+            auto* code = child<QLineEdit>(p, "edCodigo");
+            if (code) {
+                code->setFocus();
+                code->selectAll();
+                QTest::keyClicks(code, QString::fromStdString(*position));
+            }
+            if (auto* ok = child<QAbstractButton>(p, "B_Sair")) ok->click();
+        }});
+        if (auto* c = child<QAbstractButton>(w, "CheckBox1")) c->click();
+        type(shownEdit(w, {"DBEdit9", "DBEdit19"}), "18,5");
+        type(shownEdit(w, {"DBEdit12", "DBEdit22"}), "120000");
+        if (auto* ok = child<QAbstractButton>(w, "B_Sair")) ok->click();
+    }});
+    account->click();
+    expectValue(scalar(db, "SELECT CODIGO_EQUIPAMENTO || '|' || CODIGO_POSICAO || '|' || IFNULL(SULCO_MONTAGEM, '-') FROM "
+                      "TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE TIPO_MOVIMENTO = 'M'" + mine), vehicle + "|" + *position + "|18.5",
+           "the mounting is recorded");
+    expectValue(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = " + *tire), "1",
+           "the tire is on the equipment");
+    expect(rowOf(available, tireCode) < 0, "the mounted tire left the available list");
+
+    // Dismounting it again, to stock.
+    const int mountedRow = rowOf(mounted, tireCode, 1);
+    expect(mountedRow >= 0, "the mounted list shows the tire");
+    clickRow(mounted, mountedRow);
+    user.steps.push_back({"F_Conta_Corrente_Pneu", [&](QWidget& w) {
+        if (auto* c = child<QAbstractButton>(w, "CheckBox2")) c->click();
+        type(shownEdit(w, {"DBEdit3", "DBEdit16"}), QString::fromStdString(*reason));
+        type(shownEdit(w, {"DBEdit10", "DBEdit20"}), "6");
+        if (auto* ok = child<QAbstractButton>(w, "B_Sair")) ok->click();
+    }});
+    account->click();
+    expectValue(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU C JOIN TRIVO_FRO.CONFIG G ON "
+                      "G.ESTOQUE_PNEU = C.CODIGO_LOCALIZACAO WHERE C.TIPO_MOVIMENTO = 'D' AND C.CODIGO_MOTIVO = " +
+                      *reason + mine), "1",
+           "the dismounting is recorded with the stock location");
+    expectValue(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = " + *tire), "0",
+           "the position is free again");
+
+    // Scrapping it from the available list.
+    clickRow(available, rowOf(available, tireCode));
+    user.steps.push_back({"F_Conta_Corrente_Pneu", [&](QWidget& w) {
+        type(shownEdit(w, {"DBEdit18", "DBEdit2"}), QString::fromStdString(*cause));
+        if (auto* ok = child<QAbstractButton>(w, "B_Sair")) ok->click();
+    }});
+    scrap->click();
+    expectValue(scalar(db, "SELECT IFNULL(CODIGO_SUCATEAMENTO, '-') || '|' || (CODIGO_LOCALIZACAO = (SELECT SUCATA_PNEU FROM "
+                      "TRIVO_FRO.CONFIG)) || '|' || (DATA_SUCATEAMENTO IS NOT NULL) FROM TRIVO_FRO.PNEU WHERE "
+                      "CODIGO_PNEU = " + *tire), *cause + "|1|1",
+           "the tire is scrapped");
+    expect(rowOf(available, tireCode) < 0, "the scrapped tire left the available list");
+    expectValue(scalar(db, "SELECT GROUP_CONCAT(TIPO_MOVIMENTO, '') FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE 1 = 1" + mine),
+                "MDD", "three movements, no more");
+    expect(user.steps.empty(), "every expected window appeared");
+
+    screen->close();
+    libExit();
+    fleetdb_close(db);
+    const std::string check = std::string("'") + argv[2] + "' check '" + dir.string() + "'";
+    expect(std::system(check.c_str()) == 0, "frotadb check finds the fleet consistent");
+    std::filesystem::remove_all(dir);
+    if (failures == 0) std::puts("e2e host: ok");
+    return failures == 0 ? 0 : 1;
+}

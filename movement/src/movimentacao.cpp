@@ -33,7 +33,10 @@ public:
         QItemSelectionModel* model = grid_->selectionModel();
         if (!model || model == followed_) return;
         followed_ = model;
-        connect(model, &QItemSelectionModel::currentColumnChanged, this, [this] { run(); });
+        // A model taking its first current cell is the grid opening, not the user moving between columns.
+        connect(model, &QItemSelectionModel::currentColumnChanged, this, [this](const QModelIndex&, const QModelIndex& previous) {
+            if (previous.isValid()) run();
+        });
     }
 
 protected:

@@ -1,0 +1,180 @@
+// The movement screen on the seeded fleet: opened until its three lists are painted, and the two lists it
+// re-reads after a mounting, each beside the raw floor (the same statements stepped through the raw sqlite3
+// API for one screenful, as the dialect benchmark does).
+#include "bench_fleet.hpp"
+
+#include "fleetdb/database.hpp"
+#include "fleetdb/dialect.hpp"
+
+#include <engine/connection.hpp>
+#include <movement/movimentacao.hpp>
+
+#include <QApplication>
+#include <QTableView>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+
+struct Fleet {
+    fleetdb::Database db = fleetdb::Database::open(bench::seededFleet());
+    engine::Connection connection{"data_base"};
+    Fleet() { connection.attach(db.handle()); }
+};
+
+Fleet& fleet() {
+    static Fleet f;
+    return f;
+}
+
+std::string scalar(const std::string& sql) {
+    fleetdb::OracleStatement q(fleet().db.handle(), sql);
+    q.step();
+    return reinterpret_cast<const char*>(sqlite3_column_text(q.current(), 0));
+}
+
+void rawScreenful(const char* sql, int rows, const std::function<void(fleetdb::OracleStatement&)>& bind) {
+    fleetdb::OracleStatement st(fleet().db.handle(), sql);
+    bind(st);
+    for (int r = 0; r < rows && st.step(); ++r)
+        for (int c = 0; c < st.columnCount(); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st.current(), c));
+}
+
+void bindEquipment(fleetdb::OracleStatement& st) {
+    for (const char* p : {"equipamento", "marca", "modelo", "grupo", "denominacao", "tipo_frota", "proprietario"})
+        st.bind(p, fleetdb::Value::of(int64_t{0}));
+    st.bind("condicao", fleetdb::Value::of(std::string("N")));
+}
+void bindAvailable(fleetdb::OracleStatement& st) {
+    for (const char* p : {"pneu", "tipo", "marca", "medida", "categoria", "desenho", "periodo"})
+        st.bind(p, fleetdb::Value::of(int64_t{0}));
+}
+
+// The screen's own statements, so the floor runs exactly what the screen runs.
+void showAndPaint(movement::Tf_Movimentacao_Pneus& screen);
+
+// Rows a grid shows at the screen's opening size.
+int shownRows(QTableView* grid) {
+    int rows = 0;
+    while (rows < grid->model()->rowCount() && grid->rowViewportPosition(rows) < grid->viewport()->height()) ++rows;
+    return rows;
+}
+
+struct Statements {
+    std::string equipment, mounted, available;
+    int64_t firstEquipment = 0; // the one selected when the screen opens
+    int equipmentRows = 0, mountedRows = 0, availableRows = 0;
+    Statements() {
+        movement::Tf_Movimentacao_Pneus screen;
+        showAndPaint(screen);
+        firstEquipment = screen.currentEquipment();
+        equipmentRows = shownRows(screen.wwDBGrid1);
+        mountedRows = shownRows(screen.wwDBGrid2);
+        availableRows = shownRows(screen.wwDBGrid3);
+        std::fprintf(stderr, "rows shown: equipment %d, mounted %d, available %d\n", equipmentRows, mountedRows, availableRows);
+        equipment = screen.Q_Equipamento.sqlText().toStdString();
+        mounted = screen.Q_Pneu_Montado.sqlText().toStdString();
+        available = screen.Q_Pneu.sqlText().toStdString();
+    }
+};
+const Statements& statements() {
+    static Statements s;
+    return s;
+}
+
+void showAndPaint(movement::Tf_Movimentacao_Pneus& screen) {
+    screen.show();
+    QApplication::setActiveWindow(&screen); // activation reads the lists
+    QApplication::processEvents();          // the window is exposed and painted, the grids with their first rows
+}
+
+void BM_ScreenOpenToFirstPaint(benchmark::State& state) {
+    fleet();
+    for (auto _ : state) {
+        auto screen = std::make_unique<movement::Tf_Movimentacao_Pneus>();
+        showAndPaint(*screen);
+        if (screen->Q_Pneu.isEmpty() || screen->Q_Equipamento.isEmpty()) state.SkipWithError("empty lists");
+        state.PauseTiming();
+        screen.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_RawScreenOpen(benchmark::State& state) {
+    fleet();
+    const auto& s = statements();
+    const int64_t first = s.firstEquipment;
+    for (auto _ : state) {
+        rawScreenful(s.equipment.c_str(), s.equipmentRows, bindEquipment);
+        rawScreenful(s.mounted.c_str(), s.mountedRows, [&](auto& st) { st.bind("Equipamento", fleetdb::Value::of(first)); });
+        rawScreenful(s.available.c_str(), s.availableRows, bindAvailable);
+    }
+}
+
+// A mounting and its dismounting alternate outside the timing; what is timed is the screen re-reading the
+// mounted and the available lists and painting them, as it does after the current account window closes.
+struct Mounting {
+    std::string equipment, position, tire;
+    Mounting(movement::Tf_Movimentacao_Pneus& screen) {
+        equipment = std::to_string(screen.currentEquipment());
+        position = scalar("SELECT MIN(CODIGO_POSICAO) FROM TRIVO_FRO.POSICAO WHERE CODIGO_POSICAO NOT IN (SELECT "
+                          "CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_EQUIPAMENTO = " + equipment + ")");
+        tire = screen.Q_Pneu.fieldByName("CODIGO_PNEU")->asString().toStdString();
+    }
+    void toggle(bool mount) {
+        const std::string sql =
+            mount ? "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, "
+                    "CODIGO_EQUIPAMENTO, CODIGO_POSICAO) VALUES (SYSDATE, 'M', " + tire + ", " + equipment + ", " + position + ")"
+                  : "DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = " + tire;
+        fleetdb::OracleStatement st(fleet().db.handle(), sql);
+        st.step();
+    }
+};
+
+void BM_RefreshAfterMounting(benchmark::State& state) {
+    fleet();
+    movement::Tf_Movimentacao_Pneus screen;
+    showAndPaint(screen);
+    Mounting m(screen);
+    bool mounted = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.toggle(mounted = !mounted);
+        state.ResumeTiming();
+        screen.refreshLists();
+        screen.repaint();
+    }
+    if (mounted) m.toggle(false);
+}
+
+void BM_RawRefresh(benchmark::State& state) {
+    fleet();
+    const auto& s = statements();
+    const int64_t first = s.firstEquipment;
+    for (auto _ : state) {
+        rawScreenful(s.mounted.c_str(), s.mountedRows, [&](auto& st) { st.bind("Equipamento", fleetdb::Value::of(first)); });
+        rawScreenful(s.available.c_str(), s.availableRows, bindAvailable);
+    }
+}
+
+BENCHMARK(BM_ScreenOpenToFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawScreenOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshAfterMounting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRefresh)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,6 +5,7 @@
 
 #include "fleetdb/database.hpp"
 #include "fleetdb/dialect.hpp"
+#include "fleetdb/sqlite.hpp"
 
 #include <engine/connection.hpp>
 #include <movement/movimentacao.hpp>
@@ -76,7 +77,9 @@ struct Statements {
         equipmentRows = shownRows(screen.wwDBGrid1);
         mountedRows = shownRows(screen.wwDBGrid2);
         availableRows = shownRows(screen.wwDBGrid3);
-        std::fprintf(stderr, "rows shown: equipment %d, mounted %d, available %d\n", equipmentRows, mountedRows, availableRows);
+        std::fprintf(stderr, "rows shown: equipment %d, mounted %d, available %d; read %d, %d, %d\n", equipmentRows, mountedRows,
+                     availableRows, screen.wwDBGrid1->model()->rowCount(), screen.wwDBGrid2->model()->rowCount(),
+                     screen.wwDBGrid3->model()->rowCount());
         equipment = screen.Q_Equipamento.sqlText().toStdString();
         mounted = screen.Q_Pneu_Montado.sqlText().toStdString();
         available = screen.Q_Pneu.sqlText().toStdString();
@@ -117,24 +120,26 @@ void BM_RawScreenOpen(benchmark::State& state) {
     }
 }
 
-// A mounting and its dismounting alternate outside the timing; what is timed is the screen re-reading the
-// mounted and the available lists and painting them, as it does after the current account window closes.
+// Each iteration mounts a stock tire on a free position inside a savepoint and rolls it back afterwards,
+// outside the timing, so the fleet is left exactly as it was; what is timed is the screen re-reading the
+// mounted and the available lists and painting what changed, as it does when the current account closes.
 struct Mounting {
     std::string equipment, position, tire;
-    Mounting(movement::Tf_Movimentacao_Pneus& screen) {
+    explicit Mounting(movement::Tf_Movimentacao_Pneus& screen) {
         equipment = std::to_string(screen.currentEquipment());
         position = scalar("SELECT MIN(CODIGO_POSICAO) FROM TRIVO_FRO.POSICAO WHERE CODIGO_POSICAO NOT IN (SELECT "
                           "CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_EQUIPAMENTO = " + equipment + ")");
         tire = screen.Q_Pneu.fieldByName("CODIGO_PNEU")->asString().toStdString();
     }
-    void toggle(bool mount) {
-        const std::string sql =
-            mount ? "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, "
-                    "CODIGO_EQUIPAMENTO, CODIGO_POSICAO) VALUES (SYSDATE, 'M', " + tire + ", " + equipment + ", " + position + ")"
-                  : "DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = " + tire;
-        fleetdb::OracleStatement st(fleet().db.handle(), sql);
+    void mount() {
+        fleetdb::exec(fleet().db.handle(), "SAVEPOINT bench_mounting");
+        fleetdb::OracleStatement st(fleet().db.handle(),
+                                    "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, "
+                                    "CODIGO_EQUIPAMENTO, CODIGO_POSICAO) VALUES (SYSDATE, 'M', " + tire + ", " +
+                                        equipment + ", " + position + ")");
         st.step();
     }
+    static void undo() { fleetdb::exec(fleet().db.handle(), "ROLLBACK TO bench_mounting; RELEASE bench_mounting"); }
 };
 
 void BM_RefreshAfterMounting(benchmark::State& state) {
@@ -142,15 +147,16 @@ void BM_RefreshAfterMounting(benchmark::State& state) {
     movement::Tf_Movimentacao_Pneus screen;
     showAndPaint(screen);
     Mounting m(screen);
-    bool mounted = false;
     for (auto _ : state) {
         state.PauseTiming();
-        m.toggle(mounted = !mounted);
+        m.mount();
         state.ResumeTiming();
         screen.refreshLists();
-        screen.repaint();
+        QApplication::processEvents(); // the event loop paints what changed
+        state.PauseTiming();
+        Mounting::undo();
+        state.ResumeTiming();
     }
-    if (mounted) m.toggle(false);
 }
 
 void BM_RawRefresh(benchmark::State& state) {

@@ -45,6 +45,9 @@ void DataGrid::rebuild() {
     }
     if (following_) columns_ = engine::GridModel::columnsOf(*dataSet_);
     model_ = new engine::GridModel(dataSet_, columns_, this);
+    // Rows are read a screenful at a time: a list's columns may call server routines per row, so reading rows
+    // nobody sees costs the user time.
+    model_->setBatchSize(std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 1));
     setModel(model_);
     delete old;
     const QFontMetrics m(font());

@@ -77,6 +77,7 @@ void DBEdit::showField() {
     }
     if (editing_) return; // the user's text stays while the control has it
     setText(hasFocus() ? f->editText() : f->displayText());
+    if (!hasFocus()) setCursorPosition(0); // a text wider than the control shows its beginning
 }
 
 void DBEdit::focusInEvent(QFocusEvent* event) {
@@ -162,7 +163,13 @@ DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 void DBLookupComboBox::setListSource(engine::DataSet* list, const QString& keyField, const QString& listField) {
+    if (list_) disconnect(list_, nullptr, this, nullptr);
     list_ = list;
+    // Windows open their code tables after binding their controls: the list follows its dataset.
+    if (list_) {
+        connect(list_, &engine::DataSet::opened, this, [this] { fill(); });
+        connect(list_, &engine::DataSet::closed, this, [this] { fill(); });
+    }
     keyField_ = keyField;
     listField_ = listField;
     fill();
@@ -209,6 +216,8 @@ void DBLookupComboBox::hidePopup() {
 
 DBDateTimeEdit::DBDateTimeEdit(QWidget* parent, bool withTime) : DBEdit(parent) {
     setInputMask(withTime ? "99/99/9999 99:99:99;_" : "99/99/9999;_");
+    // The whole date and time stay readable whatever column the layout gives the control.
+    setMinimumWidth(fontMetrics().horizontalAdvance(withTime ? "00/00/0000 00:00:00" : "00/00/0000") + 16);
 }
 
 DBRadioGroup::DBRadioGroup(const QStringList& items, const QStringList& values, QWidget* parent)
@@ -238,7 +247,16 @@ void DBRadioGroup::showField() {
     group_->setExclusive(true);
 }
 
-NumericEdit::NumericEdit(QWidget* parent) : QLineEdit(parent) { setAlignment(Qt::AlignRight); }
+NumericEdit::NumericEdit(QWidget* parent) : QLineEdit(parent) {
+    setAlignment(Qt::AlignRight);
+    connect(this, &QLineEdit::textEdited, this, [this] { typed_ = true; });
+}
+
+double NumericEdit::value() const {
+    if (typed_)
+        if (auto n = engine::parseNumber(text())) return *n;
+    return value_;
+}
 
 void NumericEdit::setDisplayFormat(const QString& f) {
     format_ = f;
@@ -247,6 +265,7 @@ void NumericEdit::setDisplayFormat(const QString& f) {
 
 void NumericEdit::setValue(double v) {
     value_ = v;
+    typed_ = false;
     setText(hasFocus() ? engine::formatNumberPlain(v) : engine::formatNumber(v, format_));
 }
 
@@ -261,6 +280,7 @@ void NumericEdit::focusOutEvent(QFocusEvent* event) {
         // Text that is no number stays as typed for correction; the error says why.
         auto n = engine::parseNumber(text());
         value_ = n.value_or(0);
+        typed_ = false;
         setText(engine::formatNumber(value_, format_));
     });
 }

@@ -136,6 +136,8 @@ QRect TLabel3D::drawText(QPainter* painter, QRect r, int flags) const {
     QRect measured;
     // Highlight: up and to the left, the rectangle shrunk by the two depths.
     r.adjust(0, 0, -d, -d);
+    // An italic last letter leans past its advance; keep it inside the control when the text is right-aligned.
+    if (!text.isEmpty()) r.adjust(0, 0, -std::max(0, -metrics.rightBearing(text.back())), 0);
     if (painter) {
         painter->setPen(colorHigh_);
         painter->drawText(r, flags, text);

@@ -81,6 +81,10 @@ TEST_F(Controls, EditHandsItsTextToTheFieldThenRunsItsExitHandler) {
     EXPECT_EQ(edit->text(), "16,50"); // shown with its display format once left
     edit->setFocus();
     EXPECT_EQ(edit->text(), "16,5"); // and without it while edited
+    other->setFocus();
+    movements.fieldByName("OBSERVACAO")->setValue(QString(40, 'x'));
+    edit->setDataField("OBSERVACAO");
+    EXPECT_EQ(edit->cursorPosition(), 0); // a long text shows its beginning
 }
 
 TEST_F(Controls, TextThatDoesNotFitIsRefusedByTheField) {
@@ -133,6 +137,10 @@ TEST_F(Controls, LookupComboWritesTheChosenKey) {
     EXPECT_EQ(closedUps, 1);
     movements.fieldByName("CODIGO_MOTIVO")->setValue(1);
     EXPECT_EQ(combo->currentText(), "DESGASTE");
+    motives.close(); // a list opened after binding, as windows open their code tables
+    EXPECT_EQ(combo->count(), 0);
+    motives.open();
+    EXPECT_EQ(combo->currentText(), "DESGASTE");
 }
 
 TEST_F(Controls, DateEditRadioGroupMemoAndNumber) {
@@ -162,6 +170,11 @@ TEST_F(Controls, DateEditRadioGroupMemoAndNumber) {
     qobject_cast<QAbstractButton*>(kind->findChildren<QAbstractButton*>().at(1))->click();
     EXPECT_EQ(movements.fieldByName("TIPO_MOVIMENTO")->asString(), "D");
     EXPECT_EQ(kind->itemIndex(), 1);
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, "12"); // read before the control is left, as a toolbar button does
+    EXPECT_EQ(number->value(), 12);
+    number->selectAll();
     typeAndLeave(number, "1234,5");
     EXPECT_EQ(number->value(), 1234.5);
     EXPECT_EQ(number->text(), "1.234,50");

@@ -95,6 +95,14 @@ private:
     }
 };
 
+// With FROTA_SCREENSHOTS set to a folder, each window is saved there as the user sees it.
+void shot(QWidget& w, const char* name) {
+    const QByteArray dir = qgetenv("FROTA_SCREENSHOTS");
+    if (dir.isEmpty()) return;
+    QApplication::processEvents();
+    w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+}
+
 template <class T = QWidget> T* child(QWidget& w, const char* name) {
     T* c = w.findChild<T*>(name);
     expect(c != nullptr, std::string("control ") + name);
@@ -149,9 +157,11 @@ int main(int argc, char** argv) {
     const auto dir = std::filesystem::temp_directory_path() / ("movpneus-e2e-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     fleetdb::SeedOptions options;
-    options.equipment = 4;
-    options.tires = 40;
-    options.years = 1;
+    if (qEnvironmentVariableIsEmpty("FROTA_SCREENSHOTS")) { // otherwise the demo fleet's size
+        options.equipment = 4;
+        options.tires = 40;
+        options.years = 1;
+    }
     fleetdb::seedDatabase(dir, options);
 
     sqlite3* db = nullptr;
@@ -186,6 +196,7 @@ int main(int argc, char** argv) {
     QApplication::setActiveWindow(screen);
     expect(QTest::qWaitForWindowExposed(screen), "the screen is exposed");
 
+    shot(*screen, "movement-screen");
     auto* equipment = child<QAbstractItemView>(*screen, "wwDBGrid1");
     auto* mounted = child<QAbstractItemView>(*screen, "wwDBGrid2");
     auto* available = child<QAbstractItemView>(*screen, "wwDBGrid3");
@@ -196,7 +207,7 @@ int main(int argc, char** argv) {
     // The selected equipment, a position free on it, and a stock tire that may be mounted.
     clickRow(equipment, 0);
     const std::string vehicle = equipment->model()->index(0, 0).data().toString().trimmed().toStdString();
-    const auto position = scalar(db, "SELECT MIN(CODIGO_POSICAO) FROM TRIVO_FRO.POSICAO WHERE CODIGO_POSICAO NOT IN "
+    const auto position = scalar(db, "SELECT MAX(CODIGO_POSICAO) FROM TRIVO_FRO.POSICAO WHERE CODIGO_POSICAO NOT IN "
                                      "(SELECT PE.CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO PE JOIN TRIVO_FRO.PNEU P "
                                      "ON P.CODIGO_PNEU = PE.CODIGO_PNEU WHERE P.DATA_SUCATEAMENTO IS NULL AND "
                                      "PE.CODIGO_EQUIPAMENTO = " + vehicle + ")");
@@ -232,11 +243,13 @@ int main(int argc, char** argv) {
                 code->selectAll();
                 QTest::keyClicks(code, QString::fromStdString(*position));
             }
+            shot(p, "position-dialog");
             if (auto* ok = child<QAbstractButton>(p, "B_Sair")) ok->click();
         }});
         if (auto* c = child<QAbstractButton>(w, "CheckBox1")) c->click();
         type(shownEdit(w, {"DBEdit9", "DBEdit19"}), "18,5");
         type(shownEdit(w, {"DBEdit12", "DBEdit22"}), "120000");
+        shot(w, "account-mounting");
         if (auto* ok = child<QAbstractButton>(w, "B_Sair")) ok->click();
     }});
     account->click();
@@ -255,6 +268,7 @@ int main(int argc, char** argv) {
         if (auto* c = child<QAbstractButton>(w, "CheckBox2")) c->click();
         type(shownEdit(w, {"DBEdit3", "DBEdit16"}), QString::fromStdString(*reason));
         type(shownEdit(w, {"DBEdit10", "DBEdit20"}), "6");
+        shot(w, "account-dismounting");
         if (auto* ok = child<QAbstractButton>(w, "B_Sair")) ok->click();
     }});
     account->click();
@@ -269,6 +283,7 @@ int main(int argc, char** argv) {
     clickRow(available, rowOf(available, tireCode));
     user.steps.push_back({"F_Conta_Corrente_Pneu", [&](QWidget& w) {
         type(shownEdit(w, {"DBEdit18", "DBEdit2"}), QString::fromStdString(*cause));
+        shot(w, "account-scrapping");
         if (auto* ok = child<QAbstractButton>(w, "B_Sair")) ok->click();
     }});
     scrap->click();

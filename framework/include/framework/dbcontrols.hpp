@@ -149,7 +149,9 @@ class NumericEdit : public QLineEdit {
 public:
     explicit NumericEdit(QWidget* parent = nullptr);
     void setDisplayFormat(const QString& f);
-    double value() const { return value_; }
+    // What the control holds; typed text counts as soon as it is a number, since a button that takes no focus
+    // may read the value before the control is left.
+    double value() const;
     void setValue(double v);
 
 protected:
@@ -159,6 +161,7 @@ protected:
 private:
     QString format_;
     double value_ = 0;
+    bool typed_ = false;
 };
 
 class DBNavigator : public QWidget {

@@ -294,6 +294,43 @@ int main(int argc, char** argv) {
     expect(rowOf(available, tireCode) < 0, "the scrapped tire left the available list");
     expectValue(scalar(db, "SELECT GROUP_CONCAT(TIPO_MOVIMENTO, '') FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE 1 = 1" + mine),
                 "MDD", "three movements, no more");
+
+    // The demo database's accounting integration refuses the next mounting: the user sees the inconsistency
+    // window, the account window stays open for a retry, and nothing is stored.
+    fleetdb::setSetting(db, fleetdb::setting::kAccountingRefusal, "CONTA_CORRENTE_PNEU:INSERT");
+    const QString refusedTire = available->model()->index(0, 0).data().toString().trimmed();
+    const std::string refusedPosition = *position;
+    clickRow(available, 0);
+    bool accountStayedOpen = false;
+    user.steps.push_back({"F_Conta_Corrente_Pneu", [&](QWidget& w) {
+        user.steps.push_front({"F_Posicao_Movimentacao_Pneus", [&](QWidget& p) {
+            if (auto* code = child<QLineEdit>(p, "edCodigo")) {
+                code->setFocus();
+                code->selectAll();
+                QTest::keyClicks(code, QString::fromStdString(refusedPosition));
+            }
+            if (auto* ok = child<QAbstractButton>(p, "B_Sair")) ok->click();
+        }});
+        user.steps.push_back({"F_ProcessarContabilizacaoInconsistencia", [&](QWidget& report) {
+            auto* grid = child<QAbstractItemView>(report, "cxGrid1");
+            expect(grid && grid->model() && grid->model()->rowCount() == 2, "the two pending inconsistencies are listed");
+            shot(report, "accounting-inconsistencies");
+            report.close();
+        }});
+        if (auto* c = child<QAbstractButton>(w, "CheckBox1")) c->click();
+        type(shownEdit(w, {"DBEdit9", "DBEdit19"}), "17");
+        if (auto* ok = child<QAbstractButton>(w, "B_Sair")) ok->click();
+        accountStayedOpen = w.isVisible();
+        if (auto* cancel = child<QAbstractButton>(w, "SpeedButton1")) cancel->click();
+    }});
+    account->click();
+    expect(accountStayedOpen, "the account window stays open after the refusal");
+    expectValue(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE SEQUENCIAL > " + *before +
+                               " AND CODIGO_PNEU = " + refusedTire.toStdString()),
+                "0", "the refused mounting stored nothing");
+    expectValue(scalar(db, "SELECT COUNT(*) FROM TRIVO_FIS.INCONSISTENCIA_CONTABILIZACAO"), "0",
+                "the shown inconsistencies are cleared");
+    fleetdb::setSetting(db, fleetdb::setting::kAccountingRefusal, std::nullopt);
     expect(user.steps.empty(), "every expected window appeared");
 
     screen->close();

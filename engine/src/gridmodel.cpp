@@ -26,6 +26,12 @@ GridModel::GridModel(DataSet* dataSet, QVector<GridColumn> columns, QObject* par
     connect(dataSet, &DataSet::scrolled, this, [this] { emit currentRowChanged(currentRow()); });
 }
 
+void GridModel::reopen() {
+    beginResetModel();
+    rows_ = dataSet_ && dataSet_->active() ? dataSet_->fetchedCount() : 0;
+    endResetModel();
+}
+
 QVector<GridColumn> GridModel::columnsOf(const DataSet& d) {
     QVector<GridColumn> out;
     for (const auto& f : d.fields())

@@ -59,6 +59,7 @@ void DataGrid::setDataSet(engine::DataSet* d, QVector<engine::GridColumn> column
     columns_ = std::move(columns);
     following_ = columns_.isEmpty();
     if (d) connect(d, &engine::DataSet::opened, this, [this] { rebuild(); });
+    model_ = nullptr; // new columns: a new model (rebuild releases the old one)
     rebuild();
 }
 
@@ -70,11 +71,19 @@ void DataGrid::rebuild() {
         model_ = nullptr;
         return;
     }
+    const int screenful = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 1);
+    if (model_ && !following_ && model_->dataSet() == dataSet_) {
+        // Declared columns stay: reopening keeps the model, its header and column widths, and only its rows start over.
+        model_->setBatchSize(screenful);
+        model_->reopen();
+        if (model_->rowCount() > 0) setCurrentIndex(model_->index(std::max(0, model_->currentRow()), 0));
+        return;
+    }
     if (following_) columns_ = engine::GridModel::columnsOf(*dataSet_);
     model_ = new engine::GridModel(dataSet_, columns_, this);
     // Rows are read a screenful at a time: a list's columns may call server routines per row, so reading rows
     // nobody sees costs the user time.
-    model_->setBatchSize(std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 1));
+    model_->setBatchSize(screenful);
     setModel(model_);
     delete old;
     const QFontMetrics m(font());

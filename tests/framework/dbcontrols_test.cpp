@@ -3,6 +3,7 @@
 #include <engine/connection.hpp>
 #include <engine/dataset.hpp>
 #include <framework/dbcontrols.hpp>
+#include <framework/dbgrid.hpp>
 #include <framework/dialogs.hpp>
 #include <framework/guard.hpp>
 
@@ -178,6 +179,24 @@ TEST_F(Controls, DateEditRadioGroupMemoAndNumber) {
     typeAndLeave(number, "1234,5");
     EXPECT_EQ(number->value(), 1234.5);
     EXPECT_EQ(number->text(), "1.234,50");
+}
+
+TEST_F(Controls, AGridFollowsItsListWhenItOpensAgain) {
+    auto* grid = add(new TwwDBGrid);
+    grid->setDataSet(&motives, {{"CODIGO_MOTIVO", "Cód.", 5, {}, true}, {"DESCRICAO", "Motivo", 30, {}, true}});
+    showWindow();
+    grid->setColumnWidth(1, 321); // the user widened a column
+    sql(db, "INSERT INTO TRIVO_FRO.MOTIVO_RETIRADA_PNEU VALUES (3, 'RECAPAGEM')");
+    motives.close();
+    motives.open();
+    QAbstractItemModel* model = grid->model();
+    while (model->canFetchMore({})) model->fetchMore({});
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->index(2, 1).data().toString(), "RECAPAGEM");
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(grid->columnWidth(1), 321);
+    grid->setDataSet(&motives, {{"DESCRICAO", "Motivo", 30, {}, true}}); // new columns: a new layout
+    EXPECT_EQ(grid->model()->columnCount(), 1);
 }
 
 TEST_F(Controls, LookupPickWritesTheChosenKey) {

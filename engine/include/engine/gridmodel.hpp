@@ -25,6 +25,8 @@ public:
 
     // Rows read per step while the grid scrolls.
     void setBatchSize(int rows) { batch_ = rows; }
+    // The dataset was opened again (same columns): the rows start over.
+    void reopen();
 
     DataSet* dataSet() const { return dataSet_; }
     const QVector<GridColumn>& columns() const { return visible_; }

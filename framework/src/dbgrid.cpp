@@ -63,6 +63,16 @@ void DataGrid::setDataSet(engine::DataSet* d, QVector<engine::GridColumn> column
     rebuild();
 }
 
+int DataGrid::screenful() const {
+    return std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 1);
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event) {
+    // A grid may open its list before it is laid out; the reading follows the size the user sees.
+    if (model_) model_->setBatchSize(screenful());
+    QTableView::resizeEvent(event);
+}
+
 void DataGrid::rebuild() {
     QAbstractItemModel* old = model();
     if (!dataSet_) {
@@ -71,10 +81,9 @@ void DataGrid::rebuild() {
         model_ = nullptr;
         return;
     }
-    const int screenful = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 1);
     if (model_ && !following_ && model_->dataSet() == dataSet_) {
         // Declared columns stay: reopening keeps the model, its header and column widths, and only its rows start over.
-        model_->setBatchSize(screenful);
+        model_->setBatchSize(screenful());
         model_->reopen();
         if (model_->rowCount() > 0) setCurrentIndex(model_->index(std::max(0, model_->currentRow()), 0));
         return;
@@ -83,7 +92,7 @@ void DataGrid::rebuild() {
     model_ = new engine::GridModel(dataSet_, columns_, this);
     // Rows are read a screenful at a time: a list's columns may call server routines per row, so reading rows
     // nobody sees costs the user time.
-    model_->setBatchSize(screenful);
+    model_->setBatchSize(screenful());
     setModel(model_);
     delete old;
     const QFontMetrics m(font());

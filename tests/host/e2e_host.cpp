@@ -313,6 +313,8 @@ int main(int argc, char** argv) {
         }});
         user.steps.push_back({"F_ProcessarContabilizacaoInconsistencia", [&](QWidget& report) {
             auto* grid = child<QAbstractItemView>(report, "cxGrid1");
+            if (grid && grid->model())
+                while (grid->model()->canFetchMore({})) grid->model()->fetchMore({});
             expect(grid && grid->model() && grid->model()->rowCount() == 2, "the two pending inconsistencies are listed");
             shot(report, "accounting-inconsistencies");
             report.close();

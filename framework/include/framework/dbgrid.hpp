@@ -29,8 +29,12 @@ public:
 signals:
     void titleClicked(int column);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuild();
+    int screenful() const;
     QPointer<engine::DataSet> dataSet_;
     QVector<engine::GridColumn> columns_;
     engine::GridModel* model_ = nullptr;

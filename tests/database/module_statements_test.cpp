@@ -213,8 +213,8 @@ TEST_F(ModuleStatements, MovementWrites) {
                          "CODIGO_LOCALIZACAO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 9"),
               "--1");
 
-    q(kDismountDelete, {{"Cod_Pneu", num(1)}, {"Cod_Equipamento", num(10)}, {"Cod_Posicao", num(1)}});
-    q(kMountedDelete, {{"Codigo_Equipamento", num(10)}, {"Codigo_Posicao", num(3)}, {"Codigo_Pneu", num(3)}});
+    q(kScrapDelete, {{"Cod_Pneu", num(1)}, {"Cod_Equipamento", num(10)}, {"Cod_Posicao", num(1)}});
+    q(kDismountDelete, {{"Codigo_Equipamento", num(10)}, {"Codigo_Posicao", num(3)}, {"Codigo_Pneu", num(3)}});
     EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU IN (1, 3)"), 0);
     EXPECT_EQ(scalar(db, "SELECT EQUIPAMENTO_MONTADO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"), std::nullopt);
 

@@ -3,6 +3,7 @@
 #include "framework/dialogs.hpp"
 #include "framework/guard.hpp"
 #include "framework/singleform.hpp"
+#include "windowparts.hpp"
 
 #include <QAction>
 #include <QMenu>
@@ -14,37 +15,11 @@ namespace framework {
 
 namespace {
 
-QToolButton* addButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint, QSize size) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setFixedSize(size);
-    bar->addWidget(b);
-    return b;
-}
-
 void addDivider(QToolBar* bar, const char* name) {
     auto* d = new QWidget(bar);
     d->setObjectName(name);
     d->setFixedWidth(8);
     bar->addWidget(d);
-}
-
-QVBoxLayout* frameOf(QDialog* window, QWidget*& client, QToolBar*& bar, int barHeight) {
-    auto* frame = new QVBoxLayout(window);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->setSpacing(0);
-    client = new QWidget(window);
-    client->setObjectName("ClientArea");
-    frame->addWidget(client, 1);
-    bar = new QToolBar(window);
-    bar->setObjectName("ToolBar1");
-    bar->setMovable(false);
-    bar->setFixedHeight(barHeight);
-    frame->addWidget(bar);
-    return frame;
 }
 
 void onClick(QToolButton* b, QWidget* window, std::function<void()> handler) {
@@ -75,23 +50,12 @@ void takeFocusFromControls(QWidget* window) {
 
 // --- TF_Entry_Form -------------------------------------------------------------------------------------------------
 
-TF_Entry_Form::TF_Entry_Form(QWidget* parent) : QDialog(parent) {
+TF_Entry_Form::TF_Entry_Form(QWidget* parent) : BaseWindow(parent) {
     setWindowTitle("F_Entry_Form");
     resize(546, 286);
-    QFont f("MS Sans Serif");
-    f.setPixelSize(11);
-    setFont(f);
-    frame_ = frameOf(this, client_, ToolBar1, 29);
-    L_Titulo = new TLabel3D(this);
-    L_Titulo->setObjectName("L_Titulo");
-    L_Titulo->setAutoSize(false);
-    L_Titulo->setFixedHeight(25);
-    L_Titulo->setAlignment(TLabel3D::taRightJustify);
-    QFont titleFont("Times New Roman");
-    titleFont.setPixelSize(21);
-    titleFont.setItalic(true);
-    L_Titulo->setFont(titleFont);
-    L_Titulo->setFontColor(QColor(128, 128, 128));
+    ToolBar1 = bottomToolBar(this, 29);
+    frame_->addWidget(ToolBar1);
+    L_Titulo = titleLabel(this);
     L_Titulo->setColorHigh(Qt::black);
     L_Titulo->setColorShadow(Qt::white);
     L_Titulo->setStyle(TLabel3D::lsLowered); // swaps them: highlight white, shadow black
@@ -99,13 +63,13 @@ TF_Entry_Form::TF_Entry_Form(QWidget* parent) : QDialog(parent) {
     frame_->insertWidget(0, L_Titulo);
 
     const QSize size(67, 25);
-    B_Grava = addButton(ToolBar1, "B_Grava", "&Grava", "Grava o registro corrente", size);
+    B_Grava = toolButton(ToolBar1, "B_Grava", "&Grava", "Grava o registro corrente", size);
     B_Grava->setEnabled(false);
-    B_Altera = addButton(ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente", size);
-    B_Novo = addButton(ToolBar1, "B_Novo", "&Novo", "Cria um novo registro", size);
-    B_Exclui = addButton(ToolBar1, "B_Exclui", "&Exclui", "Exclui o registro corrente", size);
+    B_Altera = toolButton(ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente", size);
+    B_Novo = toolButton(ToolBar1, "B_Novo", "&Novo", "Cria um novo registro", size);
+    B_Exclui = toolButton(ToolBar1, "B_Exclui", "&Exclui", "Exclui o registro corrente", size);
     addDivider(ToolBar1, "ToolButton5");
-    B_Print = addButton(ToolBar1, "B_Print", "&Imprime", "Imprime relatório de conferência", size);
+    B_Print = toolButton(ToolBar1, "B_Print", "&Imprime", "Imprime relatório de conferência", size);
     addDivider(ToolBar1, "ToolButton9");
     DB_Navigator = new DBNavigator(ToolBar1);
     DB_Navigator->setObjectName("DB_Navigator");
@@ -119,7 +83,7 @@ TF_Entry_Form::TF_Entry_Form(QWidget* parent) : QDialog(parent) {
     DB_Navigator->last->setToolTip("Último Registro");
     ToolBar1->addWidget(DB_Navigator);
     addDivider(ToolBar1, "ToolButton6");
-    B_Sair = addButton(ToolBar1, "B_Sair", "&Sair", "Sair do programa", size);
+    B_Sair = toolButton(ToolBar1, "B_Sair", "&Sair", "Sair do programa", size);
 
     onClick(B_Sair, this, [this] { B_SairClick(); });
     onClick(B_Grava, this, [this] { B_GravaClick(); });
@@ -130,13 +94,7 @@ TF_Entry_Form::TF_Entry_Form(QWidget* parent) : QDialog(parent) {
     new FormEvents(this, [] {}, [this] { FormActivate(); });
 }
 
-void TF_Entry_Form::created() {
-    if (created_) return;
-    created_ = true;
-    guarded(this, [this] { FormCreate(); });
-}
 
-void TF_Entry_Form::setClient(QWidget* content) { replaceClient(frame_, client_, content); }
 
 void TF_Entry_Form::setDataSource(engine::DataSource* s) {
     source_ = s;
@@ -195,18 +153,16 @@ void TF_Entry_Form::B_ExcluiClick() {
 
 // --- TF_DetailGrid2 ------------------------------------------------------------------------------------------------
 
-TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : QDialog(parent) {
+TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : BaseWindow(parent) {
     setObjectName("F_DetailGrid2");
     setWindowTitle("F_DetailGrid2");
     resize(544, 284);
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    QFont f("MS Sans Serif");
-    f.setPixelSize(11);
-    setFont(f);
-    frame_ = frameOf(this, client_, ToolBar1, 29);
-    B_Novo = addButton(ToolBar1, "B_Novo", "&Novo", "Grava e insere um novo registro", QSize(76, 25));
-    B_Grava = addButton(ToolBar1, "B_Grava", "&Grava", "Grava e fecha a tela", QSize(67, 25));
-    B_Sair = addButton(ToolBar1, "B_Sair", "&Sair", "Fechar esta tela", QSize(67, 25));
+    ToolBar1 = bottomToolBar(this, 29);
+    frame_->addWidget(ToolBar1);
+    B_Novo = toolButton(ToolBar1, "B_Novo", "&Novo", "Grava e insere um novo registro", QSize(76, 25));
+    B_Grava = toolButton(ToolBar1, "B_Grava", "&Grava", "Grava e fecha a tela", QSize(67, 25));
+    B_Sair = toolButton(ToolBar1, "B_Sair", "&Sair", "Fechar esta tela", QSize(67, 25));
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
     Novo1 = PopupMenu1->addAction("&Novo");
@@ -234,7 +190,6 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : QDialog(parent) {
     new EnterAsTab(this, true, true);
 }
 
-void TF_DetailGrid2::setClient(QWidget* content) { replaceClient(frame_, client_, content); }
 
 void TF_DetailGrid2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -347,20 +302,17 @@ TF_EntryGrid2::~TF_EntryGrid2() {
 
 // --- TFilter -------------------------------------------------------------------------------------------------------
 
-TFilter::TFilter(QWidget* parent) : QDialog(parent) {
+TFilter::TFilter(QWidget* parent) : BaseWindow(parent) {
     setWindowTitle("Filter");
     resize(356, 148);
-    QFont f("MS Sans Serif");
-    f.setPixelSize(11);
-    setFont(f);
-    frame_ = frameOf(this, client_, ToolBar1, 29);
-    B_OK = addButton(ToolBar1, "B_OK", "&OK", {}, QSize(76, 25));
-    B_Cancela = addButton(ToolBar1, "B_Cancela", "&Cancela", {}, QSize(76, 25));
+    ToolBar1 = bottomToolBar(this, 29);
+    frame_->addWidget(ToolBar1);
+    B_OK = toolButton(ToolBar1, "B_OK", "&OK", {}, QSize(76, 25));
+    B_Cancela = toolButton(ToolBar1, "B_Cancela", "&Cancela", {}, QSize(76, 25));
     onClick(B_OK, this, [this] { B_OKClick(); });
     onClick(B_Cancela, this, [this] { B_CancelaClick(); });
     new EnterAsTab(this, false, false); // key preview off
 }
 
-void TFilter::setClient(QWidget* content) { replaceClient(frame_, client_, content); }
 
 } // namespace framework

@@ -2,6 +2,7 @@
 
 #include "framework/dbgrid.hpp"
 #include "framework/guard.hpp"
+#include "windowparts.hpp"
 
 #include <QAction>
 #include <QApplication>
@@ -41,14 +42,6 @@ bool FormEvents::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void replaceClient(QVBoxLayout* frame, QWidget*& client, QWidget* content) {
-    frame->replaceWidget(client, content);
-    delete client;
-    client = content;
-}
-
-namespace {
-
 QToolButton* toolButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint, QSize size) {
     auto* b = new QToolButton(bar);
     b->setObjectName(name);
@@ -67,6 +60,48 @@ QToolBar* bottomToolBar(QWidget* window, int height) {
     bar->setFixedHeight(height);
     return bar;
 }
+
+TLabel3D* titleLabel(QWidget* window) {
+    auto* label = new TLabel3D(window);
+    label->setObjectName("L_Titulo");
+    label->setAutoSize(false);
+    label->setFixedHeight(25);
+    label->setAlignment(TLabel3D::taRightJustify);
+    QFont font("Times New Roman");
+    font.setPixelSize(21);
+    font.setItalic(true);
+    label->setFont(font);
+    label->setFontColor(QColor(128, 128, 128));
+    return label;
+}
+
+// --- BaseWindow -----------------------------------------------------------------------------------------------------
+
+BaseWindow::BaseWindow(QWidget* parent) : QDialog(parent) {
+    QFont f("MS Sans Serif");
+    f.setPixelSize(11);
+    setFont(f);
+    frame_ = new QVBoxLayout(this);
+    frame_->setContentsMargins(0, 0, 0, 0);
+    frame_->setSpacing(0);
+    client_ = new QWidget(this);
+    client_->setObjectName("ClientArea");
+    frame_->addWidget(client_, 1);
+}
+
+void BaseWindow::setClient(QWidget* content) {
+    frame_->replaceWidget(client_, content);
+    delete client_;
+    client_ = content;
+}
+
+void BaseWindow::created() {
+    if (created_) return;
+    created_ = true;
+    guarded(this, [this] { FormCreate(); });
+}
+
+namespace {
 
 // The pop-up menu with "&Sair" on Esc, whose click goes to the window's exit button.
 QAction* exitMenu(QWidget* window, QMenu*& menu, QToolButton* exitButton) {
@@ -88,18 +123,9 @@ QAction* exitMenu(QWidget* window, QMenu*& menu, QToolButton* exitButton) {
 
 // --- TF_Global_Form ------------------------------------------------------------------------------------------------
 
-TF_Global_Form::TF_Global_Form(QWidget* parent) : QDialog(parent) {
+TF_Global_Form::TF_Global_Form(QWidget* parent) : BaseWindow(parent) {
     setWindowTitle("<Inserir um Título>");
     resize(400, 212);
-    QFont f("MS Sans Serif");
-    f.setPixelSize(11);
-    setFont(f);
-    frame_ = new QVBoxLayout(this);
-    frame_->setContentsMargins(0, 0, 0, 0);
-    frame_->setSpacing(0);
-    client_ = new QWidget(this);
-    client_->setObjectName("ClientArea");
-    frame_->addWidget(client_, 1);
     ToolBar1 = bottomToolBar(this, 28);
     Panel1 = new QWidget(ToolBar1);
     Panel1->setObjectName("Panel1");
@@ -107,14 +133,6 @@ TF_Global_Form::TF_Global_Form(QWidget* parent) : QDialog(parent) {
     ToolBar1->addWidget(Panel1);
     frame_->addWidget(ToolBar1);
     events_ = new FormEvents(this, [this] { FormShow(); }, [this] { FormActivate(); });
-}
-
-void TF_Global_Form::setClient(QWidget* content) { replaceClient(frame_, client_, content); }
-
-void TF_Global_Form::created() {
-    if (created_) return;
-    created_ = true;
-    guarded(this, [this] { FormCreate(); });
 }
 
 void TF_Global_Form::B_SairClick() { close(); }
@@ -163,16 +181,7 @@ TF_Single_Form::TF_Single_Form(QWidget* parent) : TF_Global_Form(parent) {
     setSizeGripEnabled(true);
     ToolBar1->setFixedHeight(30);
 
-    L_Titulo = new TLabel3D(this);
-    L_Titulo->setObjectName("L_Titulo");
-    L_Titulo->setAutoSize(false);
-    L_Titulo->setFixedHeight(25);
-    L_Titulo->setAlignment(TLabel3D::taRightJustify);
-    QFont titleFont("Times New Roman");
-    titleFont.setPixelSize(21);
-    titleFont.setItalic(true);
-    L_Titulo->setFont(titleFont);
-    L_Titulo->setFontColor(QColor(128, 128, 128));
+    L_Titulo = titleLabel(this);
     // As the window resource applies them: colours first, then the lowered style swaps them (engraved look).
     L_Titulo->setColorHigh(Qt::white);
     L_Titulo->setColorShadow(Qt::black);
@@ -221,16 +230,10 @@ QPrintDialog* TF_Consult_Form::printDialog() {
 
 // --- TF_Global_Form5 and TF_Single_Form5 -------------------------------------------------------------------------
 
-TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent) {
+TF_Global_Form5::TF_Global_Form5(QWidget* parent) : BaseWindow(parent) {
     setWindowTitle("<Inserir um Título>");
     resize(398, 210);
-    QFont f("MS Sans Serif");
-    f.setPixelSize(11);
-    setFont(f);
     setStyleSheet("QDialog { background: white; }");
-    frame_ = new QVBoxLayout(this);
-    frame_->setContentsMargins(0, 0, 0, 0);
-    frame_->setSpacing(0);
     Panel_ToolBar = new QWidget(this);
     Panel_ToolBar->setObjectName("Panel_ToolBar");
     Panel_ToolBar->setFixedHeight(37);
@@ -260,19 +263,8 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent) {
     Bevel_Panel->setFixedHeight(3);
     Bevel_Panel->setStyleSheet("border-bottom: 1px solid grey;");
     top->addWidget(Bevel_Panel);
-    frame_->addWidget(Panel_ToolBar);
-    client_ = new QWidget(this);
-    client_->setObjectName("ClientArea");
-    frame_->addWidget(client_, 1);
+    frame_->insertWidget(0, Panel_ToolBar);
     events_ = new FormEvents(this, [this] { FormShow(); }, [this] { FormActivate(); });
-}
-
-void TF_Global_Form5::setClient(QWidget* content) { replaceClient(frame_, client_, content); }
-
-void TF_Global_Form5::created() {
-    if (created_) return;
-    created_ = true;
-    guarded(this, [this] { FormCreate(); });
 }
 
 TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
@@ -290,25 +282,14 @@ void TF_Single_Form5::Sair1Click() { B_Sair->click(); }
 
 // --- TDetail_Form --------------------------------------------------------------------------------------------------
 
-TDetail_Form::TDetail_Form(QWidget* parent) : QDialog(parent) {
+TDetail_Form::TDetail_Form(QWidget* parent) : BaseWindow(parent) {
     setWindowTitle("Detail_Form");
     resize(490, 296);
-    QFont f("MS Sans Serif");
-    f.setPixelSize(11);
-    setFont(f);
-    frame_ = new QVBoxLayout(this);
-    frame_->setContentsMargins(0, 0, 0, 0);
-    frame_->setSpacing(0);
-    client_ = new QWidget(this);
-    client_->setObjectName("ClientArea");
-    frame_->addWidget(client_, 1);
     ToolBar1 = bottomToolBar(this, 29);
     B_OK = toolButton(ToolBar1, "B_OK", "&OK", "Cria um novo registro", QSize(67, 25));
     B_Exclui = toolButton(ToolBar1, "B_Exclui", "&Cancela", "Exclui o registro corrente", QSize(67, 25));
     connect(B_Exclui, &QToolButton::clicked, this, [this] { guarded(this, [this] { B_ExcluiClick(); }); });
     frame_->addWidget(ToolBar1);
 }
-
-void TDetail_Form::setClient(QWidget* content) { replaceClient(frame_, client_, content); }
 
 } // namespace framework

@@ -4,6 +4,7 @@
 
 #include "framework/dbcontrols.hpp"
 #include "framework/label3d.hpp"
+#include "framework/singleform.hpp"
 
 #include <engine/dataset.hpp>
 
@@ -24,7 +25,7 @@ namespace framework {
 // error (a value that does not fit) propagates to the caller's handler.
 void takeFocusFromControls(QWidget* window);
 
-class TF_Entry_Form : public QDialog {
+class TF_Entry_Form : public BaseWindow {
     Q_OBJECT
 public:
     explicit TF_Entry_Form(QWidget* parent = nullptr);
@@ -38,10 +39,7 @@ public:
     void setDataSource(engine::DataSource* s);
     engine::DataSource* dataSource() const { return source_; }
     void setFirstControl(QWidget* w) { firstControl_ = w; }
-    QWidget* clientArea() const { return client_; }
-    void setClient(QWidget* content);
 
-    virtual void FormCreate() {}
     virtual void FormActivate();
     virtual void B_SairClick() { close(); }
     virtual void B_GravaClick();
@@ -49,18 +47,12 @@ public:
     virtual void B_NovoClick();
     virtual void B_ExcluiClick();
 
-protected:
-    void created();
-
 private:
-    QVBoxLayout* frame_ = nullptr;
-    QWidget* client_ = nullptr;
     QPointer<engine::DataSource> source_;
     QPointer<QWidget> firstControl_;
-    bool created_ = false;
 };
 
-class TF_DetailGrid2 : public QDialog {
+class TF_DetailGrid2 : public BaseWindow {
     Q_OBJECT
 public:
     explicit TF_DetailGrid2(QWidget* parent = nullptr);
@@ -76,9 +68,6 @@ public:
     void setFirstControl(QWidget* w) { firstControl_ = w; }
     std::function<void(bool deleted)> afterSave = [](bool) {};
     std::function<void()> afterCancel = [] {};
-
-    QWidget* clientArea() const { return client_; }
-    void setClient(QWidget* content);
 
     // Puts the query into editing, shows the window modally, and cancels an edit still open afterwards.
     void AlteraRegistro(engine::DataSet* query);
@@ -99,8 +88,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QVBoxLayout* frame_ = nullptr;
-    QWidget* client_ = nullptr;
     QPointer<engine::DataSet> dataSet_;
     QPointer<QWidget> firstControl_;
 };
@@ -118,7 +105,7 @@ private:
     QStringList list_;
 };
 
-class TFilter : public QDialog {
+class TFilter : public BaseWindow {
     Q_OBJECT
 public:
     explicit TFilter(QWidget* parent = nullptr);
@@ -126,15 +113,8 @@ public:
     QToolBar* ToolBar1 = nullptr;
     QToolButton *B_OK = nullptr, *B_Cancela = nullptr;
 
-    QWidget* clientArea() const { return client_; }
-    void setClient(QWidget* content);
-
     virtual void B_OKClick() { close(); }
     virtual void B_CancelaClick() { close(); }
-
-private:
-    QVBoxLayout* frame_ = nullptr;
-    QWidget* client_ = nullptr;
 };
 
 } // namespace framework

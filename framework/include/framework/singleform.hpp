@@ -34,30 +34,20 @@ private:
     bool activatedSinceShown_ = false;
 };
 
-// Puts a window's own controls in place of its client area.
-void replaceClient(QVBoxLayout* frame, QWidget*& client, QWidget* content);
-
-class TF_Global_Form : public QDialog {
+// What every base window shares: the window font, a frame without margins whose first part is the client area
+// (the derived window fills it from its .ui file; bars go above or below it), and the creation handler.
+class BaseWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TF_Global_Form(QWidget* parent = nullptr);
-
-    QToolBar* ToolBar1 = nullptr;
-    QWidget* Panel1 = nullptr;
-
     // Where the derived window puts its own controls.
     QWidget* clientArea() const { return client_; }
     // Places a window's own controls (from its .ui file) in the client area.
     void setClient(QWidget* content);
 
-    virtual void B_SairClick();
-
-    // Window events; a derived window overrides them and calls the base's.
     virtual void FormCreate() {}
-    virtual void FormShow() {}
-    virtual void FormActivate() {}
 
 protected:
+    explicit BaseWindow(QWidget* parent);
     // A concrete window calls this at the end of its constructor: the creation handler runs once, when the
     // whole window exists.
     void created();
@@ -67,6 +57,23 @@ protected:
 
 private:
     bool created_ = false;
+};
+
+class TF_Global_Form : public BaseWindow {
+    Q_OBJECT
+public:
+    explicit TF_Global_Form(QWidget* parent = nullptr);
+
+    QToolBar* ToolBar1 = nullptr;
+    QWidget* Panel1 = nullptr;
+
+    virtual void B_SairClick();
+
+    // Window events; a derived window overrides them and calls the base's.
+    virtual void FormShow() {}
+    virtual void FormActivate() {}
+
+private:
     FormEvents* events_ = nullptr;
 };
 
@@ -117,7 +124,7 @@ private:
     QPrintDialog* PrintDialog1 = nullptr;
 };
 
-class TF_Global_Form5 : public QDialog {
+class TF_Global_Form5 : public BaseWindow {
     Q_OBJECT
 public:
     explicit TF_Global_Form5(QWidget* parent = nullptr);
@@ -128,21 +135,10 @@ public:
     QWidget* Panel_Separator_1 = nullptr;
     QWidget* Bevel_Panel = nullptr;
 
-    QWidget* clientArea() const { return client_; }
-    void setClient(QWidget* content);
-
-    virtual void FormCreate() {}
     virtual void FormShow() {}
     virtual void FormActivate() {}
 
-protected:
-    void created();
-
-    QVBoxLayout* frame_ = nullptr;
-    QWidget* client_ = nullptr;
-
 private:
-    bool created_ = false;
     FormEvents* events_ = nullptr;
 };
 
@@ -159,7 +155,7 @@ public:
     void Sair1Click();
 };
 
-class TDetail_Form : public QDialog {
+class TDetail_Form : public BaseWindow {
     Q_OBJECT
 public:
     explicit TDetail_Form(QWidget* parent = nullptr);
@@ -168,13 +164,7 @@ public:
     QToolButton* B_OK = nullptr;
     QToolButton* B_Exclui = nullptr;
 
-    QWidget* clientArea() const { return client_; }
-    void setClient(QWidget* content);
     virtual void B_ExcluiClick() { close(); }
-
-private:
-    QVBoxLayout* frame_ = nullptr;
-    QWidget* client_ = nullptr;
 };
 
 } // namespace framework

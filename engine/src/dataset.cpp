@@ -1,6 +1,7 @@
 #include "engine/dataset.hpp"
 
 #include "engine/format.hpp"
+#include "values.hpp"
 
 #include <fleetdb/schema.hpp>
 #include <fleetdb/sqlite.hpp>
@@ -34,6 +35,8 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     return a.toString() == b.toString();
 }
 
+} // namespace
+
 fleetdb::Value toDatabaseValue(const QVariant& v, FieldType type) {
     if (isNullValue(v)) return fleetdb::Value::null();
     switch (type) {
@@ -51,8 +54,6 @@ fleetdb::Value toDatabaseValue(const QVariant& v, FieldType type) {
         return fleetdb::Value::of(v.toString().toStdString());
     }
 }
-
-} // namespace
 
 // --- Field -------------------------------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 #include "engine/dataset.hpp"
 
 #include "engine/format.hpp"
+#include "values.hpp"
 
 #include <fleetdb/schema.hpp>
 #include <fleetdb/sqlite.hpp>
@@ -30,23 +31,6 @@ TableName splitTableName(const QString& qualified) {
     return {qualified.left(dot).toUpper(), qualified.mid(dot + 1).toUpper()};
 }
 
-fleetdb::Value bindable(const QVariant& v, FieldType type) {
-    if (!v.isValid() || v.isNull()) return fleetdb::Value::null();
-    switch (type) {
-    case FieldType::Integer:
-        return fleetdb::Value::of(static_cast<int64_t>(v.toLongLong()));
-    case FieldType::Float: {
-        const double d = v.toDouble();
-        if (std::trunc(d) == d && std::fabs(d) < 9e15) return fleetdb::Value::of(static_cast<int64_t>(d));
-        return fleetdb::Value::of(d);
-    }
-    case FieldType::DateTime:
-    case FieldType::Date:
-        return fleetdb::Value::dateTime(toDatabaseText(v.toDateTime()).toStdString());
-    default:
-        return fleetdb::Value::of(v.toString().toStdString());
-    }
-}
 
 void bindStatement(fleetdb::Statement& st, int index, const fleetdb::Value& v) {
     switch (v.kind) {
@@ -252,7 +236,7 @@ QString Table::whereClause(std::vector<fleetdb::Value>& values) const {
             const Field* detail = fieldByName(detailFields_[i].trimmed());
             QVariant v;
             if (master_->active() && !master_->isEmpty()) v = master_->fieldByName(masterFields_[i].trimmed())->value();
-            values.push_back(bindable(v, detail->type()));
+            values.push_back(toDatabaseValue(v, detail->type()));
             terms << detail->name() + " = :F" + QString::number(values.size());
         }
     }
@@ -354,7 +338,7 @@ void Table::writeRecord(Record& record, bool inserting) {
                                     marks.join(", ") + ")")
                                        .toStdString());
         for (size_t i = 0; i < bound.size(); ++i)
-            bindStatement(ins, static_cast<int>(i + 1), bindable(bound[i].second, bound[i].first->type()));
+            bindStatement(ins, static_cast<int>(i + 1), toDatabaseValue(bound[i].second, bound[i].first->type()));
         ins.run();
         // The key the database assigned shows in the record.
         if (model)
@@ -385,7 +369,7 @@ void Table::writeRecord(Record& record, bool inserting) {
         bound.emplace_back(f, record.original[static_cast<size_t>(f->index())]);
     }
     fleetdb::Statement upd(db, ("UPDATE " + t.schema + "." + t.name + " SET " + sets.join(", ") + " WHERE " + where.join(" AND ")).toStdString());
-    for (size_t i = 0; i < bound.size(); ++i) bindStatement(upd, static_cast<int>(i + 1), bindable(bound[i].second, bound[i].first->type()));
+    for (size_t i = 0; i < bound.size(); ++i) bindStatement(upd, static_cast<int>(i + 1), toDatabaseValue(bound[i].second, bound[i].first->type()));
     upd.run();
     lookupCache_.clear();
 }
@@ -402,7 +386,7 @@ void Table::deleteRecord(Record& record) {
         bound.emplace_back(f, record.original[static_cast<size_t>(f->index())]);
     }
     fleetdb::Statement del(connection().handle(), ("DELETE FROM " + t.schema + "." + t.name + " WHERE " + where.join(" AND ")).toStdString());
-    for (size_t i = 0; i < bound.size(); ++i) bindStatement(del, static_cast<int>(i + 1), bindable(bound[i].second, bound[i].first->type()));
+    for (size_t i = 0; i < bound.size(); ++i) bindStatement(del, static_cast<int>(i + 1), toDatabaseValue(bound[i].second, bound[i].first->type()));
     del.run();
     lookupCache_.clear();
 }
@@ -422,7 +406,7 @@ QVariant Table::lookup(const QString& keyFields, const QVariantList& keyValues, 
         const Field* f = fieldByName(keys[i].trimmed());
         const QVariant v = i < keyValues.size() ? keyValues[i] : QVariant();
         if (!v.isValid() || v.isNull()) return {};
-        values.push_back(bindable(v, f->type()));
+        values.push_back(toDatabaseValue(v, f->type()));
         where << f->name() + " = :K" + QString::number(i + 1);
     }
     const Field* result = fieldByName(resultField);

@@ -1,6 +1,6 @@
 // Opening the movement screen's three lists through the data engine and a grid model, to the first
 // screenful, beside the raw floor: the same statements stepped through the raw sqlite3 API.
-#include "bench_fleet.hpp"
+#include "bench_connection.hpp"
 #include "module_statements.hpp"
 
 #include "fleetdb/database.hpp"
@@ -17,17 +17,7 @@
 namespace {
 
 using namespace module_sql;
-
-struct Fleet {
-    fleetdb::Database db = fleetdb::Database::open(bench::seededFleet());
-    engine::Connection connection{"data_base"};
-    Fleet() { connection.attach(db.handle()); }
-};
-
-Fleet& fleet() {
-    static Fleet f;
-    return f;
-}
+using bench::fleet;
 
 constexpr int kScreenful = 20; // rows a list shows at the screen's size
 

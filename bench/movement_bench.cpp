@@ -1,7 +1,7 @@
 // The movement screen on the seeded fleet: opened until its three lists are painted, and the two lists it
 // re-reads after a mounting, each beside the raw floor (the same statements stepped through the raw sqlite3
 // API for one screenful, as the dialect benchmark does).
-#include "bench_fleet.hpp"
+#include "bench_connection.hpp"
 
 #include "fleetdb/database.hpp"
 #include "fleetdb/dialect.hpp"
@@ -21,17 +21,7 @@
 
 namespace {
 
-
-struct Fleet {
-    fleetdb::Database db = fleetdb::Database::open(bench::seededFleet());
-    engine::Connection connection{"data_base"};
-    Fleet() { connection.attach(db.handle()); }
-};
-
-Fleet& fleet() {
-    static Fleet f;
-    return f;
-}
+using bench::fleet;
 
 std::string scalar(const std::string& sql) {
     fleetdb::OracleStatement q(fleet().db.handle(), sql);

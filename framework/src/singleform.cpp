@@ -42,14 +42,19 @@ bool FormEvents::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-QToolButton* toolButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint, QSize size) {
+QToolButton* addToolButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint) {
     auto* b = new QToolButton(bar);
     b->setObjectName(name);
     b->setText(caption);
     b->setToolTip(hint);
     b->setAutoRaise(true);
-    b->setFixedSize(size);
     bar->addWidget(b);
+    return b;
+}
+
+QToolButton* toolButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint, QSize size) {
+    QToolButton* b = addToolButton(bar, name, caption, hint);
+    b->setFixedSize(size);
     return b;
 }
 

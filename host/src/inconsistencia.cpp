@@ -42,12 +42,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     auto* divider = new QWidget(ToolBar1);
     divider->setFixedWidth(8);
     ToolBar1->addWidget(divider);
-    B_Imprime = new QToolButton(ToolBar1);
-    B_Imprime->setObjectName("B_Imprime");
-    B_Imprime->setText("&Imprime");
-    B_Imprime->setToolTip("Imprimir o relatório");
-    B_Imprime->setAutoRaise(true);
-    ToolBar1->addWidget(B_Imprime);
+    B_Imprime = framework::addToolButton(ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório");
     connect(B_Imprime, &QToolButton::clicked, this, [this] { framework::guarded(this, [this] { B_ImprimeClick(); }); });
 
     Q_Inconsistencia.setDatabaseName("Data_Base");

@@ -63,12 +63,7 @@ Tf_Conta_Corrente_Pneu::Tf_Conta_Corrente_Pneu(Tf_Movimentacao_Pneus* screen)
 
     B_Sair->setText("&Ok");
     B_Sair->setToolTip("Cancelar e efetuar a movimentação");
-    SpeedButton1 = new QToolButton(ToolBar1);
-    SpeedButton1->setObjectName("SpeedButton1");
-    SpeedButton1->setText("&Cancela");
-    SpeedButton1->setToolTip("Cancelar e não fazer a movimentação");
-    SpeedButton1->setAutoRaise(true);
-    ToolBar1->addWidget(SpeedButton1);
+    SpeedButton1 = framework::addToolButton(ToolBar1, "SpeedButton1", "&Cancela", "Cancelar e não fazer a movimentação");
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { framework::guarded(this, [this] { SpeedButton1Click(); }); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { framework::guarded(this, [this] { CheckBox1Click(); }); });
     connect(CheckBox2, &QCheckBox::clicked, this, [this] { framework::guarded(this, [this] { CheckBox2Click(); }); });

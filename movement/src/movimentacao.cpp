@@ -64,13 +64,8 @@ private:
 };
 
 QToolButton* toolBarButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
+    QToolButton* b = framework::addToolButton(bar, name, caption, hint);
     b->setFixedHeight(26);
-    bar->addWidget(b);
     return b;
 }
 

@@ -51,12 +51,7 @@ TF_Posicao_Movimentacao_Pneus::TF_Posicao_Movimentacao_Pneus(Tf_Movimentacao_Pne
 
     B_Sair->setText("&Ok");
     B_Sair->setToolTip("Confirma a posição");
-    SpeedButton1 = new QToolButton(ToolBar1);
-    SpeedButton1->setObjectName("SpeedButton1");
-    SpeedButton1->setText("&Cancela");
-    SpeedButton1->setToolTip("Cancela e não faz a montagem do pneu.");
-    SpeedButton1->setAutoRaise(true);
-    ToolBar1->addWidget(SpeedButton1);
+    SpeedButton1 = framework::addToolButton(ToolBar1, "SpeedButton1", "&Cancela", "Cancela e não faz a montagem do pneu.");
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { framework::guarded(this, [this] { SpeedButton1Click(); }); });
     connect(edCodigo, &QLineEdit::editingFinished, this, [this] {
         if (leaving_ || !isVisible()) return;

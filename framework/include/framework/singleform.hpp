@@ -34,6 +34,9 @@ private:
     bool activatedSinceShown_ = false;
 };
 
+// A flat button with its name, caption and hint, added at the end of a window's tool bar.
+QToolButton* addToolButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint);
+
 // What every base window shares: the window font, a frame without margins whose first part is the client area
 // (the derived window fills it from its .ui file; bars go above or below it), and the creation handler.
 class BaseWindow : public QDialog {

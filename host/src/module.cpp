@@ -156,23 +156,18 @@ extern "C" void LibExit(void) {
             return;
         }
         framework::setApplicationHandler({});
-        delete m.F_PesquisaGlobal;
-        m.F_PesquisaGlobal = nullptr;
-        m.lifecycle << "free F_PesquisaGlobal";
-        delete m.F_PesquisaGlobal2;
-        m.F_PesquisaGlobal2 = nullptr;
-        m.lifecycle << "free F_PesquisaGlobal2";
-        delete m.F_PesquisaGlobal5;
-        m.F_PesquisaGlobal5 = nullptr;
-        m.lifecycle << "free F_PesquisaGlobal5";
-        delete m.F_Erro;
-        m.F_Erro = nullptr;
-        m.lifecycle << "free F_Erro";
+        auto release = [&m](auto*& object, const char* name) {
+            delete object;
+            object = nullptr;
+            m.lifecycle << QString("free ") + name;
+        };
+        release(m.F_PesquisaGlobal, "F_PesquisaGlobal");
+        release(m.F_PesquisaGlobal2, "F_PesquisaGlobal2");
+        release(m.F_PesquisaGlobal5, "F_PesquisaGlobal5");
+        release(m.F_Erro, "F_Erro");
         // The host's connection stays open: only the module's use of it ends.
         m.DataModule_Library->Database1.closeDataSets();
-        delete m.DataModule_Library;
-        m.DataModule_Library = nullptr;
-        m.lifecycle << "free DataModule_Library";
+        release(m.DataModule_Library, "DataModule_Library");
         m.released = true;
     });
 }

@@ -283,6 +283,8 @@ void NumericEdit::focusOutEvent(QFocusEvent* event) {
         typed_ = false;
         setText(engine::formatNumber(value_, format_));
     });
+    const Qt::FocusReason reason = event->reason();
+    if (window()->isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) guarded(this, [this] { emit exited(); });
 }
 
 // --- DBNavigator ------------------------------------------------------------------------------------------------------

@@ -53,10 +53,7 @@ TF_Posicao_Movimentacao_Pneus::TF_Posicao_Movimentacao_Pneus(Tf_Movimentacao_Pne
     B_Sair->setToolTip("Confirma a posição");
     SpeedButton1 = framework::addToolButton(ToolBar1, "SpeedButton1", "&Cancela", "Cancela e não faz a montagem do pneu.");
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { framework::guarded(this, [this] { SpeedButton1Click(); }); });
-    connect(edCodigo, &QLineEdit::editingFinished, this, [this] {
-        if (leaving_ || !isVisible()) return;
-        framework::guarded(this, [this] { edCodigoExit(); });
-    });
+    connect(edCodigo, &framework::NumericEdit::exited, this, [this] { framework::guarded(this, [this] { edCodigoExit(); }); });
     screen_->Confirmado = 0; // only "&Ok" confirms; the close box leaves 0
     created();
 }
@@ -85,13 +82,11 @@ void TF_Posicao_Movimentacao_Pneus::B_SairClick() {
         return;
     }
     screen_->Confirmado = 1;
-    leaving_ = true;
     close();
 }
 
 void TF_Posicao_Movimentacao_Pneus::SpeedButton1Click() {
     screen_->Confirmado = 0;
-    leaving_ = true;
     close();
 }
 

@@ -199,6 +199,19 @@ TEST_F(Controls, AGridFollowsItsListWhenItOpensAgain) {
     EXPECT_EQ(grid->model()->columnCount(), 1);
 }
 
+TEST_F(Controls, ANumberReportsLeavingOnlyForAnotherControl) {
+    auto* number = add(new NumericEdit);
+    int exits = 0;
+    QObject scope;
+    QObject::connect(number, &NumericEdit::exited, &scope, [&] { ++exits; });
+    showWindow();
+    typeAndLeave(number, "7");
+    EXPECT_EQ(exits, 1);
+    number->setFocus();
+    window.hide(); // the window closing takes the focus too, but the user did not move on
+    EXPECT_EQ(exits, 1);
+}
+
 TEST_F(Controls, LookupPickWritesTheChosenKey) {
     auto* pick = add(new wwDBLookupComboDlg);
     pick->setDataSource(&source);

@@ -154,6 +154,11 @@ public:
     double value() const;
     void setValue(double v);
 
+signals:
+    // The user moved on to another control of the window; not when the window closes or another window
+    // takes the focus.
+    void exited();
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -33,7 +33,6 @@ public:
 
 private:
     Tf_Movimentacao_Pneus* screen_;
-    bool leaving_ = false; // focus leaves the code when the dialog closes: not a user's exit
     Ui::TF_Posicao_Movimentacao_Pneus* ui_;
 };
 

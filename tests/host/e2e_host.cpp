@@ -146,6 +146,19 @@ int rowOf(QAbstractItemView* grid, const QString& code, int column = 0) {
     }
 }
 
+// In the position dialog the user types the code and confirms it with "&Ok".
+std::pair<QString, std::function<void(QWidget&)>> positionTyped(const std::string& position) {
+    return {"F_Posicao_Movimentacao_Pneus", [position](QWidget& p) {
+                if (auto* code = child<QLineEdit>(p, "edCodigo")) {
+                    code->setFocus();
+                    code->selectAll();
+                    QTest::keyClicks(code, QString::fromStdString(position));
+                }
+                shot(p, "position-dialog");
+                if (auto* ok = child<QAbstractButton>(p, "B_Sair")) ok->click();
+            }};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -236,16 +249,7 @@ int main(int argc, char** argv) {
     // Mounting: the stock tire on the free position.
     clickRow(available, rowOf(available, tireCode));
     user.steps.push_back({"F_Conta_Corrente_Pneu", [&](QWidget& w) {
-        user.steps.push_front({"F_Posicao_Movimentacao_Pneus", [&](QWidget& p) {
-            auto* code = child<QLineEdit>(p, "edCodigo");
-            if (code) {
-                code->setFocus();
-                code->selectAll();
-                QTest::keyClicks(code, QString::fromStdString(*position));
-            }
-            shot(p, "position-dialog");
-            if (auto* ok = child<QAbstractButton>(p, "B_Sair")) ok->click();
-        }});
+        user.steps.push_front(positionTyped(*position));
         if (auto* c = child<QAbstractButton>(w, "CheckBox1")) c->click();
         type(shownEdit(w, {"DBEdit9", "DBEdit19"}), "18,5");
         type(shownEdit(w, {"DBEdit12", "DBEdit22"}), "120000");
@@ -303,14 +307,7 @@ int main(int argc, char** argv) {
     clickRow(available, 0);
     bool accountStayedOpen = false;
     user.steps.push_back({"F_Conta_Corrente_Pneu", [&](QWidget& w) {
-        user.steps.push_front({"F_Posicao_Movimentacao_Pneus", [&](QWidget& p) {
-            if (auto* code = child<QLineEdit>(p, "edCodigo")) {
-                code->setFocus();
-                code->selectAll();
-                QTest::keyClicks(code, QString::fromStdString(refusedPosition));
-            }
-            if (auto* ok = child<QAbstractButton>(p, "B_Sair")) ok->click();
-        }});
+        user.steps.push_front(positionTyped(refusedPosition));
         user.steps.push_back({"F_ProcessarContabilizacaoInconsistencia", [&](QWidget& report) {
             auto* grid = child<QAbstractItemView>(report, "cxGrid1");
             if (grid && grid->model())

@@ -82,7 +82,8 @@ bool GridModel::canFetchMore(const QModelIndex& parent) const {
 }
 
 void GridModel::fetchMore(const QModelIndex& parent) {
-    if (canFetchMore(parent)) dataSet_->fetchMore(batch_);
+    // Opening read a row already: the first step only tops the rows up to a batch.
+    if (canFetchMore(parent)) dataSet_->fetchMore(rows_ < batch_ ? batch_ - rows_ : batch_);
 }
 
 int GridModel::currentRow() const { return dataSet_ && dataSet_->active() ? dataSet_->recNo() - 1 : -1; }

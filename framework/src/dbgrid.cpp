@@ -64,7 +64,10 @@ void DataGrid::setDataSet(engine::DataSet* d, QVector<engine::GridColumn> column
 }
 
 int DataGrid::screenful() const {
-    return std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 1);
+    // Every row whose top shows, the last one maybe cut, and the one below it: the view asks for more as long
+    // as the last row it has shows at all, and the scroll bar needs a row to scroll to.
+    const int row = std::max(1, verticalHeader()->defaultSectionSize());
+    return (viewport()->height() + row - 1) / row + 1;
 }
 
 void DataGrid::resizeEvent(QResizeEvent* event) {

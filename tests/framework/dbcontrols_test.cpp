@@ -8,6 +8,7 @@
 #include <framework/guard.hpp>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -197,6 +198,32 @@ TEST_F(Controls, AGridFollowsItsListWhenItOpensAgain) {
     EXPECT_EQ(grid->columnWidth(1), 321);
     grid->setDataSet(&motives, {{"DESCRICAO", "Motivo", 30, {}, true}}); // new columns: a new layout
     EXPECT_EQ(grid->model()->columnCount(), 1);
+}
+
+TEST_F(Controls, AGridReadsTheRowsItShowsAndOneMore) {
+    sql(db, "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+            "INSERT INTO TRIVO_FRO.MOTIVO_RETIRADA_PNEU SELECT i, 'MOTIVO ' || i FROM n");
+    motives.close();
+    auto* grid = add(new TwwDBGrid);
+    grid->setDataSet(&motives, {{"CODIGO_MOTIVO", "Cód.", 5, {}, true}, {"DESCRICAO", "Motivo", 30, {}, true}});
+    showWindow();
+    const int row = grid->verticalHeader()->defaultSectionSize();
+    // Eight whole rows, then eight and a half: the last row cut or not.
+    for (int extra : {0, row / 2}) {
+        SCOPED_TRACE(extra);
+        motives.close();
+        grid->setFixedHeight(grid->height() - grid->viewport()->height() + 8 * row + extra);
+        QApplication::processEvents();
+        motives.open();
+        QApplication::processEvents();
+        int shown = 0; // rows whose top lies inside the viewport
+        while (shown < grid->model()->rowCount() && grid->rowViewportPosition(shown) < grid->viewport()->height()) ++shown;
+        EXPECT_EQ(shown, extra ? 9 : 8);
+        EXPECT_EQ(motives.fetchedCount(), shown + 1); // and the one below, for the scroll bar to reach
+    }
+    grid->scrollToBottom(); // scrolling reads on
+    QApplication::processEvents();
+    EXPECT_GT(motives.fetchedCount(), 10);
 }
 
 TEST_F(Controls, ANumberReportsLeavingOnlyForAnotherControl) {

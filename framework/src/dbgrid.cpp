@@ -36,6 +36,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new CellDelegate(this));
+    // One line of text a row, whatever margins the style would give a header section.
+    verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setFixedWidth(12); // the row indicator
     horizontalHeader()->setSectionsClickable(true);

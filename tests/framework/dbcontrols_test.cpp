@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -224,6 +225,19 @@ TEST_F(Controls, AGridReadsTheRowsItShowsAndOneMore) {
     grid->scrollToBottom(); // scrolling reads on
     QApplication::processEvents();
     EXPECT_GT(motives.fetchedCount(), 10);
+}
+
+TEST_F(Controls, AGridRowHoldsOneLineWhateverTheStyle) {
+    const QString previous = QApplication::style()->name();
+    for (const char* style : {"Windows", "Fusion"}) {
+        SCOPED_TRACE(style);
+        QApplication::setStyle(style);
+        TwwDBGrid grid;
+        grid.setDataSet(&motives, {{"DESCRICAO", "Motivo", 30, {}, true}});
+        ASSERT_GT(grid.model()->rowCount(), 0);
+        EXPECT_EQ(grid.rowHeight(0), grid.fontMetrics().height() + 4);
+    }
+    QApplication::setStyle(previous);
 }
 
 TEST_F(Controls, ANumberReportsLeavingOnlyForAnotherControl) {

@@ -37,6 +37,10 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The module's screens were drawn for the classic Windows look its users know (raised panels, 3D titles);
+    // its flat fills also paint in a fraction of the time of the gradients of Qt's default style.
+    // QT_STYLE_OVERRIDE still picks another.
+    if (qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE")) QApplication::setStyle("Windows");
     QCoreApplication::setApplicationName("frota");
     QApplication::setApplicationDisplayName("Frota");
 

@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE")) QApplication::setStyle("Windows"); // as frota shows it
     const auto dir = std::filesystem::temp_directory_path() / ("movpneus-e2e-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     fleetdb::SeedOptions options;

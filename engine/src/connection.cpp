@@ -3,6 +3,7 @@
 #include "engine/dataset.hpp"
 #include "engine/error.hpp"
 
+#include <fleetdb/dialect.hpp>
 #include <fleetdb/sqlite.hpp>
 
 #include <algorithm>
@@ -68,7 +69,27 @@ void Connection::attach(sqlite3* handle) {
 
 void Connection::close() {
     closeDataSets();
+    idle_.clear(); // its statements belong to the handle
     handle_ = nullptr; // the host owns the handle
+}
+
+std::unique_ptr<fleetdb::OracleStatement> Connection::takeStatement(const std::string& sql) {
+    for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+        if (it->first != sql) continue;
+        auto st = std::move(it->second);
+        idle_.erase(std::next(it).base());
+        st->clearBindings();
+        return st;
+    }
+    return nullptr;
+}
+
+void Connection::keepStatement(const std::string& sql, std::unique_ptr<fleetdb::OracleStatement> statement) {
+    if (!statement || !handle_) return;
+    constexpr size_t kKept = 32; // a few windows' worth of lists and tables
+    statement->reset(); // no read lock held while it waits
+    idle_.emplace_back(sql, std::move(statement));
+    if (idle_.size() > kKept) idle_.erase(idle_.begin());
 }
 
 sqlite3* Connection::handle() const {

@@ -240,6 +240,12 @@ DataSet::~DataSet() {
     if (connection_) connection_->unregisterDataSet(this);
 }
 
+void DataSet::giveBack(const std::string& sql, sqlite3* handle, std::unique_ptr<fleetdb::OracleStatement> statement) const {
+    if (!statement) return;
+    Connection* c = Connection::find(databaseName_);
+    if (c && c->connected() && c->handle() == handle) c->keepStatement(sql, std::move(statement));
+}
+
 Connection& DataSet::connection() const {
     Connection* c = Connection::find(databaseName_);
     if (!c) throw EngineError(QString("Conexão '%1' inexistente").arg(databaseName_));
@@ -869,17 +875,24 @@ Param& Query::paramByName(const QString& name) {
     throw EngineError(QString("Parâmetro '%1' não encontrado").arg(name));
 }
 
+Query::~Query() {
+    giveBack(preparedText_, preparedOn_, reader_ ? std::move(reader_) : std::move(prepared_));
+}
+
 std::unique_ptr<fleetdb::OracleStatement> Query::prepareRead() {
     syncParams();
     std::unique_ptr<fleetdb::OracleStatement> st;
-    if (prepared_ && preparedFor_ == sql_ && preparedOn_ == connection().handle()) {
+    sqlite3* db = connection().handle();
+    if (prepared_ && preparedFor_ == sql_ && preparedOn_ == db) {
         st = std::move(prepared_);
         st->clearBindings();
     } else {
-        prepared_.reset();
-        st = std::make_unique<fleetdb::OracleStatement>(connection().handle(), sqlText().toStdString());
+        giveBack(preparedText_, preparedOn_, std::move(prepared_));
+        preparedText_ = sqlText().toStdString();
+        st = connection().takeStatement(preparedText_);
+        if (!st) st = std::make_unique<fleetdb::OracleStatement>(db, preparedText_);
         preparedFor_ = sql_;
-        preparedOn_ = connection().handle();
+        preparedOn_ = db;
     }
     for (const auto& p : params_) st->bind(p.name().toStdString(), p.toDatabase());
     return st;

@@ -313,10 +313,17 @@ std::unique_ptr<fleetdb::OracleStatement> Table::prepareRead() {
             for (const auto& k : model->primaryKey) order << QString::fromStdString(k);
     }
     if (!order.isEmpty()) sql += " ORDER BY " + order.join(", ");
-    auto st = std::make_unique<fleetdb::OracleStatement>(db, sql.toStdString());
+    readText_ = sql.toStdString();
+    readOn_ = db;
+    auto st = connection().takeStatement(readText_);
+    if (!st) st = std::make_unique<fleetdb::OracleStatement>(db, readText_);
     for (size_t i = 0; i < values.size(); ++i) st->bind("F" + std::to_string(i + 1), values[i]);
     return st;
 }
+
+Table::~Table() { giveBack(readText_, readOn_, std::move(reader_)); }
+
+void Table::releaseReader(std::unique_ptr<fleetdb::OracleStatement> reader) { giveBack(readText_, readOn_, std::move(reader)); }
 
 void Table::writeRecord(Record& record, bool inserting) {
     const TableName t = splitTableName(tableName_);

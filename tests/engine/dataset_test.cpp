@@ -66,6 +66,39 @@ TEST_F(ConnectionTest, AnAtomicUnitWritesAllOrNothing) {
     EXPECT_EQ(count(db, "TRIVO_FRO.GRUPO"), 1);
 }
 
+TEST_F(ConnectionTest, AStatementADataSetLeavesServesTheNextOneThatReadsTheSameText) {
+    const std::string text = "select codigo_pneu from trivo_fro.pneu where codigo_marca = :marca order by 1\n"; // as the query holds it
+    const auto query = [&](int marca) {
+        auto q = std::make_unique<Query>();
+        q->setSql(QString::fromStdString(text));
+        q->paramByName("marca").setAsInteger(marca);
+        q->open();
+        return q;
+    };
+    query(1).reset(); // left open, after its first row
+    {
+        auto kept = connection->takeStatement(text);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(sqlite3_stmt_busy(kept->current()), 0); // no read lock while it waits
+        connection->keepStatement(text, std::move(kept));
+    }
+    // The next one starts from the first row with its own parameters.
+    auto second = query(2);
+    EXPECT_EQ(codes(*second), QStringList{"2"});
+    EXPECT_FALSE(connection->takeStatement(text)); // taken by the second query
+    second.reset();
+    Table table;
+    table.setTableName("TRIVO_FRO.PNEU");
+    table.open();
+    table.close();
+    EXPECT_EQ(codes(*query(1)), (QStringList{"1", "3"}));
+    // The statements belong to the handle: closing the connection drops them.
+    connection->close();
+    EXPECT_FALSE(connection->takeStatement(text));
+    connection->attach(db);
+    EXPECT_EQ(codes(*query(1)), (QStringList{"1", "3"}));
+}
+
 using QueryTest = EngineFixture;
 
 TEST_F(QueryTest, ParametersTakeOneValueAtEveryOccurrence) {

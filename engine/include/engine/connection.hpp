@@ -7,7 +7,14 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
+
+namespace fleetdb {
+class OracleStatement;
+}
 
 namespace engine {
 
@@ -38,6 +45,11 @@ public:
     // The open handle; throws EngineError when the connection is closed.
     sqlite3* handle() const;
 
+    // Reading statements a dataset is done with stay prepared here for the next dataset that reads the same
+    // text, so opening a window again parses nothing. Taking one clears its parameters; nullptr when none waits.
+    std::unique_ptr<fleetdb::OracleStatement> takeStatement(const std::string& sql);
+    void keepStatement(const std::string& sql, std::unique_ptr<fleetdb::OracleStatement> statement);
+
     // Closes every open dataset that uses this connection.
     void closeDataSets();
     void registerDataSet(DataSet* d);
@@ -63,6 +75,7 @@ private:
     QStringList params_;
     sqlite3* handle_ = nullptr;
     std::vector<DataSet*> dataSets_;
+    std::vector<std::pair<std::string, std::unique_ptr<fleetdb::OracleStatement>>> idle_; // oldest first
     int transactionDepth_ = 0;
 };
 

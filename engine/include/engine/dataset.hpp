@@ -232,6 +232,9 @@ protected:
     virtual std::unique_ptr<fleetdb::OracleStatement> prepareRead() = 0;
     // Takes back a reading statement that is done (read to the end, or the dataset closed).
     virtual void releaseReader(std::unique_ptr<fleetdb::OracleStatement> reader) { reader.reset(); }
+    // Hands a statement this dataset no longer needs to its connection, for the next dataset reading the same
+    // text; dropped when the connection is gone or holds another handle now.
+    void giveBack(const std::string& sql, sqlite3* handle, std::unique_ptr<fleetdb::OracleStatement> statement) const;
     // Writes a posted record (table datasets); queries without cached updates are read-only.
     virtual void writeRecord(Record& record, bool inserting);
     virtual void deleteRecord(Record& record);
@@ -288,6 +291,7 @@ class Query : public DataSet {
     Q_OBJECT
 public:
     explicit Query(QObject* parent = nullptr) : DataSet(parent) {}
+    ~Query() override;
 
     // The statement as lines, as the windows build it.
     QStringList& sql() { return sql_; }
@@ -310,6 +314,7 @@ private:
     // The statement stays prepared while the text is the same: reopening only binds and steps.
     std::unique_ptr<fleetdb::OracleStatement> prepared_;
     QStringList preparedFor_;
+    std::string preparedText_;
     sqlite3* preparedOn_ = nullptr;
     QStringList sql_;
     QStringList paramsFor_;
@@ -321,6 +326,7 @@ class Table : public DataSet {
     Q_OBJECT
 public:
     explicit Table(QObject* parent = nullptr) : DataSet(parent) {}
+    ~Table() override;
 
     void setTableName(const QString& name) { tableName_ = name; }
     const QString& tableName() const { return tableName_; }
@@ -339,6 +345,7 @@ public:
 
 protected:
     std::unique_ptr<fleetdb::OracleStatement> prepareRead() override;
+    void releaseReader(std::unique_ptr<fleetdb::OracleStatement> reader) override;
     void writeRecord(Record& record, bool inserting) override;
     void deleteRecord(Record& record) override;
     void createDefaultFields(fleetdb::OracleStatement& st) override;
@@ -347,6 +354,8 @@ private:
     QString selectList() const;
     QString whereClause(std::vector<fleetdb::Value>& values) const;
     QString tableName_, indexFieldNames_, filter_;
+    std::string readText_; // what the reading statement runs, and on which handle
+    sqlite3* readOn_ = nullptr;
     bool filtered_ = false;
     QPointer<DataSet> master_;
     QStringList masterFields_, detailFields_;

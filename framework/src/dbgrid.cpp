@@ -1,5 +1,6 @@
 #include "framework/dbgrid.hpp"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
@@ -29,6 +30,42 @@ public:
     }
 };
 
+// The row indicator is a fixed strip: the view sizes it from its hint after every reset, and the stock hint
+// measures the title of every row.
+class RowIndicator : public QHeaderView {
+public:
+    static constexpr int kWidth = 12;
+    explicit RowIndicator(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+        setFixedWidth(kWidth);
+    }
+    QSize sizeHint() const override { return {kWidth, defaultSectionSize()}; }
+};
+
+// The titles stay while a list opens again and again; the stock hint measures every title after each reset.
+class TitleHeader : public QHeaderView {
+public:
+    explicit TitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    QSize sizeHint() const override {
+        if (!hint_.isValid()) hint_ = QHeaderView::sizeHint();
+        return hint_;
+    }
+    void setModel(QAbstractItemModel* model) override {
+        hint_ = {};
+        QHeaderView::setModel(model);
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hint_ = {};
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable QSize hint_;
+};
+
 } // namespace
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
@@ -36,10 +73,11 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new CellDelegate(this));
+    setHorizontalHeader(new TitleHeader(this));
+    setVerticalHeader(new RowIndicator(this));
     // One line of text a row, whatever margins the style would give a header section.
     verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    verticalHeader()->setFixedWidth(12); // the row indicator
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);

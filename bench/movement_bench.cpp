@@ -1,6 +1,7 @@
-// The movement screen on the seeded fleet: opened until its three lists are painted, and the two lists it
-// re-reads after a mounting, each beside the raw floor (the same statements stepped through the raw sqlite3
-// API for one screenful, as the dialect benchmark does).
+// The movement screen on the seeded fleet, in the style frota shows it: opened until its three lists are
+// painted, and the two lists it re-reads after a mounting, each beside a raw floor: the same statements stepped
+// through the raw sqlite3 API for the rows the grids show. (The dialect benchmark's native lists give the floor
+// for a screenful of 50 rows.)
 #include "bench_connection.hpp"
 
 #include "fleetdb/database.hpp"
@@ -169,6 +170,7 @@ BENCHMARK(BM_RawRefresh)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE")) QApplication::setStyle("Windows"); // as frota shows it
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -138,7 +138,7 @@ std::string mutate(std::string text, Random& rnd) {
 
 TEST_F(Robustness, EveryCorpusStatementRunsOrIsRefused) {
     const auto corpus = readStringArray(ORACLE_CORPUS_PATH);
-    if (corpus.empty()) GTEST_SKIP() << "corpus not found at " << ORACLE_CORPUS_PATH;
+    ASSERT_FALSE(corpus.empty()) << "corpus not found at " << ORACLE_CORPUS_PATH;
     int ran = 0, refused = 0, failed = 0;
     for (const auto& text : corpus) {
         switch (attempt(text)) {

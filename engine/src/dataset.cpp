@@ -6,6 +6,7 @@
 #include <fleetdb/schema.hpp>
 #include <fleetdb/sqlite.hpp>
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -355,14 +356,16 @@ void DataSet::bindFieldColumns(fleetdb::OracleStatement& st) {
             fields_.push_back(std::move(f));
         }
     }
+    // Result columns by name in any letter case, read once: a table has dozens of them. Of two columns with the
+    // same name, the last one counts.
+    QHash<QString, int> columns;
+    for (int c = 0; c < st.columnCount(); ++c) columns.insert(QString::fromStdString(st.columnName(c)).toCaseFolded(), c);
     columnOfField_.assign(fields_.size(), -1);
     for (const auto& f : fields_) {
         if (f->kind() != FieldKind::Data) continue;
-        int column = -1;
-        for (int c = 0; c < st.columnCount(); ++c)
-            if (sameName(QString::fromStdString(st.columnName(c)), f->name())) column = c;
-        if (column < 0) throw EngineError(QString("Campo '%1' não encontrado no resultado").arg(f->name()));
-        columnOfField_[static_cast<size_t>(f->index())] = column;
+        const auto column = columns.constFind(f->name().toCaseFolded());
+        if (column == columns.cend()) throw EngineError(QString("Campo '%1' não encontrado no resultado").arg(f->name()));
+        columnOfField_[static_cast<size_t>(f->index())] = *column;
     }
 }
 

@@ -314,7 +314,18 @@ TEST_F(QueryTest, DetailFollowsItsMaster) {
     EXPECT_FALSE(vidas.active());
 }
 
-TEST_F(QueryTest, TableWithADeclaredColumnItLacksFailsToOpen) {
+TEST_F(QueryTest, DeclaredFieldsMeetTheirColumnsInAnyCaseOrTheOpenFails) {
+    Query q;
+    q.setSql("select codigo_pneu, nr_serie Codigo_Pneu, nr_serie from trivo_fro.pneu order by 1");
+    q.addField("Codigo_PNEU", FieldType::String); // of two columns of that name, the last one
+    q.addField("NR_SERIE", FieldType::String);
+    q.open();
+    EXPECT_EQ(q.fieldByName("codigo_pneu")->asString(), "S1");
+    EXPECT_EQ(q.fieldByName("nr_serie")->asString(), "S1");
+    q.close();
+    q.addField("NR_FOGO", FieldType::String);
+    EXPECT_THROW(q.open(), EngineError);
+
     Table t;
     t.setTableName("TRIVO_FRO.EQUIPAMENTO");
     t.addField("CODIGO_EQUIPAMENTO", FieldType::Float);

@@ -30,19 +30,6 @@ public:
     }
 };
 
-// The row indicator is a fixed strip: the view sizes it from its hint after every reset, and the stock hint
-// measures the title of every row.
-class RowIndicator : public QHeaderView {
-public:
-    static constexpr int kWidth = 12;
-    explicit RowIndicator(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
-        setSectionsClickable(true);
-        setHighlightSections(true);
-        setFixedWidth(kWidth);
-    }
-    QSize sizeHint() const override { return {kWidth, defaultSectionSize()}; }
-};
-
 // The titles stay while a list opens again and again; the stock hint measures every title after each reset.
 class TitleHeader : public QHeaderView {
 public:
@@ -74,7 +61,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new CellDelegate(this));
     setHorizontalHeader(new TitleHeader(this));
-    setVerticalHeader(new RowIndicator(this));
+    verticalHeader()->setFixedWidth(12); // the row indicator
     // One line of text a row, whatever margins the style would give a header section.
     verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);

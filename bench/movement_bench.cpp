@@ -100,6 +100,16 @@ void BM_ScreenOpenToFirstPaint(benchmark::State& state) {
     }
 }
 
+// The part of opening that does not depend on the fleet: building the window, its grids and datasets.
+void BM_ScreenConstruction(benchmark::State& state) {
+    fleet();
+    for (auto _ : state) {
+        auto screen = std::make_unique<movement::Tf_Movimentacao_Pneus>();
+        state.PauseTiming();
+        screen.reset();
+        state.ResumeTiming();
+    }
+}
 void BM_RawScreenOpen(benchmark::State& state) {
     fleet();
     const auto& s = statements();
@@ -161,6 +171,7 @@ void BM_RawRefresh(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ScreenOpenToFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenConstruction)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawScreenOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshAfterMounting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRefresh)->Unit(benchmark::kMillisecond);

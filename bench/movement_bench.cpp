@@ -1,8 +1,9 @@
 // The movement screen on the seeded fleet, in the style frota shows it: opened until its three lists are
-// painted, and the two lists it re-reads after a mounting, each beside a raw floor: the same statements stepped
-// through the raw sqlite3 API for the rows the grids show. (The dialect benchmark's native lists give the floor
-// for a screenful of 50 rows.)
+// painted, and the two lists it re-reads after a mounting, each beside two floors: the screen's statements
+// stepped through the raw sqlite3 API for exactly the rows the grids show, and the dialect benchmark's floor
+// (the lists in SQLite's own SQL, a screenful of 50 rows each).
 #include "bench_connection.hpp"
+#include "native_lists.hpp"
 
 #include "fleetdb/database.hpp"
 #include "fleetdb/dialect.hpp"
@@ -121,7 +122,7 @@ void BM_RawScreenOpen(benchmark::State& state) {
     }
 }
 
-// Each iteration mounts a stock tire on a free position inside a savepoint and rolls it back afterwards,
+// Each iteration mounts a stock tire on a free position inside a transaction and rolls it back afterwards,
 // outside the timing, so the fleet is left exactly as it was; what is timed is the screen re-reading the
 // mounted and the available lists and painting what changed, as it does when the current account closes.
 struct Mounting {
@@ -133,14 +134,16 @@ struct Mounting {
         tire = screen.Q_Pneu.fieldByName("CODIGO_PNEU")->asString().toStdString();
     }
     void mount() {
-        fleetdb::exec(fleet().db.handle(), "SAVEPOINT bench_mounting");
+        fleetdb::exec(fleet().db.handle(), "BEGIN");
         fleetdb::OracleStatement st(fleet().db.handle(),
                                     "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, "
                                     "CODIGO_EQUIPAMENTO, CODIGO_POSICAO) VALUES (SYSDATE, 'M', " + tire + ", " +
                                         equipment + ", " + position + ")");
         st.step();
     }
-    static void undo() { fleetdb::exec(fleet().db.handle(), "ROLLBACK TO bench_mounting; RELEASE bench_mounting"); }
+    // A whole rollback: a savepoint rolled back and then released commits the pages it touched again, unchanged,
+    // and the log they pile up in slows every later reading.
+    static void undo() { fleetdb::exec(fleet().db.handle(), "ROLLBACK"); }
 };
 
 void BM_RefreshAfterMounting(benchmark::State& state) {
@@ -170,11 +173,23 @@ void BM_RawRefresh(benchmark::State& state) {
     }
 }
 
+// The floor the dialect benchmark gives for the same lists: native SQL on the raw sqlite3 API, a screenful of
+// 50 rows each.
+void dialectFloor(benchmark::State& state, std::initializer_list<const char*> names) {
+    sqlite3* db = fleet().db.handle();
+    for (auto _ : state)
+        for (const char* name : names) bench::readNative(db, bench::nativeList(db, name), 50);
+}
+void BM_DialectFloorOpen(benchmark::State& state) { dialectFloor(state, {"equipment", "mounted", "available"}); }
+void BM_DialectFloorRefresh(benchmark::State& state) { dialectFloor(state, {"mounted", "available"}); }
+
 BENCHMARK(BM_ScreenOpenToFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenConstruction)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawScreenOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshAfterMounting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DialectFloorOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DialectFloorRefresh)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

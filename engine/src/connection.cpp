@@ -115,6 +115,7 @@ void Connection::unregisterDataSet(DataSet* d) {
 Connection::Transaction::Transaction(Connection& c) : connection_(c) {
     name_ = QString("unidade_%1").arg(++connection_.transactionDepth_);
     try {
+        began_ = sqlite3_get_autocommit(connection_.handle()) != 0;
         fleetdb::exec(connection_.handle(), ("SAVEPOINT " + name_).toStdString());
     } catch (...) {
         --connection_.transactionDepth_;
@@ -125,7 +126,9 @@ Connection::Transaction::Transaction(Connection& c) : connection_(c) {
 
 Connection::Transaction::~Transaction() {
     if (open_ && connection_.handle_) {
-        const std::string sql = ("ROLLBACK TO " + name_ + "; RELEASE " + name_).toStdString();
+        // Releasing the outermost savepoint commits, and would write the pages it touched again, unchanged: a unit
+        // that began the transaction rolls it back whole.
+        const std::string sql = began_ ? std::string("ROLLBACK") : ("ROLLBACK TO " + name_ + "; RELEASE " + name_).toStdString();
         sqlite3_exec(connection_.handle_, sql.c_str(), nullptr, nullptr, nullptr);
     }
     if (open_) --connection_.transactionDepth_;

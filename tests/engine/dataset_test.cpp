@@ -59,11 +59,29 @@ TEST_F(ConnectionTest, AnAtomicUnitWritesAllOrNothing) {
         unit.commit();
     }
     EXPECT_EQ(count(db, "TRIVO_FRO.GRUPO"), 1);
+    // Undoing leaves nothing in the log, not even the touched pages written back unchanged.
+    const auto logFrames = [&] {
+        fleetdb::Statement q(db, "PRAGMA TRIVO_FRO.wal_checkpoint(PASSIVE)"); // busy, frames in the log, copied
+        q.step();
+        return q.integer(1);
+    };
+    sql(db, "PRAGMA TRIVO_FRO.wal_checkpoint(TRUNCATE)");
     {
         Connection::Transaction unit(*connection);
         sql(db, "INSERT INTO TRIVO_FRO.GRUPO VALUES (3, 'C')");
     }
     EXPECT_EQ(count(db, "TRIVO_FRO.GRUPO"), 1);
+    EXPECT_EQ(logFrames(), 0);
+    // Inside a transaction the host began, a unit undoes only itself.
+    sql(db, "BEGIN");
+    sql(db, "INSERT INTO TRIVO_FRO.GRUPO VALUES (4, 'D')");
+    {
+        Connection::Transaction unit(*connection);
+        sql(db, "INSERT INTO TRIVO_FRO.GRUPO VALUES (5, 'E')");
+    }
+    sql(db, "COMMIT");
+    EXPECT_EQ(count(db, "TRIVO_FRO.GRUPO"), 2);
+    EXPECT_EQ(count(db, "TRIVO_FRO.GRUPO", "CODIGO_GRUPO = 4"), 1);
 }
 
 TEST_F(ConnectionTest, AStatementADataSetLeavesServesTheNextOneThatReadsTheSameText) {

@@ -68,6 +68,7 @@ public:
         Connection& connection_;
         QString name_;
         bool open_ = false;
+        bool began_ = false; // the unit began the transaction (no unit or host transaction was open)
     };
 
 private:

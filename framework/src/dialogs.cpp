@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace framework {
 
 namespace {
@@ -112,6 +114,10 @@ QStringList ScriptedDialogService::messages() const {
     for (const auto& s : shown)
         if (s.what == Shown::What::MessageDialog || s.what == Shown::What::Message) out << s.text;
     return out;
+}
+
+int ScriptedDialogService::modalShowings(const QString& name) const {
+    return static_cast<int>(std::count_if(shown.begin(), shown.end(), [&](const Shown& s) { return s.what == Shown::What::Modal && s.text == name; }));
 }
 
 } // namespace framework

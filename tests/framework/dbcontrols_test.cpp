@@ -1,4 +1,5 @@
 #include "../database/fixture.hpp"
+#include "scripted.hpp"
 
 #include <engine/connection.hpp>
 #include <engine/dataset.hpp>
@@ -26,8 +27,8 @@ protected:
     engine::DataSource source{&movements};
     QWidget window;
     QLineEdit* other = nullptr;
-    QStringList errors;
-    ApplicationHandler previousHandler;
+    testing_windows::CollectedErrors collected;
+    QStringList& errors = collected.messages;
 
     void SetUp() override {
         FleetFixture::SetUp();
@@ -41,11 +42,9 @@ protected:
         movements.fieldByName("SULCO_MONTAGEM")->setDisplayFormat("0.00");
         new QVBoxLayout(&window);
         other = add(new QLineEdit);
-        previousHandler = setApplicationHandler([this](QObject*, const QString& m) { errors << m; });
     }
     void TearDown() override {
         window.hide(); // controls leave their fields while the datasets are still open
-        setApplicationHandler(previousHandler);
         movements.close();
         motives.close();
         connection.reset();

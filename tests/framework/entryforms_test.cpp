@@ -1,5 +1,6 @@
 #include "../database/fixture.hpp"
 #include "../database/module_statements.hpp"
+#include "scripted.hpp"
 
 #include <engine/connection.hpp>
 #include <engine/dataset.hpp>
@@ -21,23 +22,17 @@ namespace {
 class EntryForms : public FleetFixture {
 protected:
     std::unique_ptr<engine::Connection> connection;
-    ScriptedDialogService* dialogs = nullptr;
-    std::unique_ptr<DialogService> previous;
-    QStringList errors;
-    ApplicationHandler previousHandler;
+    testing_windows::ScriptedDialogs scripted;
+    ScriptedDialogService* dialogs = scripted.service;
+    testing_windows::CollectedErrors collected;
+    QStringList& errors = collected.messages;
 
     void SetUp() override {
         FleetFixture::SetUp();
         connection = std::make_unique<engine::Connection>("data_base");
         connection->attach(db);
-        auto scripted = std::make_unique<ScriptedDialogService>();
-        dialogs = scripted.get();
-        previous = DialogService::install(std::move(scripted));
-        previousHandler = setApplicationHandler([this](QObject*, const QString& m) { errors << m; });
     }
     void TearDown() override {
-        setApplicationHandler(previousHandler);
-        DialogService::install(std::move(previous));
         connection.reset();
         FleetFixture::TearDown();
     }

@@ -1,4 +1,5 @@
 #include "../database/fixture.hpp"
+#include "scripted.hpp"
 
 #include <engine/connection.hpp>
 #include <framework/dialogs.hpp>
@@ -23,8 +24,8 @@ const char* kMotives = "SELECT DESCRICAO \"Descrição\", CODIGO_MOTIVO \"Códig
 class SearchDialog : public FleetFixture {
 protected:
     std::unique_ptr<engine::Connection> connection;
-    ScriptedDialogService* dialogs = nullptr;
-    std::unique_ptr<framework::DialogService> previous;
+    testing_windows::ScriptedDialogs scripted;
+    ScriptedDialogService* dialogs = scripted.service;
     std::unique_ptr<TF_PesquisaGlobal> dialog;
 
     void SetUp() override {
@@ -33,9 +34,6 @@ protected:
         connection->attach(db);
         sql(db, "INSERT INTO TRIVO_FRO.MOTIVO_RETIRADA_PNEU VALUES (1, 'DESGASTE'), (2, 'AVARIA'), (3, 'RODIZIO "
                 "DESGASTADO'), (4, 'desgaste leve'), (5, NULL)");
-        auto scripted = std::make_unique<ScriptedDialogService>();
-        dialogs = scripted.get();
-        previous = framework::DialogService::install(std::move(scripted));
         dialog = std::make_unique<TF_PesquisaGlobal>();
         dialog->Query.sql().clear();
         for (const auto& line : QString(kMotives).split('\n')) dialog->Query.sql().append(line);
@@ -44,7 +42,6 @@ protected:
     }
     void TearDown() override {
         dialog.reset();
-        framework::DialogService::install(std::move(previous));
         connection.reset();
         FleetFixture::TearDown();
     }

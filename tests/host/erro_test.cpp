@@ -1,5 +1,6 @@
 // The error window and the accounting inconsistency window, through the module as a host binds it.
 #include "../database/fixture.hpp"
+#include "../framework/scripted.hpp"
 
 #include <engine/dataset.hpp>
 #include <framework/dialogs.hpp>
@@ -23,38 +24,28 @@ namespace {
 
 class ErrorWindow : public FleetFixture {
 protected:
-    ScriptedDialogService* dialogs = nullptr;
-    std::unique_ptr<framework::DialogService> previous;
+    testing_windows::ScriptedDialogs scripted;
+    ScriptedDialogService* dialogs = scripted.service;
     QStringList modalTexts; // what the error window showed each time it was shown
 
     void SetUp() override {
         FleetFixture::SetUp();
         host::resetModule();
-        auto scripted = std::make_unique<ScriptedDialogService>();
-        dialogs = scripted.get();
         dialogs->onModal = [this](QDialog& w) {
             if (auto* erro = qobject_cast<host::TF_Erro*>(&w)) modalTexts << erro->Memo1->toPlainText();
             return int(framework::mrOk);
         };
-        previous = framework::DialogService::install(std::move(scripted));
         DBSync(0, db, "USER NAME=ana\n");
         sql(db, "INSERT INTO TRIVO_FIS.EMPRESA VALUES (1, 'Transportadora Teste Ltda')");
         addTire(1);
     }
     void TearDown() override {
         host::resetModule();
-        framework::DialogService::install(std::move(previous));
         FleetFixture::TearDown();
     }
     host::TF_Erro& erro() { return *host::module().F_Erro; }
     void raise(const QString& message) {
         framework::guarded(nullptr, [&] { throw std::runtime_error(message.toStdString()); });
-    }
-    int shown(const QString& name) {
-        int n = 0;
-        for (const auto& s : dialogs->shown)
-            if (s.what == ScriptedDialogService::Shown::What::Modal && s.text == name) ++n;
-        return n;
     }
 };
 
@@ -102,7 +93,7 @@ TEST_F(ErrorWindow, WithoutTheTranslationTheRawTextIsShown) {
     raise("database is locked");
     ASSERT_EQ(modalTexts.size(), 1);
     EXPECT_EQ(modalTexts[0], "database is locked");
-    EXPECT_EQ(shown("F_Erro"), 1); // and no second error window
+    EXPECT_EQ(dialogs->modalShowings("F_Erro"), 1); // and no second error window
 }
 
 TEST_F(ErrorWindow, AccountingErrorsListTheInconsistenciesAndClearThem) {
@@ -120,7 +111,7 @@ TEST_F(ErrorWindow, AccountingErrorsListTheInconsistenciesAndClearThem) {
     };
     framework::guarded(nullptr, [&] { update.execSql(); });
     EXPECT_EQ(rowsSeen, 2);
-    EXPECT_EQ(shown("F_Erro"), 0); // no message for an accounting error
+    EXPECT_EQ(dialogs->modalShowings("F_Erro"), 0); // no message for an accounting error
     EXPECT_EQ(count(db, "TRIVO_FIS.INCONSISTENCIA_CONTABILIZACAO"), 0);
 
     // A refusal that left nothing to record shows nothing at all.

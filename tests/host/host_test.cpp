@@ -1,6 +1,7 @@
 // The module's entry points as a host calls them (this program makes no application object of its own: the
 // module must make one), with the dialogs answered by a script.
 #include "../database/fixture.hpp"
+#include "../framework/scripted.hpp"
 
 #include <engine/dataset.hpp>
 #include <framework/dialogs.hpp>
@@ -25,28 +26,18 @@ const char* kFullParams = "SERVER NAME=srv\nUSER NAME=ana\nPASSWORD=segredo\nNET
 
 class HostTest : public FleetFixture {
 protected:
-    ScriptedDialogService* dialogs = nullptr;
-    std::unique_ptr<framework::DialogService> previous;
+    testing_windows::ScriptedDialogs scripted;
+    ScriptedDialogService* dialogs = scripted.service;
 
     void SetUp() override {
         FleetFixture::SetUp();
         host::resetModule();
-        auto scripted = std::make_unique<ScriptedDialogService>();
-        dialogs = scripted.get();
-        previous = framework::DialogService::install(std::move(scripted));
     }
     void TearDown() override {
         host::resetModule();
-        framework::DialogService::install(std::move(previous));
         FleetFixture::TearDown();
     }
     engine::Connection& database1() { return host::module().DataModule_Library->Database1; }
-    int modalShowings(const QString& name) {
-        int n = 0;
-        for (const auto& s : dialogs->shown)
-            if (s.what == ScriptedDialogService::Shown::What::Modal && s.text == name) ++n;
-        return n;
-    }
 };
 
 } // namespace
@@ -112,7 +103,7 @@ TEST_F(HostTest, ModalScreenOnlyWithinThreeHoursOfTheServerClock) {
         fleetdb::setSetting(db, fleetdb::setting::kClockOffset, c.offset);
         dialogs->shown.clear();
         ex_movimentacao_pneu(0, true);
-        EXPECT_EQ(modalShowings("F_Movimentacao_Pneus"), c.shown ? 1 : 0) << c.offset;
+        EXPECT_EQ(dialogs->modalShowings("F_Movimentacao_Pneus"), c.shown ? 1 : 0) << c.offset;
         EXPECT_EQ(dialogs->messages(), c.shown ? QStringList{}
                                                : QStringList{"Data/hora do servidor é muito diferente do computador local."})
             << c.offset;
@@ -183,8 +174,8 @@ TEST_F(HostTest, SharedRoutines) {
 TEST_F(HostTest, EscapingErrorsReachTheErrorWindow) {
     DBSync(0, db, kFullParams);
     framework::guarded(nullptr, [] { throw std::runtime_error("NOT NULL constraint failed: PNEU.NR_VIDA_ATUAL"); });
-    EXPECT_EQ(modalShowings("F_Erro"), 1);
+    EXPECT_EQ(dialogs->modalShowings("F_Erro"), 1);
     EXPECT_EQ(host::module().F_Erro->technicalMessage(), "NOT NULL constraint failed: PNEU.NR_VIDA_ATUAL");
     framework::guarded(nullptr, [] { framework::abortSilently(); });
-    EXPECT_EQ(modalShowings("F_Erro"), 1);
+    EXPECT_EQ(dialogs->modalShowings("F_Erro"), 1);
 }

@@ -1,6 +1,7 @@
 // The movement screen and its dialogs driven through their handlers, with the dialogs answered by a script,
 // on a small fleet; the database is checked afterwards.
 #include "../database/fixture.hpp"
+#include "../framework/scripted.hpp"
 
 #include <engine/connection.hpp>
 #include <framework/dialogs.hpp>
@@ -30,12 +31,12 @@ namespace {
 class MovementScreen : public FleetFixture {
 protected:
     std::unique_ptr<engine::Connection> connection;
-    ScriptedDialogService* dialogs = nullptr;
-    std::unique_ptr<framework::DialogService> previous;
+    testing_windows::ScriptedDialogs scripted;
+    ScriptedDialogService* dialogs = scripted.service;
+    testing_windows::CollectedErrors collected;
+    QStringList& errors = collected.messages;
     std::unique_ptr<Tf_Movimentacao_Pneus> screen;
     std::map<QString, std::function<int(QDialog&)>> windows; // what the user does in each window, by name
-    QStringList errors;
-    framework::ApplicationHandler previousHandler;
 
     void SetUp() override {
         FleetFixture::SetUp();
@@ -65,14 +66,10 @@ protected:
 
         connection = std::make_unique<engine::Connection>("data_base");
         connection->attach(db);
-        auto scripted = std::make_unique<ScriptedDialogService>();
-        dialogs = scripted.get();
         dialogs->onModal = [this](QDialog& w) {
             auto it = windows.find(w.objectName());
             return it == windows.end() ? int(framework::mrCancel) : it->second(w);
         };
-        previous = framework::DialogService::install(std::move(scripted));
-        previousHandler = framework::setApplicationHandler([this](QObject*, const QString& m) { errors << m; });
         screen = std::make_unique<Tf_Movimentacao_Pneus>();
         screen->show();
         QApplication::setActiveWindow(screen.get());
@@ -80,8 +77,6 @@ protected:
     }
     void TearDown() override {
         screen.reset();
-        framework::setApplicationHandler(previousHandler);
-        framework::DialogService::install(std::move(previous));
         connection.reset();
         FleetFixture::TearDown();
     }

@@ -71,6 +71,7 @@ public:
     void setClipboardText(const QString& text) override;
 
     QStringList messages() const; // texts of message dialogs and plain messages, in order
+    int modalShowings(const QString& name) const; // times the window of that object name was shown modally
 };
 
 } // namespace framework

@@ -163,24 +163,11 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : BaseWindow(parent) {
     B_Novo = toolButton(ToolBar1, "B_Novo", "&Novo", "Grava e insere um novo registro", QSize(76, 25));
     B_Grava = toolButton(ToolBar1, "B_Grava", "&Grava", "Grava e fecha a tela", QSize(67, 25));
     B_Sair = toolButton(ToolBar1, "B_Sair", "&Sair", "Fechar esta tela", QSize(67, 25));
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    Novo1 = PopupMenu1->addAction("&Novo");
-    Novo1->setObjectName("Novo1");
-    Novo1->setShortcut(QKeySequence(Qt::Key_Insert));
-    Grava1 = PopupMenu1->addAction("&Grava");
-    Grava1->setObjectName("Grava1");
-    Grava1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    PopupMenu1 = popupMenu(this, "PopupMenu1", {this});
+    Novo1 = menuAction(PopupMenu1, this, "Novo1", "&Novo", {QKeySequence(Qt::Key_Insert)});
+    Grava1 = menuAction(PopupMenu1, this, "Grava1", "&Grava", {QKeySequence(Qt::CTRL | Qt::Key_S)});
     PopupMenu1->addSeparator();
-    Sair1 = PopupMenu1->addAction("&Sair");
-    Sair1->setObjectName("Sair1");
-    Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {Novo1, Grava1, Sair1}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-    }
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
+    Sair1 = menuAction(PopupMenu1, this, "Sair1", "&Sair", {QKeySequence(Qt::Key_Escape)});
     onClick(B_Novo, this, [this] { B_NovoClick(); });
     onClick(B_Grava, this, [this] { B_GravaClick(); });
     onClick(B_Sair, this, [this] { B_SairClick(); });

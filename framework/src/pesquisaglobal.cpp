@@ -2,6 +2,7 @@
 
 #include "framework/dialogs.hpp"
 #include "framework/guard.hpp"
+#include "framework/singleform.hpp"
 
 #include "ui_TF_PesquisaGlobal.h"
 
@@ -100,26 +101,11 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent), ui_(new
     bold.setBold(true);
     DBGrid1->horizontalHeader()->setFont(bold);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    Pesquisar1 = PopupMenu1->addAction("&Pesquisar");
-    Pesquisar1->setObjectName("Pesquisar1");
-    Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
+    PopupMenu1 = popupMenu(this, "PopupMenu1", {this, DBGrid1});
+    Pesquisar1 = menuAction(PopupMenu1, this, "Pesquisar1", "&Pesquisar", {QKeySequence(Qt::Key_F3)});
     PopupMenu1->addSeparator();
-    OK1 = PopupMenu1->addAction("OK");
-    OK1->setObjectName("OK1");
-    OK1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    Cancela1 = PopupMenu1->addAction("Cancela");
-    Cancela1->setObjectName("Cancela1");
-    Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {Pesquisar1, OK1, Cancela1}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-    }
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+    OK1 = menuAction(PopupMenu1, this, "OK1", "OK", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    Cancela1 = menuAction(PopupMenu1, this, "Cancela1", "Cancela", {QKeySequence(Qt::Key_Escape)});
 
     connect(B_Pesquisa, &QToolButton::clicked, this, [this] { guarded(this, [this] { B_PesquisaClick(); }); });
     connect(B_OK, &QToolButton::clicked, this, [this] { guarded(this, [this] { B_OKClick(); }); });

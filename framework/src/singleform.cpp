@@ -4,6 +4,7 @@
 #include "framework/guard.hpp"
 #include "windowparts.hpp"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -50,6 +51,30 @@ QToolButton* addToolButton(QToolBar* bar, const char* name, const QString& capti
     b->setAutoRaise(true);
     bar->addWidget(b);
     return b;
+}
+
+QMenu* popupMenu(QWidget* window, const char* name, std::initializer_list<QWidget*> areas) {
+    auto* menu = new QMenu(window);
+    menu->setObjectName(name);
+    for (QWidget* area : areas) {
+        // A scroll area reports the click in its viewport's coordinates.
+        auto* scrolled = qobject_cast<QAbstractScrollArea*>(area);
+        QWidget* origin = scrolled ? scrolled->viewport() : area;
+        area->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(area, &QWidget::customContextMenuRequested, menu,
+                         [menu, origin](const QPoint& p) { menu->popup(origin->mapToGlobal(p)); });
+    }
+    return menu;
+}
+
+QAction* menuAction(QMenu* menu, QWidget* window, const char* name, const QString& caption,
+                    const QList<QKeySequence>& shortcuts) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    a->setShortcuts(shortcuts);
+    a->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(a);
+    return a;
 }
 
 QToolButton* toolButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint, QSize size) {
@@ -110,16 +135,8 @@ namespace {
 
 // The pop-up menu with "&Sair" on Esc, whose click goes to the window's exit button.
 QAction* exitMenu(QWidget* window, QMenu*& menu, QToolButton* exitButton) {
-    menu = new QMenu(window);
-    menu->setObjectName("PopupMenu3");
-    QAction* sair = menu->addAction("&Sair");
-    sair->setObjectName("Sair1");
-    sair->setShortcut(QKeySequence(Qt::Key_Escape));
-    sair->setShortcutContext(Qt::WindowShortcut);
-    window->addAction(sair);
-    window->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(window, &QWidget::customContextMenuRequested, menu,
-                     [window, menu](const QPoint& p) { menu->popup(window->mapToGlobal(p)); });
+    menu = popupMenu(window, "PopupMenu3", {window});
+    QAction* sair = menuAction(menu, window, "Sair1", "&Sair", {QKeySequence(Qt::Key_Escape)});
     QObject::connect(sair, &QAction::triggered, window, [window, exitButton] { guarded(window, [exitButton] { exitButton->click(); }); });
     return sair;
 }

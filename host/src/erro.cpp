@@ -6,6 +6,7 @@
 
 #include <engine/dataset.hpp>
 #include <framework/dialogs.hpp>
+#include <framework/singleform.hpp>
 
 #include <QAction>
 #include <QMenu>
@@ -26,20 +27,12 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent), ui_(new Ui::TF_Erro) {
     SpeedButton1 = ui_->SpeedButton1;
     connect(SpeedButton1, &QToolButton::clicked, this, &QDialog::accept);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    Copiarinformaestcnicas1 = PopupMenu1->addAction("Copiar informações técnicas");
-    Copiarinformaestcnicas1->setObjectName("Copiarinformaestcnicas1");
-    Fechar1 = PopupMenu1->addAction("Fechar");
-    Fechar1->setObjectName("Fechar1");
-    Fechar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    Fechar1->setShortcutContext(Qt::WindowShortcut);
-    addAction(Fechar1);
+    PopupMenu1 = framework::popupMenu(this, "PopupMenu1", {Memo1});
+    Copiarinformaestcnicas1 = framework::menuAction(PopupMenu1, this, "Copiarinformaestcnicas1", "Copiar informações técnicas");
+    Fechar1 = framework::menuAction(PopupMenu1, this, "Fechar1", "Fechar", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     connect(Fechar1, &QAction::triggered, this, &QDialog::accept);
     connect(Copiarinformaestcnicas1, &QAction::triggered, this,
             [this] { framework::DialogService::instance().setClipboardText(technicalInformation()); });
-    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(Memo1->mapToGlobal(p)); });
 }
 
 TF_Erro::~TF_Erro() { delete ui_; }

@@ -6,8 +6,11 @@
 #include "framework/label3d.hpp"
 
 #include <QDialog>
+#include <QKeySequence>
+#include <QList>
 
 #include <functional>
+#include <initializer_list>
 
 class QAction;
 class QMenu;
@@ -36,6 +39,12 @@ private:
 
 // A flat button with its name, caption and hint, added at the end of a window's tool bar.
 QToolButton* addToolButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint);
+
+// A window's pop-up menu, shown by a right click over each of `areas`.
+QMenu* popupMenu(QWidget* window, const char* name, std::initializer_list<QWidget*> areas);
+// An entry of a window's pop-up menu whose shortcuts work anywhere in the window, also while the menu is closed.
+QAction* menuAction(QMenu* menu, QWidget* window, const char* name, const QString& caption,
+                    const QList<QKeySequence>& shortcuts = {});
 
 // What every base window shares: the window font, a frame without margins whose first part is the client area
 // (the derived window fills it from its .ui file; bars go above or below it), and the creation handler.

@@ -13,8 +13,8 @@ using testing_fleet::count;
 using testing_fleet::scalar;
 using testing_fleet::sql;
 
-// A fleet database with a few tires, reached through the named connection as the windows reach it.
-class EngineFixture : public testing_fleet::FleetFixture {
+// A fleet database reached through the named connection, as the windows reach it.
+class ConnectedFixture : public testing_fleet::FleetFixture {
 protected:
     std::unique_ptr<engine::Connection> connection;
 
@@ -22,6 +22,18 @@ protected:
         FleetFixture::SetUp();
         connection = std::make_unique<engine::Connection>("data_base");
         connection->attach(db);
+    }
+    void TearDown() override {
+        connection.reset();
+        FleetFixture::TearDown();
+    }
+};
+
+// The same with a few tires.
+class EngineFixture : public ConnectedFixture {
+protected:
+    void SetUp() override {
+        ConnectedFixture::SetUp();
         sql(db, R"(
             INSERT INTO TRIVO_FRO.MARCA_PNEU VALUES (2, 'PIRELLI');
             INSERT INTO TRIVO_FRO.MOTIVO_RETIRADA_PNEU VALUES (1, 'DESGASTE'), (2, 'AVARIA');
@@ -34,10 +46,6 @@ protected:
         addLife(1, 1, "2024-01-01 00:00:00");
         addLife(2, 1, "2023-01-01 00:00:00");
         addLife(2, 2, "2024-02-01 00:00:00");
-    }
-    void TearDown() override {
-        connection.reset();
-        FleetFixture::TearDown();
     }
 };
 

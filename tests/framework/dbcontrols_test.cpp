@@ -1,7 +1,7 @@
 #include "../database/fixture.hpp"
+#include "../engine/engine_fixture.hpp"
 #include "scripted.hpp"
 
-#include <engine/connection.hpp>
 #include <engine/dataset.hpp>
 #include <framework/dbcontrols.hpp>
 #include <framework/dbgrid.hpp>
@@ -19,9 +19,8 @@ using namespace framework;
 
 namespace {
 
-class Controls : public FleetFixture {
+class Controls : public testing_engine::ConnectedFixture {
 protected:
-    std::unique_ptr<engine::Connection> connection;
     engine::Table movements;
     engine::Table motives;
     engine::DataSource source{&movements};
@@ -31,9 +30,7 @@ protected:
     QStringList& errors = collected.messages;
 
     void SetUp() override {
-        FleetFixture::SetUp();
-        connection = std::make_unique<engine::Connection>("data_base");
-        connection->attach(db);
+        ConnectedFixture::SetUp();
         sql(db, "INSERT INTO TRIVO_FRO.MOTIVO_RETIRADA_PNEU VALUES (1, 'DESGASTE'), (2, 'AVARIA')");
         movements.setTableName("TRIVO_FRO.CONTA_CORRENTE_PNEU");
         motives.setTableName("TRIVO_FRO.MOTIVO_RETIRADA_PNEU");
@@ -47,8 +44,7 @@ protected:
         window.hide(); // controls leave their fields while the datasets are still open
         movements.close();
         motives.close();
-        connection.reset();
-        FleetFixture::TearDown();
+        ConnectedFixture::TearDown();
     }
     template <typename W> W* add(W* w) {
         window.layout()->addWidget(w);

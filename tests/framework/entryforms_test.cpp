@@ -1,8 +1,8 @@
 #include "../database/fixture.hpp"
+#include "../engine/engine_fixture.hpp"
 #include "../database/module_statements.hpp"
 #include "scripted.hpp"
 
-#include <engine/connection.hpp>
 #include <engine/dataset.hpp>
 #include <framework/dialogs.hpp>
 #include <framework/entryforms.hpp>
@@ -19,22 +19,18 @@ using namespace framework;
 
 namespace {
 
-class EntryForms : public FleetFixture {
+class EntryForms : public testing_engine::ConnectedFixture {
 protected:
-    std::unique_ptr<engine::Connection> connection;
     testing_windows::ScriptedDialogs scripted;
     ScriptedDialogService* dialogs = scripted.service;
     testing_windows::CollectedErrors collected;
     QStringList& errors = collected.messages;
 
     void SetUp() override {
-        FleetFixture::SetUp();
-        connection = std::make_unique<engine::Connection>("data_base");
-        connection->attach(db);
+        ConnectedFixture::SetUp();
     }
     void TearDown() override {
-        connection.reset();
-        FleetFixture::TearDown();
+        ConnectedFixture::TearDown();
     }
 };
 

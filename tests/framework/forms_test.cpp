@@ -1,6 +1,6 @@
 #include "../database/fixture.hpp"
+#include "../engine/engine_fixture.hpp"
 
-#include <engine/connection.hpp>
 #include <engine/dataset.hpp>
 #include <framework/dbgrid.hpp>
 #include <framework/singleform.hpp>
@@ -60,21 +60,17 @@ template <typename Window> struct Controls {
     }
 };
 
-class Forms : public FleetFixture {
+class Forms : public testing_engine::ConnectedFixture {
 protected:
-    std::unique_ptr<engine::Connection> connection;
     engine::Query rows;
     void SetUp() override {
-        FleetFixture::SetUp();
-        connection = std::make_unique<engine::Connection>("data_base");
-        connection->attach(db);
+        ConnectedFixture::SetUp();
         rows.setSql("select 1 a, 2 b, 3 c from dual");
         rows.open();
     }
     void TearDown() override {
         rows.close();
-        connection.reset();
-        FleetFixture::TearDown();
+        ConnectedFixture::TearDown();
     }
 };
 

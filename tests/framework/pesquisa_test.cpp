@@ -1,7 +1,7 @@
 #include "../database/fixture.hpp"
+#include "../engine/engine_fixture.hpp"
 #include "scripted.hpp"
 
-#include <engine/connection.hpp>
 #include <framework/dialogs.hpp>
 #include <framework/pesquisaglobal.hpp>
 
@@ -21,17 +21,14 @@ const char* kMotives = "SELECT DESCRICAO \"Descrição\", CODIGO_MOTIVO \"Códig
                        "  FROM TRIVO_FRO.MOTIVO_RETIRADA_PNEU \n"
                        " WHERE DESCRICAO like :wordsearch ";
 
-class SearchDialog : public FleetFixture {
+class SearchDialog : public testing_engine::ConnectedFixture {
 protected:
-    std::unique_ptr<engine::Connection> connection;
     testing_windows::ScriptedDialogs scripted;
     ScriptedDialogService* dialogs = scripted.service;
     std::unique_ptr<TF_PesquisaGlobal> dialog;
 
     void SetUp() override {
-        FleetFixture::SetUp();
-        connection = std::make_unique<engine::Connection>("data_base");
-        connection->attach(db);
+        ConnectedFixture::SetUp();
         sql(db, "INSERT INTO TRIVO_FRO.MOTIVO_RETIRADA_PNEU VALUES (1, 'DESGASTE'), (2, 'AVARIA'), (3, 'RODIZIO "
                 "DESGASTADO'), (4, 'desgaste leve'), (5, NULL)");
         dialog = std::make_unique<TF_PesquisaGlobal>();
@@ -42,8 +39,7 @@ protected:
     }
     void TearDown() override {
         dialog.reset();
-        connection.reset();
-        FleetFixture::TearDown();
+        ConnectedFixture::TearDown();
     }
     QStringList listed() {
         QStringList out;

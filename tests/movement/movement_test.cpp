@@ -1,9 +1,9 @@
 // The movement screen and its dialogs driven through their handlers, with the dialogs answered by a script,
 // on a small fleet; the database is checked afterwards.
 #include "../database/fixture.hpp"
+#include "../engine/engine_fixture.hpp"
 #include "../framework/scripted.hpp"
 
-#include <engine/connection.hpp>
 #include <framework/dialogs.hpp>
 #include <framework/guard.hpp>
 #include <movement/contacorrente.hpp>
@@ -28,9 +28,8 @@ namespace {
 // Equipment 10 (positions 1 to 3) and 11. Tire 1 mounted on 10 at 1; tire 2 scrapped but still recorded at
 // 10 position 2 (legacy); tire 6 mounted on 10 at 3 but away at a retreader; tires 3 (stock), 4 (a location
 // that forbids mounting) and 5 (away at a retreader) available.
-class MovementScreen : public FleetFixture {
+class MovementScreen : public testing_engine::ConnectedFixture {
 protected:
-    std::unique_ptr<engine::Connection> connection;
     testing_windows::ScriptedDialogs scripted;
     ScriptedDialogService* dialogs = scripted.service;
     testing_windows::CollectedErrors collected;
@@ -39,7 +38,7 @@ protected:
     std::map<QString, std::function<int(QDialog&)>> windows; // what the user does in each window, by name
 
     void SetUp() override {
-        FleetFixture::SetUp();
+        ConnectedFixture::SetUp();
         sql(db, R"(
             INSERT INTO TRIVO_FRO.POSICAO VALUES (3, 'Traseiro esquerdo', 'TE', 2, 1);
             INSERT INTO TRIVO_FRO.LOCALIZACAO VALUES (5, 'Aguardando garantia', 1);
@@ -64,8 +63,6 @@ protected:
         sql(db, "INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (5, '2024-04-01 00:00:00'), "
                 "(6, '2024-04-01 00:00:00')");
 
-        connection = std::make_unique<engine::Connection>("data_base");
-        connection->attach(db);
         dialogs->onModal = [this](QDialog& w) {
             auto it = windows.find(w.objectName());
             return it == windows.end() ? int(framework::mrCancel) : it->second(w);
@@ -77,8 +74,7 @@ protected:
     }
     void TearDown() override {
         screen.reset();
-        connection.reset();
-        FleetFixture::TearDown();
+        ConnectedFixture::TearDown();
     }
 
     QStringList listed(engine::Query& q) {

@@ -5,7 +5,6 @@
 
 #include "ui_Tf_Movimentacao_Pneus.h"
 
-#include <fleetdb/schema.hpp>
 #include <framework/dialogs.hpp>
 #include <framework/guard.hpp>
 
@@ -108,14 +107,7 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     // The tables other windows use through the screen.
     TB_Marca.setTableName("TRIVO_FRO.MARCA");
     TB_Modelo.setTableName("TRIVO_FRO.MODELO");
-    TB_Equipamento.setTableName("TRIVO_FRO.EQUIPAMENTO");
-    for (const auto& c : fleetdb::findTable("TRIVO_FRO", "EQUIPAMENTO")->columns) {
-        const auto type = c.type == fleetdb::ColumnType::Text ? engine::FieldType::String
-                          : c.type == fleetdb::ColumnType::DateTime ? engine::FieldType::DateTime
-                                                                    : engine::FieldType::Float;
-        engine::Field* f = TB_Equipamento.addField(QString::fromStdString(c.name), type, c.size);
-        f->setRequired(c.notNull);
-    }
+    TB_Equipamento.setTableName("TRIVO_FRO.EQUIPAMENTO"); // its columns are the table's, found on opening
     TB_Equipamento.addLookupField("MARCA", engine::FieldType::String, 30, &TB_Marca, "CODIGO_MARCA", "CODIGO_MARCA", "DESCRICAO")
         ->setDisplayLabel("Marca");
     TB_Equipamento.addLookupField("MODELO", engine::FieldType::String, 30, &TB_Modelo, "CODIGO_MODELO", "CODIGO_MODELO", "DESCRICAO")

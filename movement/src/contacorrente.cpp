@@ -214,7 +214,6 @@ void Tf_Conta_Corrente_Pneu::startMovement() {
     TB_Conta_Corrente_Pneu.fieldByName("CODIGO_EQUIPAMENTO")->setValue(screen_->CodigoEquipamento);
     TB_Conta_Corrente_Pneu.fieldByName("CODIGO_POSICAO")->setValue(screen_->CodigoPosicao);
     TB_Conta_Corrente_Pneu.fieldByName("CODIGO_PNEU")->setValue(screen_->CodigoPneu);
-    for (framework::DBLookupComboBox* combo : findChildren<framework::DBLookupComboBox*>()) combo->link.refresh();
 }
 
 void Tf_Conta_Corrente_Pneu::CheckBox1Click() {

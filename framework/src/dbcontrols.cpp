@@ -152,13 +152,11 @@ void DBMemo::focusOutEvent(QFocusEvent* event) {
 // --- DBLookupComboBox ----------------------------------------------------------------------------------------------
 
 DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent) {
-    connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+    onEvent(this, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
         if (filling_ || index < 0) return;
-        guarded(this, [this, index] {
-            engine::Field* f = link.field();
-            if (!f || !link.beginEdit()) return;
-            f->setValue(itemData(index));
-        });
+        engine::Field* f = link.field();
+        if (!f || !link.beginEdit()) return;
+        f->setValue(itemData(index));
     });
 }
 
@@ -228,12 +226,10 @@ DBRadioGroup::DBRadioGroup(const QStringList& items, const QStringList& values, 
         group_->addButton(b, i);
         layout->addWidget(b);
     }
-    connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
-        guarded(this, [this, id] {
-            engine::Field* f = link.field();
-            if (!f || !link.beginEdit()) return;
-            f->setValue(values_.value(id));
-        });
+    onEvent(group_, &QButtonGroup::idClicked, this, [this](int id) {
+        engine::Field* f = link.field();
+        if (!f || !link.beginEdit()) return;
+        f->setValue(values_.value(id));
     });
 }
 
@@ -297,10 +293,8 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent) {
         b->setText(text);
         b->setToolTip(tip);
         layout->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, action] {
-            guarded(this, [this, action] {
-                if (source_ && source_->dataSet()) action(*source_->dataSet());
-            });
+        onEvent(b, &QToolButton::clicked, this, [this, action] {
+            if (source_ && source_->dataSet()) action(*source_->dataSet());
         });
         return b;
     };
@@ -349,7 +343,7 @@ wwDBLookupComboDlg::wwDBLookupComboDlg(QWidget* parent) : QWidget(parent) {
     button->setText("...");
     layout->addWidget(edit);
     layout->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [this] { guarded(this, [this] { pick(); }); });
+    onEvent(button, &QToolButton::clicked, this, [this] { pick(); });
 }
 
 void wwDBLookupComboDlg::setLookup(engine::DataSet* table, const QString& keyField, QVector<engine::GridColumn> columns) {

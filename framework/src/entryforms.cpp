@@ -22,10 +22,6 @@ void addDivider(QToolBar* bar, const char* name) {
     bar->addWidget(d);
 }
 
-void onClick(QToolButton* b, QWidget* window, std::function<void()> handler) {
-    QObject::connect(b, &QToolButton::clicked, window, [window, handler] { guarded(window, handler); });
-}
-
 bool editing(const engine::DataSet* d) {
     return d && (d->state() == engine::DataSetState::Edit || d->state() == engine::DataSetState::Insert);
 }
@@ -85,11 +81,11 @@ TF_Entry_Form::TF_Entry_Form(QWidget* parent) : BaseWindow(parent) {
     addDivider(ToolBar1, "ToolButton6");
     B_Sair = toolButton(ToolBar1, "B_Sair", "&Sair", "Sair do programa", size);
 
-    onClick(B_Sair, this, [this] { B_SairClick(); });
-    onClick(B_Grava, this, [this] { B_GravaClick(); });
-    onClick(B_Altera, this, [this] { B_AlteraClick(); });
-    onClick(B_Novo, this, [this] { B_NovoClick(); });
-    onClick(B_Exclui, this, [this] { B_ExcluiClick(); });
+    onEvent(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(); });
+    onEvent(B_Grava, &QToolButton::clicked, this, [this] { B_GravaClick(); });
+    onEvent(B_Altera, &QToolButton::clicked, this, [this] { B_AlteraClick(); });
+    onEvent(B_Novo, &QToolButton::clicked, this, [this] { B_NovoClick(); });
+    onEvent(B_Exclui, &QToolButton::clicked, this, [this] { B_ExcluiClick(); });
     new EnterAsTab(this, true, false); // key preview off
     new FormEvents(this, [] {}, [this] { FormActivate(); });
 }
@@ -168,12 +164,12 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : BaseWindow(parent) {
     Grava1 = menuAction(PopupMenu1, this, "Grava1", "&Grava", {QKeySequence(Qt::CTRL | Qt::Key_S)});
     PopupMenu1->addSeparator();
     Sair1 = menuAction(PopupMenu1, this, "Sair1", "&Sair", {QKeySequence(Qt::Key_Escape)});
-    onClick(B_Novo, this, [this] { B_NovoClick(); });
-    onClick(B_Grava, this, [this] { B_GravaClick(); });
-    onClick(B_Sair, this, [this] { B_SairClick(); });
-    connect(Novo1, &QAction::triggered, this, [this] { guarded(this, [this] { if (B_Novo->isEnabled()) B_Novo->click(); }); });
-    connect(Grava1, &QAction::triggered, this, [this] { guarded(this, [this] { if (B_Grava->isEnabled()) B_Grava->click(); }); });
-    connect(Sair1, &QAction::triggered, this, [this] { guarded(this, [this] { B_Sair->click(); }); });
+    onEvent(B_Novo, &QToolButton::clicked, this, [this] { B_NovoClick(); });
+    onEvent(B_Grava, &QToolButton::clicked, this, [this] { B_GravaClick(); });
+    onEvent(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(); });
+    onEvent(Novo1, &QAction::triggered, this, [this] { if (B_Novo->isEnabled()) B_Novo->click(); });
+    onEvent(Grava1, &QAction::triggered, this, [this] { if (B_Grava->isEnabled()) B_Grava->click(); });
+    onEvent(Sair1, &QAction::triggered, this, [this] { B_Sair->click(); });
     new EnterAsTab(this, true, true);
 }
 
@@ -296,8 +292,8 @@ TFilter::TFilter(QWidget* parent) : BaseWindow(parent) {
     frame_->addWidget(ToolBar1);
     B_OK = toolButton(ToolBar1, "B_OK", "&OK", {}, QSize(76, 25));
     B_Cancela = toolButton(ToolBar1, "B_Cancela", "&Cancela", {}, QSize(76, 25));
-    onClick(B_OK, this, [this] { B_OKClick(); });
-    onClick(B_Cancela, this, [this] { B_CancelaClick(); });
+    onEvent(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(); });
+    onEvent(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(); });
     new EnterAsTab(this, false, false); // key preview off
 }
 

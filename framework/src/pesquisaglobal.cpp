@@ -107,14 +107,14 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent), ui_(new
     OK1 = menuAction(PopupMenu1, this, "OK1", "OK", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     Cancela1 = menuAction(PopupMenu1, this, "Cancela1", "Cancela", {QKeySequence(Qt::Key_Escape)});
 
-    connect(B_Pesquisa, &QToolButton::clicked, this, [this] { guarded(this, [this] { B_PesquisaClick(); }); });
-    connect(B_OK, &QToolButton::clicked, this, [this] { guarded(this, [this] { B_OKClick(); }); });
-    connect(B_Cancela, &QToolButton::clicked, this, [this] { guarded(this, [this] { B_CancelaClick(); }); });
-    connect(Pesquisar1, &QAction::triggered, this, [this] { guarded(this, [this] { B_Pesquisa->click(); }); });
-    connect(OK1, &QAction::triggered, this, [this] { guarded(this, [this] { B_OK->click(); }); });
-    connect(Cancela1, &QAction::triggered, this, [this] { guarded(this, [this] { B_Cancela->click(); }); });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { guarded(this, [this] { DBGrid1DblClick(); }); });
-    connect(DBGrid1, &DataGrid::titleClicked, this, [this](int c) { guarded(this, [this, c] { DBGrid1TitleClick(c); }); });
+    onEvent(B_Pesquisa, &QToolButton::clicked, this, [this] { B_PesquisaClick(); });
+    onEvent(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(); });
+    onEvent(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(); });
+    onEvent(Pesquisar1, &QAction::triggered, this, [this] { B_Pesquisa->click(); });
+    onEvent(OK1, &QAction::triggered, this, [this] { B_OK->click(); });
+    onEvent(Cancela1, &QAction::triggered, this, [this] { B_Cancela->click(); });
+    onEvent(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    onEvent(DBGrid1, &DataGrid::titleClicked, this, [this](int c) { DBGrid1TitleClick(c); });
 }
 
 TF_PesquisaGlobal::~TF_PesquisaGlobal() { delete ui_; }

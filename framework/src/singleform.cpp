@@ -137,7 +137,7 @@ namespace {
 QAction* exitMenu(QWidget* window, QMenu*& menu, QToolButton* exitButton) {
     menu = popupMenu(window, "PopupMenu3", {window});
     QAction* sair = menuAction(menu, window, "Sair1", "&Sair", {QKeySequence(Qt::Key_Escape)});
-    QObject::connect(sair, &QAction::triggered, window, [window, exitButton] { guarded(window, [exitButton] { exitButton->click(); }); });
+    onEvent(sair, &QAction::triggered, window, [exitButton] { exitButton->click(); });
     return sair;
 }
 
@@ -214,7 +214,7 @@ TF_Single_Form::TF_Single_Form(QWidget* parent) : TF_Global_Form(parent) {
     frame_->insertWidget(0, L_Titulo);
 
     B_Sair = toolButton(ToolBar1, "B_Sair", "&Sair", "Sair do programa", QSize(67, 26));
-    connect(B_Sair, &QToolButton::clicked, this, [this] { guarded(this, [this] { B_SairClick(); }); });
+    onEvent(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(); });
     Sair1 = exitMenu(this, PopupMenu3, B_Sair);
     new EnterAsTab(this, false);
 }
@@ -295,7 +295,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
     B_Sair = toolButton(ToolBar1, "B_Sair", "&Sair", "Fechar a tela", QSize(65, 26));
     B_Sair->setStyleSheet("QToolButton { font-weight: bold; color: navy; }");
     B_Sair->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    connect(B_Sair, &QToolButton::clicked, this, [this] { guarded(this, [this] { B_SairClick(); }); });
+    onEvent(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(); });
     Sair1 = exitMenu(this, PopupMenu3, B_Sair);
     new EnterAsTab(this, true);
 }
@@ -310,7 +310,7 @@ TDetail_Form::TDetail_Form(QWidget* parent) : BaseWindow(parent) {
     ToolBar1 = bottomToolBar(this, 29);
     B_OK = toolButton(ToolBar1, "B_OK", "&OK", "Cria um novo registro", QSize(67, 25));
     B_Exclui = toolButton(ToolBar1, "B_Exclui", "&Cancela", "Exclui o registro corrente", QSize(67, 25));
-    connect(B_Exclui, &QToolButton::clicked, this, [this] { guarded(this, [this] { B_ExcluiClick(); }); });
+    onEvent(B_Exclui, &QToolButton::clicked, this, [this] { B_ExcluiClick(); });
     frame_->addWidget(ToolBar1);
 }
 

@@ -43,7 +43,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     divider->setFixedWidth(8);
     ToolBar1->addWidget(divider);
     B_Imprime = framework::addToolButton(ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório");
-    connect(B_Imprime, &QToolButton::clicked, this, [this] { framework::guarded(this, [this] { B_ImprimeClick(); }); });
+    framework::onEvent(B_Imprime, &QToolButton::clicked, this, [this] { B_ImprimeClick(); });
 
     Q_Inconsistencia.setDatabaseName("Data_Base");
     Q_Inconsistencia.setSql(kStatement);

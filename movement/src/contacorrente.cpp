@@ -64,9 +64,9 @@ Tf_Conta_Corrente_Pneu::Tf_Conta_Corrente_Pneu(Tf_Movimentacao_Pneus* screen)
     B_Sair->setText("&Ok");
     B_Sair->setToolTip("Cancelar e efetuar a movimentação");
     SpeedButton1 = framework::addToolButton(ToolBar1, "SpeedButton1", "&Cancela", "Cancelar e não fazer a movimentação");
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { framework::guarded(this, [this] { SpeedButton1Click(); }); });
-    connect(CheckBox1, &QCheckBox::clicked, this, [this] { framework::guarded(this, [this] { CheckBox1Click(); }); });
-    connect(CheckBox2, &QCheckBox::clicked, this, [this] { framework::guarded(this, [this] { CheckBox2Click(); }); });
+    framework::onEvent(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    framework::onEvent(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    framework::onEvent(CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
 
     // The datasets.
     codeTable(TB_Causa, "TRIVO_FRO.CAUSA_RETIRADA_PNEU", "CODIGO_CAUSA");

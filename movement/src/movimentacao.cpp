@@ -139,9 +139,9 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     watchGrid(wwDBGrid1, [this] { wwDBGrid1Event(); });
     watchGrid(wwDBGrid2, [this] { wwDBGrid2Event(); });
     watchGrid(wwDBGrid3, [this] { wwDBGrid3Event(); });
-    connect(wwDBGrid3, &QAbstractItemView::doubleClicked, this, [this] { framework::guarded(this, [this] { wwDBGrid3DblClick(); }); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { framework::guarded(this, [this] { SpeedButton1Click(); }); });
-    connect(B_Sucatear, &QToolButton::clicked, this, [this] { framework::guarded(this, [this] { B_SucatearClick(); }); });
+    framework::onEvent(wwDBGrid3, &QAbstractItemView::doubleClicked, this, [this] { wwDBGrid3DblClick(); });
+    framework::onEvent(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    framework::onEvent(B_Sucatear, &QToolButton::clicked, this, [this] { B_SucatearClick(); });
     created();
 }
 

@@ -52,8 +52,8 @@ TF_Posicao_Movimentacao_Pneus::TF_Posicao_Movimentacao_Pneus(Tf_Movimentacao_Pne
     B_Sair->setText("&Ok");
     B_Sair->setToolTip("Confirma a posição");
     SpeedButton1 = framework::addToolButton(ToolBar1, "SpeedButton1", "&Cancela", "Cancela e não faz a montagem do pneu.");
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { framework::guarded(this, [this] { SpeedButton1Click(); }); });
-    connect(edCodigo, &framework::NumericEdit::exited, this, [this] { framework::guarded(this, [this] { edCodigoExit(); }); });
+    framework::onEvent(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    framework::onEvent(edCodigo, &framework::NumericEdit::exited, this, [this] { edCodigoExit(); });
     screen_->Confirmado = 0; // only "&Ok" confirms; the close box leaves 0
     created();
 }

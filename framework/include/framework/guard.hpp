@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <concepts>
 #include <exception>
 #include <functional>
 
@@ -28,6 +29,16 @@ template <typename F> void guarded(QObject* sender, F&& handler) {
     } catch (...) {
         handleError(sender, "Erro desconhecido");
     }
+}
+
+// Connects a signal to an event handler of `receiver` that runs in the guard, with the signal's arguments.
+template <typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection onEvent(Sender* sender, Signal signal, QObject* receiver, Handler handler) {
+    // The handler takes as many of the signal's arguments as it declares, as with a plain connection.
+    return QObject::connect(sender, signal, receiver,
+                            [receiver, handler = std::move(handler)](auto... args)
+                                requires std::invocable<const Handler&, decltype(args)...>
+                            { guarded(receiver, [&] { handler(args...); }); });
 }
 
 } // namespace framework

@@ -1,4 +1,5 @@
 #include "fixture.hpp"
+#include "module_statements.hpp"
 
 #include "fleetdb/schema.hpp"
 
@@ -27,14 +28,7 @@ TEST_F(SchemaTest, EveryDeclaredColumnExists) {
 TEST_F(SchemaTest, TripColumnsBelongOnlyToTheExpenseTable) {
     // The per-position distance query names these columns without a table prefix over both tables.
     trip("2024-01-10 10:00:00", 250);
-    fleetdb::Statement q(db, R"(select Posicao.Atualiza_Km
-       , SUM(Km_Final - Km_Inicial) Total_Km
-    from Trivo_Fro.Lancamento_Despesa
-         , Trivo_fro.Posicao
-   where Posicao.Codigo_Posicao = :Cod_Posicao
-     and Codigo_Equipamento = :Cod_Equipamento
-     and Data_Viagem between :Data_Montagem and :Data_Desmontagem
-Group by Posicao.Atualiza_Km)");
+    fleetdb::Statement q(db, module_sql::kHistoryDistance);
     q.bind(1, 1).bind(2, 10).bind(3, "2024-01-01 00:00:00").bind(4, "2024-02-01 00:00:00");
     ASSERT_TRUE(q.step());
     EXPECT_EQ(q.integer(0), 1);

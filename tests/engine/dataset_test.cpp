@@ -1,6 +1,7 @@
 #include "engine_fixture.hpp"
 
 #include "../database/module_statements.hpp"
+#include "movement_records.hpp"
 
 #include <engine/gridmodel.hpp>
 
@@ -362,13 +363,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         move(1, "M", "2024-03-01 08:00:00");
-        movements.setSql(module_sql::kMovementRecords);
-        movements.setCachedUpdates(true);
-        movements.setUpdateObject(&update);
-        movements.paramByName("PNEU").setAsFloat(1);
-        movements.paramByName("EQUIPAMENTO").setAsFloat(10);
-        movements.paramByName("POSICAO").setAsFloat(1);
-        movements.open();
+        openMovementRecords(movements, update);
     }
 };
 

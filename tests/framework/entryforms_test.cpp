@@ -1,6 +1,7 @@
 #include "../database/fixture.hpp"
 #include "../engine/engine_fixture.hpp"
 #include "../database/module_statements.hpp"
+#include "../engine/movement_records.hpp"
 #include "scripted.hpp"
 
 #include <engine/dataset.hpp>
@@ -64,13 +65,7 @@ protected:
         EntryForms::SetUp();
         addTire(1);
         move(1, "M", "2024-03-01 08:00:00");
-        movements.setSql(module_sql::kMovementRecords);
-        movements.setCachedUpdates(true);
-        movements.setUpdateObject(&update);
-        movements.paramByName("PNEU").setAsFloat(1);
-        movements.paramByName("EQUIPAMENTO").setAsFloat(10);
-        movements.paramByName("POSICAO").setAsFloat(1);
-        movements.open();
+        testing_engine::openMovementRecords(movements, update);
         window = std::make_unique<TF_DetailGrid2>();
         auto* content = new QWidget(window.get());
         auto* layout = new QVBoxLayout(content);

@@ -77,13 +77,17 @@ struct FleetFixture : ::testing::Test {
             INSERT INTO TRIVO_FRO.POSICAO VALUES (1, 'Dianteiro esquerdo', 'DE', 1, 1), (2, 'Estepe', 'EST', 0, 0);
             INSERT INTO TRIVO_FRO.MARCA VALUES (1, 'VOLVO');
             INSERT INTO TRIVO_FRO.MODELO VALUES (1, 'FH 540');
-            INSERT INTO TRIVO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, CODIGO_MARCA, CODIGO_MODELO,
-                CODIGO_GRUPO, CODIGO_DENOMINACAO, CODIGO_TIPO, CODIGO_PROPRIETARIO, CONDICAO_EQUIPAMENTO,
-                ATIVO_INATIVO, CODIGO_COR, CODIGO_MATERIAL, CODIGO_OBJETO_CUSTO)
-              VALUES (10, 'ABC1D23', 1, 1, 1, 1, 1, 1, 'P', 'A', 1, 1, 1);
         )");
+        addEquipment(10, "ABC1D23");
     }
 
+    // Active equipment with every code 1 (brand VOLVO, model FH 540) in condition 'P'.
+    void addEquipment(int code, const char* plate) {
+        sql(db, "INSERT INTO TRIVO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, CODIGO_MARCA, CODIGO_MODELO, "
+                "CODIGO_GRUPO, CODIGO_DENOMINACAO, CODIGO_TIPO, CODIGO_PROPRIETARIO, CONDICAO_EQUIPAMENTO, "
+                "ATIVO_INATIVO, CODIGO_COR, CODIGO_MATERIAL, CODIGO_OBJETO_CUSTO) VALUES (" +
+                    std::to_string(code) + ", " + fleetdb::quoteLiteral(plate) + ", 1, 1, 1, 1, 1, 1, 'P', 'A', 1, 1, 1)");
+    }
     void addTire(int code, int currentLife = 1, const char* serial = "SER1") {
         sql(db, "INSERT INTO TRIVO_FRO.PNEU (CODIGO_PNEU, CODIGO_CATEGORIA, CODIGO_MEDIDA, CODIGO_TIPO, CODIGO_MARCA, "
                 "NR_SERIE, NR_VIDA_ATUAL, SULCO_MINIMO, NOVO_USADO, CODIGO_LOCALIZACAO) VALUES (" +

@@ -45,11 +45,8 @@ protected:
             INSERT INTO TRIVO_FRO.MOTIVO_RETIRADA_PNEU VALUES (1, 'DESGASTE');
             INSERT INTO TRIVO_FRO.CAUSA_RETIRADA_PNEU VALUES (4, 'CORTE');
             INSERT INTO TRIVO_FRO.SUCATEAMENTO_PNEU VALUES (4, 'CORTE LATERAL');
-            INSERT INTO TRIVO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, CODIGO_MARCA, CODIGO_MODELO,
-                CODIGO_GRUPO, CODIGO_DENOMINACAO, CODIGO_TIPO, CODIGO_PROPRIETARIO, CONDICAO_EQUIPAMENTO,
-                ATIVO_INATIVO, CODIGO_COR, CODIGO_MATERIAL, CODIGO_OBJETO_CUSTO)
-              VALUES (11, 'XYZ9A99', 1, 1, 1, 1, 1, 1, 'P', 'A', 1, 1, 1);
         )");
+        addEquipment(11, "XYZ9A99");
         for (int t = 1; t <= 6; ++t) {
             addTire(t, 1, ("S" + std::to_string(t)).c_str());
             addLife(t, 1, "2024-01-01 00:00:00");

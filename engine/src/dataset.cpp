@@ -176,7 +176,7 @@ QString Field::textFor(const QVariant& v) const {
     case FieldType::DateTime:
         return displayFormat_.isEmpty() ? formatDateTimePlain(v.toDateTime()) : formatDateTime(v.toDateTime(), displayFormat_);
     case FieldType::Date:
-        return formatDateTime(v.toDateTime(), displayFormat_.isEmpty() ? "dd/mm/yyyy" : displayFormat_);
+        return formatDateTime(v.toDateTime(), displayFormat_.isEmpty() ? shortDateFormat() : displayFormat_);
     default:
         return v.toString();
     }

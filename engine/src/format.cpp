@@ -125,25 +125,86 @@ QString formatDateTime(const QDateTime& value, const QString& picture) {
     return out;
 }
 
+namespace {
+
+QString& shortDate() {
+    static QString picture = "dd/mm/yyyy";
+    return picture;
+}
+
+// How text in the short date format is read: a pattern with one group per part, and which group is which.
+struct DateReader {
+    QString picture;
+    QRegularExpression pattern;
+    int day = 0, month = 0, year = 0, time = 0;
+};
+
+const DateReader& dateReader() {
+    static DateReader reader;
+    if (reader.picture == shortDate() && reader.pattern.isValid() && reader.day) return reader;
+    reader = DateReader{shortDate(), {}, 0, 0, 0, 0};
+    QString re = "^";
+    int group = 0;
+    const QString p = shortDate().toLower();
+    for (int i = 0; i < p.size();) {
+        auto run = [&](QChar c) {
+            int n = 0;
+            while (i + n < p.size() && p[i + n] == c) ++n;
+            return n;
+        };
+        const QChar c = p[i];
+        if (c == 'd' || c == 'm' || c == 'y') {
+            const int n = run(c);
+            re += c == 'y' ? R"((\d{4}|\d{2}))" : R"((\d{1,2}))";
+            (c == 'd' ? reader.day : c == 'm' ? reader.month : reader.year) = ++group;
+            i += n;
+        } else {
+            re += QRegularExpression::escape(QString(c));
+            ++i;
+        }
+    }
+    re += R"((?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?$)";
+    reader.time = ++group;
+    reader.pattern = QRegularExpression(re);
+    return reader;
+}
+
+} // namespace
+
+void setShortDateFormat(const QString& picture) { shortDate() = picture; }
+
+QString shortDateFormat() { return shortDate(); }
+
+QString shortDateInputMask(bool withTime) {
+    // Each letter of the picture takes a digit; everything else stands as typed (escaped where the mask
+    // language would read it as a rule).
+    static const QString rules = "AaNnXx90Dd#HhBb><![]{}\\";
+    QString mask;
+    for (const QChar c : shortDate() + (withTime ? " hh:nn:ss" : "")) {
+        if (c.isLetter()) mask += '9';
+        else mask += rules.contains(c) ? QString("\\") + c : QString(c);
+    }
+    return mask + ";_";
+}
+
 QString formatDateTimePlain(const QDateTime& value) {
     if (!value.isValid()) return {};
-    if (value.time() == QTime(0, 0)) return formatDateTime(value, "dd/mm/yyyy");
-    return formatDateTime(value, "dd/mm/yyyy hh:nn:ss");
+    if (value.time() == QTime(0, 0)) return formatDateTime(value, shortDate());
+    return formatDateTime(value, shortDate() + " hh:nn:ss");
 }
 
 std::optional<QDateTime> parseDateTime(const QString& raw) {
     const QString text = raw.trimmed();
     if (text.isEmpty()) return std::nullopt;
-    static const QRegularExpression pattern(
-        R"(^(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?$)");
-    const auto m = pattern.match(text);
+    const DateReader& r = dateReader();
+    const auto m = r.pattern.match(text);
     if (m.hasMatch()) {
-        int year = m.captured(3).toInt();
-        if (m.captured(3).size() == 2) year += 2000;
-        const QDate date(year, m.captured(2).toInt(), m.captured(1).toInt());
-        const QTime time(m.captured(4).isEmpty() ? 0 : m.captured(4).toInt(),
-                         m.captured(5).isEmpty() ? 0 : m.captured(5).toInt(),
-                         m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
+        int year = m.captured(r.year).toInt();
+        if (m.captured(r.year).size() == 2) year += 2000;
+        const QDate date(year, m.captured(r.month).toInt(), m.captured(r.day).toInt());
+        const QTime time(m.captured(r.time).isEmpty() ? 0 : m.captured(r.time).toInt(),
+                         m.captured(r.time + 1).isEmpty() ? 0 : m.captured(r.time + 1).toInt(),
+                         m.captured(r.time + 2).isEmpty() ? 0 : m.captured(r.time + 2).toInt());
         if (date.isValid() && time.isValid()) return QDateTime(date, time);
     }
     throw EngineError(QString("'%1' não é uma data válida").arg(raw));

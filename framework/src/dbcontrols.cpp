@@ -213,9 +213,9 @@ void DBLookupComboBox::hidePopup() {
 // --- Date edit, radio group, numeric edit ----------------------------------------------------------------------------
 
 DBDateTimeEdit::DBDateTimeEdit(QWidget* parent, bool withTime) : DBEdit(parent) {
-    setInputMask(withTime ? "99/99/9999 99:99:99;_" : "99/99/9999;_");
+    setInputMask(engine::shortDateInputMask(withTime));
     // The whole date and time stay readable whatever column the layout gives the control.
-    setMinimumWidth(fontMetrics().horizontalAdvance(withTime ? "00/00/0000 00:00:00" : "00/00/0000") + 16);
+    setMinimumWidth(fontMetrics().horizontalAdvance(inputMask().section(';', 0, 0).remove('\\').replace('9', '0')) + 16);
 }
 
 DBRadioGroup::DBRadioGroup(const QStringList& items, const QStringList& values, QWidget* parent)

@@ -66,8 +66,8 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate() {
     bool ok = false;
     const double company = EmpresaPadrao().toString().toDouble(&ok);
     companyLine = ok ? NomeEmpresa(company) : QString();
-    const QString first = engine::formatDateTime(DataServidor(), "dd/mm/yyyy");
-    const QString second = engine::formatDateTime(DataServidor(), "dd/mm/yyyy");
+    const QString first = engine::formatDateTime(DataServidor(), engine::shortDateFormat());
+    const QString second = engine::formatDateTime(DataServidor(), engine::shortDateFormat());
     periodLine = first + " a " + second;
 }
 
@@ -128,7 +128,7 @@ int TF_ProcessarContabilizacaoInconsistencia::renderReport(QPagedPaintDevice& de
         return QRect(static_cast<int>(c.left * mm), top, static_cast<int>(c.width * mm), height);
     };
 
-    const QString printed = engine::formatDateTime(QDateTime::currentDateTime(), "dd/mm/yyyy");
+    const QString printed = engine::formatDateTime(QDateTime::currentDateTime(), engine::shortDateFormat());
     int pageNumber = 1;
     auto header = [&]() -> int {
         int y = 0;

@@ -6,15 +6,19 @@
 #include <framework/dialogs.hpp>
 #include <framework/guard.hpp>
 
+#include <engine/format.hpp>
+
 #include <QApplication>
+#include <QThread>
 
 #include <cstdio>
 
 namespace host {
 
 Module& module() {
-    static Module m;
-    return m;
+    // Never destroyed: the library's unload step still reads it after the process's static objects are gone.
+    static Module* m = new Module;
+    return *m;
 }
 
 const QStringList& syncedKeys() {
@@ -40,6 +44,7 @@ void ensureLoaded() {
         static char name[] = "movpneus";
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
+        m.ownApplication = true;
     }
     m.F_PesquisaGlobal = new framework::TF_PesquisaGlobal;
     m.lifecycle << "create F_PesquisaGlobal";
@@ -51,15 +56,25 @@ void ensureLoaded() {
     m.lifecycle << "create F_Erro";
     m.DataModule_Library = new TDataModule_Library;
     m.lifecycle << "create DataModule_Library";
-    m.shortDateFormat = "dd/mm/yyyy";
+    engine::setShortDateFormat("dd/mm/yyyy");
     m.loaded = true;
 }
 
 void resetModule() {
     Module& m = module();
     if (m.loaded && !m.released) LibExit();
-    delete m.F_Movimentacao_Pneus.data();
+    for (const auto& screen : m.screens) delete screen.data();
     m = Module{};
+}
+
+void releaseAtUnload() {
+    Module& m = module();
+    // Only while the host's own application object lives, on its thread: at the process's exit it is gone
+    // already, and an application object the module made itself goes with the toolkit it belongs to.
+    if (!qApp || m.ownApplication || QThread::currentThread() != qApp->thread()) return;
+    for (const auto& screen : m.screens) delete screen.data(); // its Enter filter on the application goes with it
+    m.screens.clear();
+    if (m.loaded && !m.released) LibExit();
 }
 
 bool clockTooFarOff(const QDateTime& server, const QDateTime& localBefore, const QDateTime& localAfter) {
@@ -131,6 +146,8 @@ extern "C" void ex_movimentacao_pneu(int32_t, bool modal) {
         host::Module& m = module();
         auto* screen = new movement::Tf_Movimentacao_Pneus;
         m.F_Movimentacao_Pneus = screen;
+        m.screens.removeAll(nullptr);
+        m.screens << screen;
         if (!modal) {
             screen->show();
             return;
@@ -171,3 +188,14 @@ extern "C" void LibExit(void) {
         m.released = true;
     });
 }
+
+namespace {
+// Unloading the library (dlclose) runs this before its code goes away; at the process's exit it finds no
+// application object and does nothing.
+__attribute__((destructor)) void unloadLibrary() {
+    try {
+        host::releaseAtUnload();
+    } catch (...) {
+    }
+}
+} // namespace

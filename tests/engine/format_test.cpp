@@ -1,3 +1,4 @@
+#include <engine/dataset.hpp>
 #include <engine/error.hpp>
 #include <engine/format.hpp>
 
@@ -63,4 +64,21 @@ TEST(Parsing, AcceptsWhatUsersTypeAndRefusesTheRest) {
     for (const char* bad : {"30/02/2024", "2024-02-01", "12/13/2024", "ontem"}) EXPECT_THROW(parseDateTime(bad), EngineError) << bad;
     EXPECT_EQ(fromDatabaseText("2024-02-29 08:05:09"), QDateTime(QDate(2024, 2, 29), QTime(8, 5, 9)));
     EXPECT_EQ(toDatabaseText(QDateTime(QDate(2024, 2, 29), QTime(8, 5, 9))).toStdString(), "2024-02-29 08:05:09");
+}
+
+// Dates go to text and back by the one short date format, wherever it is set.
+TEST(ShortDateFormat, EveryConversionFollowsIt) {
+    const QString before = shortDateFormat();
+    setShortDateFormat("mm-dd-yyyy");
+    const QDateTime t(QDate(2024, 2, 29), QTime(8, 5, 9));
+    EXPECT_EQ(formatDateTimePlain(t).toStdString(), "02-29-2024 08:05:09");
+    EXPECT_EQ(parseDateTime("02-29-2024 08:05"), QDateTime(QDate(2024, 2, 29), QTime(8, 5)));
+    EXPECT_THROW(parseDateTime("29/02/2024"), EngineError);
+    EXPECT_EQ(shortDateInputMask(false).toStdString(), "99-99-9999;_");
+    Query q; // a date field shows itself in the format too
+    Field date(&q, "D", FieldType::Date, 0, FieldKind::Data);
+    EXPECT_EQ(date.textFor(QDateTime(QDate(2024, 3, 1), QTime(0, 0))).toStdString(), "03-01-2024");
+    setShortDateFormat(before);
+    EXPECT_EQ(formatDateTimePlain(t).toStdString(), "29/02/2024 08:05:09");
+    EXPECT_EQ(shortDateInputMask(true).toStdString(), "99/99/9999 99:99:99;_");
 }

@@ -44,7 +44,30 @@ int main(int argc, char** argv) {
     exMov(0, false);
     exMov(0, false); // a second screen; the call returns while both are open
     libExit();
-    dbSync(0, db, "USER NAME=ana\n"); // after LibExit: refused cleanly, no crash
+
+    // After LibExit each call returns at once and says why on the standard error stream.
+    const auto errPath = dir / "stderr.txt";
+    std::fflush(stderr);
+    const int savedErr = ::dup(2);
+    FILE* captured = std::fopen(errPath.c_str(), "w");
+    ::dup2(::fileno(captured), 2);
+    dbSync(0, db, "USER NAME=ana\n");
+    exMov(0, true); // modal: it would wait for the user if it opened anything
+    std::fflush(stderr);
+    ::dup2(savedErr, 2);
+    ::close(savedErr);
+    std::fclose(captured);
+    std::string said;
+    if (FILE* in = std::fopen(errPath.c_str(), "r")) {
+        char buffer[512];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) said.append(buffer, n);
+        std::fclose(in);
+    }
+    expect(said == "movpneus: DBSync called after LibExit; the module must be loaded again\n"
+                   "movpneus: ex_movimentacao_pneu called after LibExit; the module must be loaded again\n",
+           "each call after LibExit is refused with its message");
+    if (!said.empty()) std::fprintf(stderr, "after LibExit the module said:\n%s", said.c_str());
     expect(sqlite3_get_autocommit(db) != 0, "the host's connection is left alone");
     fleetdb_close(db);
     std::filesystem::remove_all(dir);

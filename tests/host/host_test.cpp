@@ -4,6 +4,7 @@
 #include "../framework/scripted.hpp"
 
 #include <engine/dataset.hpp>
+#include <engine/format.hpp>
 #include <framework/dialogs.hpp>
 #include <framework/guard.hpp>
 #include <host/module.hpp>
@@ -43,12 +44,13 @@ protected:
 } // namespace
 
 TEST_F(HostTest, LoadCreatesTheGlobalObjectsInOrderAndDBSyncBindsTheConnection) {
+    engine::setShortDateFormat("yyyy-mm-dd"); // whatever was there before the module loaded
     DBSync(0, db, kFullParams);
     ASSERT_NE(qApp, nullptr); // the module made the application object its windows need
     const auto& m = host::module();
     EXPECT_EQ(m.lifecycle, (QStringList{"create F_PesquisaGlobal", "create F_PesquisaGlobal2", "create F_PesquisaGlobal5",
                                         "create F_Erro", "create DataModule_Library"}));
-    EXPECT_EQ(m.shortDateFormat, "dd/mm/yyyy");
+    EXPECT_EQ(engine::shortDateFormat(), "dd/mm/yyyy"); // set at load, read by every date conversion
     EXPECT_EQ(database1().handle(), db);
     EXPECT_EQ(database1().param("USER NAME"), "ana");
     EXPECT_EQ(database1().param("PASSWORD"), "segredo");

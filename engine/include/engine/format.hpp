@@ -22,11 +22,19 @@ QString formatNumberPlain(double value);
 // is "no value". Throws EngineError for anything else.
 std::optional<double> parseNumber(const QString& text);
 
+// The short date format, a picture of dd, mm and yyyy (or yy) with separators: every conversion of a date to
+// text and back that names no picture of its own follows it. "dd/mm/yyyy" until the module sets it.
+void setShortDateFormat(const QString& picture);
+QString shortDateFormat();
+// The input mask of an edit that takes a date in the short date format (with the time of day: "hh:nn:ss").
+QString shortDateInputMask(bool withTime);
+
 // Formats a date by a picture of dd, mm, yyyy, yy, hh, nn, ss (case-insensitive) and literal characters.
 QString formatDateTime(const QDateTime& value, const QString& picture);
-// dd/mm/yyyy, with hh:nn:ss when the time of day is not midnight.
+// The short date format, with hh:nn:ss when the time of day is not midnight.
 QString formatDateTimePlain(const QDateTime& value);
-// Reads dd/mm/yyyy with an optional hh:nn[:ss]; empty text is "no value". Throws EngineError otherwise.
+// Reads a date in the short date format with an optional hh:nn[:ss]; empty text is "no value". Throws
+// EngineError otherwise.
 std::optional<QDateTime> parseDateTime(const QString& text);
 
 // The database's date text ('YYYY-MM-DD HH:MM:SS') and back.

@@ -20,7 +20,10 @@ struct Module {
     TDataModule_Library* DataModule_Library = nullptr;
     // The screen of the latest ex_movimentacao_pneu call.
     QPointer<movement::Tf_Movimentacao_Pneus> F_Movimentacao_Pneus;
-    QString shortDateFormat;
+    // Every screen still alive: a non-modal one lives until the library is unloaded.
+    QList<QPointer<movement::Tf_Movimentacao_Pneus>> screens;
+    // The module made the application object itself (a host written without Qt).
+    bool ownApplication = false;
     bool loaded = false;
     bool released = false;
     // Creations and releases of the global objects, in order (for support and tests).
@@ -36,6 +39,10 @@ void ensureLoaded();
 // What unloading the library and loading it again does to its state (an in-process test uses this between
 // cases; the application object stays).
 void resetModule();
+
+// Removes every window and event filter of the module while the host's application object can still take
+// them, so that nothing of the library is left for the host's event loop once the library's code is unmapped.
+void releaseAtUnload();
 
 // Whether the server clock differs from the local clock by more than three hours.
 bool clockTooFarOff(const QDateTime& server, const QDateTime& localBefore, const QDateTime& localAfter);

@@ -47,10 +47,12 @@ QString TF_Erro::technicalInformation() const {
 void TF_Erro::Translate(QObject*, const QString& message) {
     try {
         if (message.contains("CTB_ONLINE")) {
-            accountingInconsistencies();
+            QString failure;
+            // A refused save must never look like nothing happened: when the inconsistencies cannot be
+            // recorded or shown, the raw text of the error is.
+            if (!accountingInconsistencies(failure)) present(message, message + "\n" + failure);
             return;
         }
-        technical_ = message;
         QString shown = message;
         try {
             engine::Query q;
@@ -62,27 +64,38 @@ void TF_Erro::Translate(QObject*, const QString& message) {
         } catch (...) {
             // Without the translation (connection lost, package missing) the raw text is shown.
         }
-        Memo1->setPlainText(shown);
-        framework::DialogService::instance().showModal(*this);
+        present(shown, message);
     } catch (...) {
         // The error window never raises a second error.
     }
 }
 
-void TF_Erro::accountingInconsistencies() {
+void TF_Erro::present(const QString& shown, const QString& technical) {
+    technical_ = technical;
+    Memo1->setPlainText(shown);
+    framework::DialogService::instance().showModal(*this);
+}
+
+bool TF_Erro::accountingInconsistencies(QString& failure) {
     auto run = [](const QString& block) {
         engine::Query q;
         q.setDatabaseName("Data_Base");
         q.sql().append(block);
         q.execSql();
     };
+    bool ok = true;
     try {
         run("BEGIN" + QString("  TRIVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;") + "END;");
         auto window = std::make_unique<TF_ProcessarContabilizacaoInconsistencia>();
+        // The window opens its list as it is created, and a failure there reaches nobody: open it here.
         window->Q_Inconsistencia.close();
         window->Q_Inconsistencia.open();
         if (!window->Q_Inconsistencia.isEmpty()) framework::DialogService::instance().showModal(*window);
+    } catch (const std::exception& e) {
+        ok = false;
+        failure = QString::fromUtf8(e.what());
     } catch (...) {
+        ok = false;
     }
     // Whatever happened above, the server's state is reset and the recorded rows go.
     try {
@@ -90,6 +103,7 @@ void TF_Erro::accountingInconsistencies() {
             "  DELETE TRIVO_FIS.INCONSISTENCIA_CONTABILIZACAO;" + "END;");
     } catch (...) {
     }
+    return ok;
 }
 
 } // namespace host

@@ -140,10 +140,10 @@ int TF_ProcessarContabilizacaoInconsistencia::renderReport(QPagedPaintDevice& de
         painter.drawLine(0, y, area.width(), y);
         y += line / 2;
         painter.drawText(QRect(0, y, area.width(), line), Qt::AlignLeft,
-                         "Empresa: " + (companyLine.isEmpty() ? QString("-") : companyLine));
+                         "Empresa: " + companyLine);
         y += line;
         painter.drawText(QRect(0, y, area.width(), line), Qt::AlignLeft,
-                         "Período: " + (periodLine.isEmpty() ? QString("-") : periodLine));
+                         "Período: " + periodLine);
         y += line + line / 2;
         painter.drawLine(0, y, area.width(), y);
         y += 2;

@@ -121,7 +121,21 @@ TEST_F(ErrorWindow, AccountingErrorsListTheInconsistenciesAndClearThem) {
     EXPECT_TRUE(dialogs->shown.empty());
 }
 
+TEST_F(ErrorWindow, AnAccountingPathThatFailsShowsTheRawText) {
+    // The server cannot record the inconsistencies: the refused save must still be seen.
+    sqlite3_create_function_v2(db, "TRIVO_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA", 0, SQLITE_UTF8, nullptr,
+                               nullptr, nullptr, nullptr, nullptr);
+    raise("ORA-20500: CTB_ONLINE conta contábil inexistente");
+    ASSERT_EQ(modalTexts.size(), 1);
+    EXPECT_EQ(modalTexts[0], "ORA-20500: CTB_ONLINE conta contábil inexistente");
+    EXPECT_TRUE(erro().technicalMessage().startsWith("ORA-20500: CTB_ONLINE conta contábil inexistente\n"));
+    EXPECT_TRUE(erro().technicalMessage().contains("GRAVA_INCONSISTENCIA", Qt::CaseInsensitive)) << erro().technicalMessage().toStdString();
+    EXPECT_EQ(dialogs->modalShowings("F_ProcessarContabilizacaoInconsistencia"), 0);
+}
+
 TEST_F(ErrorWindow, ReportPrintsWholeDescriptionsThatTheGridCuts) {
+    // The server's clock three days ahead: the period is the server's date, the issue date the computer's.
+    fleetdb::setSetting(db, fleetdb::setting::kClockOffset, std::to_string(3 * 86400));
     const QString longDescription = QString("Conta contábil inexistente para o evento. ").repeated(15).left(600);
     for (int i = 0; i < 100; ++i)
         sql(db, "INSERT INTO TRIVO_FIS.INCONSISTENCIA_CONTABILIZACAO VALUES (1, '2024-03-05 00:00:00', 'PNEU " +
@@ -145,11 +159,32 @@ TEST_F(ErrorWindow, ReportPrintsWholeDescriptionsThatTheGridCuts) {
     QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains("Relação Inconsistências Contabilização"));
     EXPECT_TRUE(printed.contains("Empresa: TRANSPORTADORA TESTE LTDA"));
-    EXPECT_TRUE(printed.contains("Período: "));
+    const QString serverDay = QDate::currentDate().addDays(3).toString("dd/MM/yyyy");
+    EXPECT_TRUE(printed.contains("Período: " + serverDay + " a " + serverDay)) << printed.left(600).toStdString();
     EXPECT_TRUE(printed.contains("Trivo - Sistemas Corporativos - RB"));
     EXPECT_TRUE(printed.contains("Pag.: 2"));
-    EXPECT_TRUE(printed.contains("Emissão: "));
+    EXPECT_TRUE(printed.contains("Emissão: " + QDate::currentDate().toString("dd/MM/yyyy")));
     // The whole description, over several lines of its column.
     QString flat = printed.simplified();
     EXPECT_TRUE(flat.contains(longDescription.simplified().right(60))) << printed.left(2000).toStdString();
+}
+
+TEST_F(ErrorWindow, AnUnknownCompanyLeavesTheReportsCompanyEmpty) {
+    sql(db, "DELETE FROM TRIVO_FIS.EMPRESA");
+    sql(db, "INSERT INTO TRIVO_FIS.INCONSISTENCIA_CONTABILIZACAO VALUES (1, '2024-03-05 00:00:00', 'PNEU 1', 'MOV', 'DOC1', 'x')");
+    host::TF_ProcessarContabilizacaoInconsistencia window;
+    EXPECT_TRUE(window.companyLine.isEmpty());
+    QTemporaryDir output;
+    const QString pdf = output.filePath("relatorio.pdf");
+    {
+        QPdfWriter writer(pdf);
+        window.renderReport(writer);
+    }
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QString companyLine = printed.section('\n', printed.left(printed.indexOf("Empresa:")).count('\n'),
+                                                printed.left(printed.indexOf("Empresa:")).count('\n'));
+    EXPECT_EQ(companyLine.trimmed(), "Empresa:") << printed.left(600).toStdString();
 }

@@ -39,7 +39,9 @@ public:
     QString technicalInformation() const;
 
 private:
-    void accountingInconsistencies();
+    // False when the accounting path itself failed (recording, listing or showing the inconsistencies).
+    bool accountingInconsistencies(QString& failure);
+    void present(const QString& shown, const QString& technical);
     Ui::TF_Erro* ui_;
     QString technical_;
 };

@@ -21,9 +21,11 @@ const Rule kRules[] = {
      "WHERE NOT EXISTS (SELECT 1 FROM TRIVO_FRO.PNEU P WHERE P.CODIGO_PNEU = PE.CODIGO_PNEU)"},
     {"SELECT CODIGO_PNEU, 'mounted in ' || COUNT(*) || ' places at once' FROM TRIVO_FRO.PNEU_EQUIPAMENTO "
      "GROUP BY CODIGO_PNEU HAVING COUNT(*) > 1"},
-    {"SELECT MIN(CODIGO_PNEU), 'shares position ' || CODIGO_POSICAO || ' of equipment ' || CODIGO_EQUIPAMENTO || "
-     "' with ' || (COUNT(*) - 1) || ' other tire(s)' FROM TRIVO_FRO.PNEU_EQUIPAMENTO "
-     "GROUP BY CODIGO_EQUIPAMENTO, CODIGO_POSICAO HAVING COUNT(*) > 1"},
+    // A scrapped tire left on a position is reported above; it does not hold the position.
+    {"SELECT MIN(PE.CODIGO_PNEU), 'shares position ' || PE.CODIGO_POSICAO || ' of equipment ' || PE.CODIGO_EQUIPAMENTO || "
+     "' with ' || (COUNT(*) - 1) || ' other tire(s)' FROM TRIVO_FRO.PNEU_EQUIPAMENTO PE LEFT JOIN TRIVO_FRO.PNEU P "
+     "ON P.CODIGO_PNEU = PE.CODIGO_PNEU WHERE P.DATA_SUCATEAMENTO IS NULL "
+     "GROUP BY PE.CODIGO_EQUIPAMENTO, PE.CODIGO_POSICAO HAVING COUNT(*) > 1"},
     {"SELECT PE.CODIGO_PNEU, 'mounted on equipment ' || PE.CODIGO_EQUIPAMENTO || ' position ' || PE.CODIGO_POSICAO "
      "|| CASE WHEN C.SEQUENCIAL IS NULL THEN ' without any movement' "
      "ELSE ' but its last movement (' || C.SEQUENCIAL || ') is ' || IFNULL(C.TIPO_MOVIMENTO, '?') || "

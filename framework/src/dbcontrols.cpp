@@ -55,6 +55,19 @@ bool FieldLink::beginEdit() const {
     return true;
 }
 
+// --- EntrySelection ------------------------------------------------------------------------------------------------
+
+void EntrySelection::focusIn(QLineEdit* edit, Qt::FocusReason reason) {
+    const bool back = leftWithWindow_ && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason);
+    leftWithWindow_ = false;
+    if (back || reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason) return;
+    edit->selectAll();
+}
+
+void EntrySelection::focusOut(Qt::FocusReason reason) {
+    leftWithWindow_ = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
 // --- DBEdit --------------------------------------------------------------------------------------------------------
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
@@ -83,6 +96,7 @@ void DBEdit::showField() {
 void DBEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     if (engine::Field* f = link.field(); f && !editing_) setText(f->editText());
+    entry_.focusIn(this, event->reason());
 }
 
 void DBEdit::updateRecord() {
@@ -100,9 +114,14 @@ void DBEdit::updateRecord() {
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    guarded(this, [this] {
+    entry_.focusOut(event->reason());
+    // The typed text reaches the field whenever the focus goes; the exit handler runs only when the user
+    // moves on within the window, not when another window (a message, a minimised window) takes the focus.
+    const Qt::FocusReason reason = event->reason();
+    const bool leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    guarded(this, [this, leaving] {
         updateRecord();
-        emit exited();
+        if (leaving) emit exited();
     });
     if (!editing_) showField();
 }
@@ -112,6 +131,7 @@ void DBEdit::focusOutEvent(QFocusEvent* event) {
 DBText::DBText(QWidget* parent) : QLabel(parent) {}
 
 DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true); // Tab leaves the memo, as it leaves every other control
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (showing_) return;
         if (maxLength_ > 0 && toPlainText().size() > maxLength_) {
@@ -203,10 +223,15 @@ void DBLookupComboBox::showField() {
 void DBLookupComboBox::showPopup() {
     fill(); // the list follows its dataset
     QComboBox::showPopup();
+    popupShown_ = true;
 }
 
 void DBLookupComboBox::hidePopup() {
     QComboBox::hidePopup();
+    // The toolkit also hides a list that never opened, whenever the combo itself is hidden (its window
+    // minimised or closed): only a list the user opened closes up.
+    if (!popupShown_) return;
+    popupShown_ = false;
     guarded(this, [this] { emit closedUp(); });
 }
 
@@ -268,10 +293,12 @@ void NumericEdit::setValue(double v) {
 void NumericEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     setText(engine::formatNumberPlain(value_));
+    entry_.focusIn(this, event->reason());
 }
 
 void NumericEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    entry_.focusOut(event->reason());
     guarded(this, [this] {
         // Text that is no number stays as typed for correction; the error says why.
         auto n = engine::parseNumber(text());
@@ -356,12 +383,16 @@ void wwDBLookupComboDlg::pick() {
     if (!table_ || !table_->active()) return;
     QDialog list(window());
     list.setObjectName("LookupPick");
-    list.setWindowTitle("Pesquisa");
+    list.setWindowTitle(caption_);
     auto* layout = new QVBoxLayout(&list);
     auto* grid = new TwwDBGrid(&list);
+    grid->setObjectName("LookupGrid");
     grid->setDataSet(table_, columns_);
+    if (maxHeight_ > 0) grid->setMaximumHeight(maxHeight_);
     layout->addWidget(grid);
+    // A double click or Enter chooses the row; Esc leaves the field as it was.
     connect(grid, &QAbstractItemView::doubleClicked, &list, [&list] { list.done(mrOk); });
+    connect(grid, &QAbstractItemView::activated, &list, [&list] { list.done(mrOk); });
     if (DialogService::instance().showModal(list) != mrOk) return;
     engine::Field* f = edit->link.field();
     if (!f || !edit->link.beginEdit()) return;

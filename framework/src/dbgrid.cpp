@@ -59,6 +59,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false); // a grid of whole rows has no cells to Tab through: Tab goes to the next control
     setItemDelegate(new CellDelegate(this));
     setHorizontalHeader(new TitleHeader(this));
     verticalHeader()->setFixedWidth(12); // the row indicator

@@ -27,6 +27,9 @@ bool FormEvents::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_) {
         switch (event->type()) {
         case QEvent::Show:
+            // A minimised window that is restored gets a spontaneous show: it is not a new showing, and what
+            // the showing started (a record under way, the lists' parameters) stays as the user left it.
+            if (event->spontaneous()) break;
             activatedSinceShown_ = false;
             guarded(window_, onShow_);
             break;
@@ -46,6 +49,7 @@ bool FormEvents::eventFilter(QObject* watched, QEvent* event) {
 QToolButton* addToolButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint) {
     auto* b = new QToolButton(bar);
     b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus); // a tool bar's buttons answer clicks and accelerators; Tab passes them by
     b->setText(caption);
     b->setToolTip(hint);
     b->setAutoRaise(true);

@@ -43,6 +43,22 @@ qint64 configLocation(const char* statement, const char* column) {
     return q.fields().front()->asInteger();
 }
 
+// Refuses a movement with a message, writing nothing; the focus goes back to the field to correct.
+[[noreturn]] void refuse(const QString& message, QWidget* field = nullptr) {
+    framework::DialogService::instance().messageDialog(message, framework::MessageKind::Error, {framework::mrOk});
+    if (field) field->setFocus();
+    framework::abortSilently();
+}
+
+bool exists(const char* statement, qint64 code) {
+    engine::Query q;
+    q.setDatabaseName("Data_Base");
+    q.setSql(statement);
+    q.paramByName("codigo").setAsInteger(code);
+    q.open();
+    return !q.isEmpty();
+}
+
 } // namespace
 
 Tf_Conta_Corrente_Pneu::Tf_Conta_Corrente_Pneu(Tf_Movimentacao_Pneus* screen)
@@ -205,8 +221,9 @@ void Tf_Conta_Corrente_Pneu::FormActivate() {
 }
 
 void Tf_Conta_Corrente_Pneu::startMovement() {
+    // The scrap reasons too: their list and description show what a scrapping may be stored with.
     for (engine::Table* table : {&TB_Marca_Pneu, &TB_Medida, &TB_Localizacao, &TB_Tipo_Pneu, &TB_Pneu, &TB_Causa, &TB_Motivo,
-                                 &TB_Conta_Corrente_Pneu})
+                                 &TB_Sucateamento, &TB_Conta_Corrente_Pneu})
         table->open();
     // A record already under way is discarded before the next one starts: it is never stored without its type.
     TB_Conta_Corrente_Pneu.cancel();
@@ -233,6 +250,12 @@ void Tf_Conta_Corrente_Pneu::mountingChoice() {
     PageControl1->setTabVisible(1, false);
     PageControl1->setTabVisible(0, true);
     screen_->TipoMovimento = "M";
+    if (screen_->currentEquipment() == 0) {
+        // The server would put the tire on "equipment 0", where no list shows it.
+        framework::DialogService::instance().messageDialog("Não há equipamento selecionado para montar o pneu.",
+                                                           framework::MessageKind::Error, {framework::mrOk});
+        framework::abortSilently();
+    }
     engine::Query& available = screen_->Q_Pneu;
     if (!available.active() || available.isEmpty()) {
         framework::DialogService::instance().messageDialog("Não há pneu disponível selecionado para montar.",
@@ -296,11 +319,45 @@ void Tf_Conta_Corrente_Pneu::causeEntered() {
     TB_Conta_Corrente_Pneu.fieldByName("CODIGO_SERVICO")->setValue(TB_Conta_Corrente_Pneu.fieldByName("CODIGO_CAUSA")->value());
 }
 
+void Tf_Conta_Corrente_Pneu::checkMovement() {
+    engine::Table& t = TB_Conta_Corrente_Pneu;
+    // Every movement names a tire, equipment and position that the fleet has: one for code 0, or for a code
+    // that does not exist, would leave the tire where no list of the module shows it.
+    const struct {
+        const char* field;
+        const char* statement;
+        QString none, missing;
+    } codes[] = {
+        {"CODIGO_PNEU", sql::kTireExists, "Não há pneu selecionado: a movimentação não foi gravada.",
+         "O pneu %1 não está cadastrado: a movimentação não foi gravada."},
+        {"CODIGO_EQUIPAMENTO", sql::kEquipmentExists, "Não há equipamento selecionado: a movimentação não foi gravada.",
+         "O equipamento %1 não está cadastrado: a movimentação não foi gravada."},
+        {"CODIGO_POSICAO", sql::kPositionExists, "Não há posição selecionada: a movimentação não foi gravada.",
+         "A posição %1 não está cadastrada: a movimentação não foi gravada."},
+    };
+    for (const auto& c : codes) {
+        const qint64 code = t.fieldByName(c.field)->asInteger();
+        if (code == 0) refuse(c.none);
+        if (!exists(c.statement, code)) refuse(c.missing.arg(code));
+    }
+    if (!scrapping()) return;
+    // A scrapped tire is listed, and can be put back, only through a scrap reason of the table.
+    QWidget* reasonEdit = control("DBEdit1");
+    engine::Field* reason = t.fieldByName("CODIGO_SERVICO");
+    if (reason->isNull())
+        refuse("Informe o código de Sucateamento: um pneu só é sucateado com um motivo de sucateamento cadastrado.", reasonEdit);
+    if (!exists(sql::kScrapReasonExists, reason->asInteger()))
+        refuse(QString("O código de Sucateamento %1 não é um motivo de sucateamento cadastrado: a movimentação não foi gravada.")
+                   .arg(reason->displayText()),
+               reasonEdit);
+}
+
 void Tf_Conta_Corrente_Pneu::storeMovement() {
     engine::Table& t = TB_Conta_Corrente_Pneu;
     const bool scrap = scrapping();
     const bool dismount = screen_->TipoMovimento == "D" && screen_->TipoDesmontagem == "D";
-    // The settings first, so that a missing one stops everything before any write.
+    // The checks and the settings first, so that a refusal stops everything before any write.
+    checkMovement();
     qint64 scrapLocation = 0;
     if (scrap) scrapLocation = configLocation(sql::kScrapLocation, "SUCATA_PNEU");
     std::vector<std::pair<QString, QVariant>> typed;
@@ -364,6 +421,7 @@ void Tf_Conta_Corrente_Pneu::B_SairClick() {
     screen_->Q_Pneu.open();
     screen_->Q_Pneu_Montado.close();
     screen_->Q_Pneu_Montado.open();
+    screen_->listsRefreshed();
 }
 
 void Tf_Conta_Corrente_Pneu::SpeedButton1Click() {

@@ -202,6 +202,12 @@ void Tf_Movimentacao_Pneus::enableForAvailable() {
     B_Desmontar->setEnabled(false);
 }
 
+void Tf_Movimentacao_Pneus::listsRefreshed() {
+    engine::Query& used = GradeAtual == 1 ? Q_Pneu_Montado : Q_Pneu;
+    if (used.active() && !used.isEmpty()) return;
+    for (QToolButton* b : {B_Sucatear, b_ficha, b_cadastro, B_Montar, B_Desmontar}) b->setEnabled(false);
+}
+
 void Tf_Movimentacao_Pneus::wwDBGrid3Event() {
     enableForAvailable();
     GradeAtual = 0;
@@ -220,6 +226,13 @@ void Tf_Movimentacao_Pneus::wwDBGrid3DblClick() {
 }
 
 void Tf_Movimentacao_Pneus::B_SucatearClick() {
+    engine::Query& list = GradeAtual == 0 ? Q_Pneu : Q_Pneu_Montado;
+    if (!list.active() || list.isEmpty()) {
+        // A scrapping of "tire 0" would be a movement for no tire.
+        framework::DialogService::instance().messageDialog("Não há pneu selecionado para sucatear.",
+                                                           framework::MessageKind::Error, {framework::mrOk});
+        return;
+    }
     TipoDesmontagem = "S";
     TipoMovimento = "D";
     if (GradeAtual == 0) {
@@ -239,7 +252,10 @@ void Tf_Movimentacao_Pneus::B_SucatearClick() {
         TipoMovimento.clear();
         throw;
     }
-    if (Confirmado == 1) refreshLists();
+    if (Confirmado == 1) {
+        refreshLists();
+        listsRefreshed();
+    }
     TipoDesmontagem.clear();
     TipoMovimento.clear();
 }

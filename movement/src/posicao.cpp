@@ -34,6 +34,8 @@ TF_Posicao_Movimentacao_Pneus::TF_Posicao_Movimentacao_Pneus(Tf_Movimentacao_Pne
                                    {{"CODIGO_POSICAO", "Código", 10, {}, true},
                                     {"DESCRICAO_POSICAO", "Posição", 30, {}, true},
                                     {"SIGLA_POSICAO", "Sigla", 4, {}, true}});
+    wwDBLookupComboDlg1->setListCaption("Seleciona Posição Pneu");
+    wwDBLookupComboDlg1->setListMaxHeight(209);
     const std::pair<framework::DBEdit*, const char*> bound[] = {
         {DBEdit1, "CODIGO_POSICAO"}, {DBEdit2, "DESCRICAO_POSICAO"}, {DBEdit3, "SIGLA_POSICAO"}, {DBEdit4, "NR_EIXO"}};
     for (auto [edit, field] : bound) {

@@ -128,4 +128,12 @@ inline constexpr const char* kOccupiedPosition = "select 1 from trivo_fro.pneu_e
                                                  "codigo_equipamento=:equipamento\n"
                                                  "   and p.codigo_pneu = e.codigo_pneu and P.Data_Sucateamento Is Null ";
 
+// The module's own checks before a movement is stored: the codes it carries are rows of the fleet, and a
+// scrapping's reason is one of the scrap reasons (a tire scrapped for anything else is in no list).
+inline constexpr const char* kTireExists = "select 1 from trivo_fro.pneu where codigo_pneu = :codigo";
+inline constexpr const char* kEquipmentExists = "select 1 from trivo_fro.equipamento where codigo_equipamento = :codigo";
+inline constexpr const char* kPositionExists = "select 1 from trivo_fro.posicao where codigo_posicao = :codigo";
+inline constexpr const char* kScrapReasonExists =
+    "select 1 from trivo_fro.sucateamento_pneu where codigo_sucateamento = :codigo";
+
 } // namespace movement::sql

@@ -56,8 +56,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
     // Types into a control and leaves it, as a user would.
+    // The user clicks into the control (after its text) and types.
     void typeAndLeave(QWidget* control, const QString& text) {
-        control->setFocus();
+        control->setFocus(Qt::MouseFocusReason);
         QTest::keyClicks(control, text);
         other->setFocus();
     }

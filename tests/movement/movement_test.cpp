@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QTest>
+#include <QLineEdit>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <map>
@@ -44,7 +46,7 @@ protected:
             INSERT INTO TRIVO_FRO.LOCALIZACAO VALUES (5, 'Aguardando garantia', 1);
             INSERT INTO TRIVO_FRO.MOTIVO_RETIRADA_PNEU VALUES (1, 'DESGASTE');
             INSERT INTO TRIVO_FRO.CAUSA_RETIRADA_PNEU VALUES (4, 'CORTE');
-            INSERT INTO TRIVO_FRO.SUCATEAMENTO_PNEU VALUES (4, 'CORTE LATERAL');
+            INSERT INTO TRIVO_FRO.SUCATEAMENTO_PNEU VALUES (7, 'CORTE LATERAL'), (8, 'RECAPAGEM RECUSADA');
         )");
         addEquipment(11, "XYZ9A99");
         for (int t = 1; t <= 6; ++t) {
@@ -54,7 +56,7 @@ protected:
         move(1, "M", "2024-02-01 08:00:00", 1);
         move(2, "M", "2024-02-01 08:00:00", 2);
         move(6, "M", "2024-02-01 08:00:00", 3);
-        sql(db, "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-03-01 00:00:00', CODIGO_SUCATEAMENTO = 4, "
+        sql(db, "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-03-01 00:00:00', CODIGO_SUCATEAMENTO = 7, "
                 "CODIGO_LOCALIZACAO = 2 WHERE CODIGO_PNEU = 2");
         sql(db, "UPDATE TRIVO_FRO.PNEU SET CODIGO_LOCALIZACAO = 5 WHERE CODIGO_PNEU = 4");
         sql(db, "INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (5, '2024-04-01 00:00:00'), "
@@ -64,6 +66,9 @@ protected:
             auto it = windows.find(w.objectName());
             return it == windows.end() ? int(framework::mrCancel) : it->second(w);
         };
+        // The fixture's own disagreements (a scrapped tire still recorded on a position, a mounted tire away
+        // at a retreader); whatever a test writes must add none.
+        for (const auto& p : fleetdb::checkConsistency(db)) planted << QString::number(p.tire) + ": " + QString::fromStdString(p.text);
         screen = std::make_unique<Tf_Movimentacao_Pneus>();
         screen->show();
         QApplication::setActiveWindow(screen.get());
@@ -71,7 +76,47 @@ protected:
     }
     void TearDown() override {
         screen.reset();
+        QStringList found;
+        for (const auto& p : fleetdb::checkConsistency(db)) found << QString::number(p.tire) + ": " + QString::fromStdString(p.text);
+        EXPECT_EQ(found.join("\n").toStdString(), planted.join("\n").toStdString()) << "the fleet check finds what the test wrote";
         ConnectedFixture::TearDown();
+    }
+    QStringList planted;
+
+    // The keyboard: keys go to the control that has the focus, as a user's do.
+    static QWidget* focused() { return QApplication::focusWidget(); }
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(focused(), Qt::Key(key), modifiers);
+        QCoreApplication::processEvents();
+    }
+    static void typeText(const QString& text) { QTest::keyClicks(focused(), text); }
+    // Alt and the underlined letter: a button so reached shows itself pressed for a moment, then clicks.
+    static void accelerator(Qt::Key letter) {
+        press(letter, Qt::AltModifier);
+        QTest::qWait(150);
+    }
+    // Tabs until `target` has the focus; false when a window's worth of Tabs never reaches it.
+    static bool tabTo(QWidget* target) {
+        QStringList visited;
+        for (int i = 0; i < 40 && focused() != target; ++i) {
+            press(Qt::Key_Tab);
+            visited << (focused() ? focused()->objectName() + "/" + focused()->metaObject()->className() : QString("none"));
+        }
+        if (focused() != target) ADD_FAILURE() << "Tab never reached " << target->objectName().toStdString() << ": "
+                                               << visited.join(" ").toStdString();
+        return focused() == target;
+    }
+    // Back from a nested dialog, the window beneath is active again, as a window manager makes it.
+    static void backTo(QWidget& w) {
+        QApplication::setActiveWindow(&w);
+        QCoreApplication::processEvents();
+    }
+    static void minimiseAndRestore(QWidget& w) {
+        w.setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        w.setWindowState(Qt::WindowNoState);
+        QCoreApplication::processEvents();
+        backTo(w);
     }
 
     QStringList listed(engine::Query& q) {
@@ -105,8 +150,19 @@ TEST_F(MovementScreen, ListsAndTheOpenDispatchHidingATire) {
     EXPECT_EQ(listed(screen->Q_Pneu), (QStringList{"3", "4"}));   // 5 away
     for (QToolButton* b : {screen->B_Sucatear, screen->b_ficha, screen->b_cadastro, screen->B_Montar, screen->B_Desmontar})
         EXPECT_FALSE(b->isEnabled());
-    EXPECT_TRUE(screen->SpeedButton1->isEnabled());
-    EXPECT_TRUE(screen->B_Recapar->isEnabled());
+    // With both tire lists empty every grid's rule turns the tire buttons off, and only those.
+    screen->Q_Equipamento.last();
+    screen->wwDBGrid1Event();
+    screen->Q_Pneu.close();
+    screen->Q_Pneu.paramByName("pneu").setAsInteger(99);
+    screen->Q_Pneu.open();
+    screen->wwDBGrid2Event();
+    screen->wwDBGrid3Event();
+    for (QToolButton* b : {screen->B_Sucatear, screen->b_ficha, screen->b_cadastro, screen->B_Montar, screen->B_Desmontar})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    for (QToolButton* b : {screen->SpeedButton1, screen->SpeedButton2, screen->SpeedButton3, screen->B_Recapar,
+                           screen->b_sucateado, screen->B_Sair})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
 }
 
 TEST_F(MovementScreen, EnableRulesFollowTheGridTouchedLast) {
@@ -219,39 +275,78 @@ TEST_F(MovementScreen, DismountingGoesToStockLocationAndFreesThePosition) {
     EXPECT_EQ(listed(screen->Q_Pneu), (QStringList{"1", "3", "4"}));
 }
 
+// The cause the user enters becomes the scrap reason, as in the original; a reason that is no scrap reason
+// (here the cause code 4) is refused, since the tire would then be in no list at all.
 TEST_F(MovementScreen, ScrappingAMountedTireAndAnAvailableOne) {
-    auto scrapWith = [this](int cause) {
-        windows["F_Conta_Corrente_Pneu"] = [cause](QDialog& w) {
-            auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
-            EXPECT_TRUE(account.Panel2->isHidden());
-            EXPECT_EQ(account.L_Titulo->caption(), "Sucateamento De Pneus");
-            account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_CAUSA")->setValue(cause);
-            account.causeEntered(); // the cause becomes the scrapping reason
-            account.B_Sair->click();
-            return int(framework::mrOk);
-        };
+    QStringList reasonsListed;
+    windows["F_Conta_Corrente_Pneu"] = [&](QDialog& w) {
+        auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+        EXPECT_TRUE(account.Panel2->isHidden());
+        EXPECT_EQ(account.L_Titulo->caption(), "Sucateamento De Pneus");
+        EXPECT_EQ(focused(), account.control("DBEDIT7"));
+        // No reason at all.
+        accelerator(Qt::Key_O);
+        EXPECT_TRUE(account.isVisible());
+        // The cause typed into its field, then left.
+        EXPECT_TRUE(tabTo(account.control("DBEdit2")));
+        typeText("4");
+        press(Qt::Key_Tab);
+        EXPECT_EQ(account.control<QLineEdit>("DBEdit1")->text(), "4");
+        accelerator(Qt::Key_O);
+        EXPECT_TRUE(account.isVisible());
+        EXPECT_EQ(focused(), account.control("DBEdit1")); // back to the field to correct
+        auto* reasons = account.control<framework::DBLookupComboBox>("DBLookupComboBox3");
+        for (int i = 0; i < reasons->count(); ++i) reasonsListed << reasons->itemText(i);
+        typeText("7");
+        press(Qt::Key_Tab);
+        EXPECT_EQ(account.control<QLineEdit>("DBEdit1")->text(), "7");
+        EXPECT_EQ(reasons->currentText(), "CORTE LATERAL"); // the reason's description shows
+        accelerator(Qt::Key_O);
+        EXPECT_FALSE(account.isVisible());
+        return int(framework::mrOk);
     };
-    scrapWith(4);
     screen->wwDBGrid2Event(); // the mounted tire 1
     screen->B_SucatearClick();
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(messages().size(), 2);
+    EXPECT_TRUE(messages().value(0).startsWith("Informe o código de Sucateamento"));
+    EXPECT_EQ(messages().value(1), "O código de Sucateamento 4 não é um motivo de sucateamento cadastrado: a movimentação não foi gravada.");
+    EXPECT_EQ(reasonsListed, (QStringList{"CORTE LATERAL", "RECAPAGEM RECUSADA"}));
     const auto movementDate = scalar(db, "SELECT DATA_MOVIMENTO FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 1 "
                                          "AND TIPO_MOVIMENTO = 'D'");
     ASSERT_TRUE(movementDate);
     EXPECT_EQ(scalar(db, "SELECT CODIGO_SUCATEAMENTO || '|' || CODIGO_LOCALIZACAO || '|' || DATA_SUCATEAMENTO FROM "
                          "TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"),
-              "4|2|" + movementDate->substr(0, 10) + " 00:00:00"); // the movement's date without its time
+              "7|2|" + movementDate->substr(0, 10) + " 00:00:00"); // the movement's date without its time
     EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU = 1"), 0);
-    EXPECT_EQ(scalar(db, "SELECT CODIGO_LOCALIZACAO || '|' || CODIGO_SERVICO FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE "
-                         "CODIGO_PNEU = 1 AND TIPO_MOVIMENTO = 'D'"),
-              "1|4");
+    EXPECT_EQ(scalar(db, "SELECT CODIGO_LOCALIZACAO || '|' || CODIGO_CAUSA || '|' || CODIGO_SERVICO FROM "
+                         "TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 1 AND TIPO_MOVIMENTO = 'D'"),
+              "1|4|7");
     EXPECT_TRUE(screen->TipoMovimento.isEmpty());
 
+    // The available tire 3, its cause and reason picked from their lists.
+    dialogs->shown.clear();
+    windows["F_Conta_Corrente_Pneu"] = [](QDialog& w) {
+        auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+        auto* causes = account.control<framework::DBLookupComboBox>("DBLookupComboBox1");
+        causes->showPopup();
+        causes->activated(causes->findText("CORTE"));
+        causes->hidePopup(); // the list closes up: the cause becomes the reason
+        EXPECT_EQ(account.control<QLineEdit>("DBEdit1")->text(), "4");
+        auto* reasons = account.control<framework::DBLookupComboBox>("DBLookupComboBox3");
+        reasons->showPopup();
+        reasons->activated(reasons->findText("RECAPAGEM RECUSADA"));
+        reasons->hidePopup();
+        account.B_Sair->click();
+        EXPECT_FALSE(account.isVisible());
+        return int(framework::mrOk);
+    };
     screen->wwDBGrid3Event();
     chooseAvailable(3);
     screen->B_SucatearClick();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
     EXPECT_EQ(scalar(db, "SELECT CODIGO_SUCATEAMENTO || '|' || CODIGO_LOCALIZACAO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 3"),
-              "4|2");
+              "8|2");
     EXPECT_EQ(listed(screen->Q_Pneu), QStringList{"4"});
 }
 
@@ -259,11 +354,11 @@ TEST_F(MovementScreen, AFailedTireUpdateLeavesNoMovementBehind) {
     fleetdb::setSetting(db, fleetdb::setting::kAccountingRefusal, "PNEU:UPDATE");
     windows["F_Conta_Corrente_Pneu"] = [this](QDialog& w) {
         auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
-        account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_SERVICO")->setValue(4);
+        account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_SERVICO")->setValue(7);
         account.B_Sair->click();
         EXPECT_TRUE(account.isVisible()); // the window stays, with the record for another try
         EXPECT_EQ(account.TB_Conta_Corrente_Pneu.state(), engine::DataSetState::Insert);
-        EXPECT_EQ(account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_SERVICO")->asInteger(), 4);
+        EXPECT_EQ(account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_SERVICO")->asInteger(), 7);
         account.SpeedButton1->click();
         return int(framework::mrCancel);
     };
@@ -309,4 +404,180 @@ TEST_F(MovementScreen, RefusalsThatProtectTheData) {
     errors.clear();
     screen->SpeedButton1->click();
     EXPECT_EQ(errors.size(), 1);
+}
+
+// No movement is ever stored for a tire, equipment or position that is 0 or that the fleet does not have.
+TEST_F(MovementScreen, NoMovementForCodeZeroOrACodeThatDoesNotExist) {
+    // Mounting while the equipment list is empty.
+    screen->Q_Equipamento.close();
+    screen->Q_Equipamento.paramByName("equipamento").setAsInteger(99);
+    screen->Q_Equipamento.open();
+    screen->refreshMounted();
+    chooseAvailable(3);
+    windows["F_Conta_Corrente_Pneu"] = [](QDialog& w) {
+        auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+        account.CheckBox1->click();
+        account.B_Sair->click();
+        account.SpeedButton1->click();
+        return int(framework::mrCancel);
+    };
+    screen->SpeedButton1->click();
+    EXPECT_EQ(dialogs->modalShowings("F_Posicao_Movimentacao_Pneus"), 0);
+    EXPECT_EQ(messages().value(0), "Não há equipamento selecionado para montar o pneu.");
+
+    // Scrapping once the mounted list has emptied: dismounting its only tire turns the button off, and a
+    // scrapping that still gets through is refused where it would be stored.
+    dialogs->shown.clear();
+    errors.clear();
+    screen->Q_Equipamento.close();
+    screen->Q_Equipamento.paramByName("equipamento").setAsInteger(0);
+    screen->Q_Equipamento.open();
+    screen->refreshMounted();
+    screen->wwDBGrid2Event();
+    ASSERT_TRUE(screen->B_Sucatear->isEnabled());
+    windows["F_Conta_Corrente_Pneu"] = [](QDialog& w) {
+        auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+        account.CheckBox2->click();
+        account.B_Sair->click();
+        return int(framework::mrOk);
+    };
+    screen->SpeedButton1->click();
+    EXPECT_TRUE(screen->Q_Pneu_Montado.isEmpty());
+    EXPECT_FALSE(screen->B_Sucatear->isEnabled());
+    screen->B_SucatearClick();
+    EXPECT_EQ(messages(), QStringList{"Não há pneu selecionado para sucatear."});
+    EXPECT_EQ(dialogs->modalShowings("F_Conta_Corrente_Pneu"), 1); // only the dismounting's
+
+    // The tire another program removed while its scrapping was being typed.
+    dialogs->shown.clear();
+    addTire(8, 1, "S8");
+    addLife(8, 1, "2024-01-01 00:00:00");
+    screen->Q_Pneu.close();
+    screen->Q_Pneu.open();
+    screen->wwDBGrid3Event();
+    chooseAvailable(8);
+    windows["F_Conta_Corrente_Pneu"] = [this](QDialog& w) {
+        auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+        account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_SERVICO")->setValue(7);
+        sql(db, "DELETE FROM TRIVO_FRO.PNEUS_VIDAS WHERE CODIGO_PNEU = 8; DELETE FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 8");
+        account.B_Sair->click();
+        EXPECT_TRUE(account.isVisible());
+        account.SpeedButton1->click();
+        return int(framework::mrCancel);
+    };
+    screen->B_SucatearClick();
+    EXPECT_EQ(messages(), QStringList{"O pneu 8 não está cadastrado: a movimentação não foi gravada."});
+
+    // The equipment another program removed after the list was read.
+    dialogs->shown.clear();
+    addEquipment(12, "DEL1A23");
+    screen->Q_Equipamento.close();
+    screen->Q_Equipamento.open();
+    ASSERT_TRUE(screen->Q_Equipamento.locate("codigo_equipamento", {12}));
+    screen->refreshMounted();
+    sql(db, "DELETE FROM TRIVO_FRO.EQUIPAMENTO WHERE CODIGO_EQUIPAMENTO = 12");
+    positionIs(1);
+    windows["F_Conta_Corrente_Pneu"] = [](QDialog& w) {
+        auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+        account.CheckBox1->click();
+        account.B_Sair->click();
+        EXPECT_TRUE(account.isVisible());
+        account.SpeedButton1->click();
+        return int(framework::mrCancel);
+    };
+    chooseAvailable(3);
+    screen->SpeedButton1->click();
+    EXPECT_EQ(messages(), QStringList{"O equipamento 12 não está cadastrado: a movimentação não foi gravada."});
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "CODIGO_PNEU = 0 OR CODIGO_EQUIPAMENTO IN (0, 12, 99) OR CODIGO_POSICAO = 0"), 0);
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_EQUIPAMENTO IN (0, 12, 99)"), 0);
+}
+
+// Minimising a window and restoring it is no new showing: nothing its showing started begins again.
+TEST_F(MovementScreen, RestoringAMinimisedWindowKeepsWhatTheUserDid) {
+    screen->Q_Equipamento.close();
+    screen->Q_Equipamento.paramByName("equipamento").setAsInteger(11); // as the equipment filter leaves it
+    screen->Q_Equipamento.open();
+    minimiseAndRestore(*screen);
+    EXPECT_EQ(screen->Q_Equipamento.paramByName("equipamento").value().toInt(), 11);
+    EXPECT_EQ(screen->currentEquipment(), 11);
+
+    windows["F_Conta_Corrente_Pneu"] = [](QDialog& w) {
+        auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+        account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_CAUSA")->setValue(4);
+        account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_SERVICO")->setValue(7);
+        minimiseAndRestore(account);
+        EXPECT_EQ(account.TB_Conta_Corrente_Pneu.state(), engine::DataSetState::Insert);
+        EXPECT_EQ(account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_CAUSA")->asInteger(), 4);
+        account.B_Sair->click();
+        return int(framework::mrOk);
+    };
+    screen->wwDBGrid3Event();
+    chooseAvailable(3);
+    screen->B_SucatearClick();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+    EXPECT_EQ(count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "CODIGO_PNEU = 3"), 1);
+    EXPECT_EQ(scalar(db, "SELECT CODIGO_CAUSA || '|' || CODIGO_SERVICO FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 3"), "4|7");
+}
+
+// The keyboard alone: each window opens on its first control, Tab passes the tool bar by, and a code typed at
+// once, or after tabbing into it, replaces the one shown.
+TEST_F(MovementScreen, MountingWithTheKeyboardAlone) {
+    addTire(7, 1, "S7");
+    addLife(7, 1, "2024-01-01 00:00:00");
+    screen->refreshLists();
+    EXPECT_EQ(focused(), screen->wwDBGrid1);
+    auto mountAvailable = [&](int rowsDown, int position, bool tabIntoCode) {
+        windows["F_Posicao_Movimentacao_Pneus"] = [position, tabIntoCode](QDialog& w) {
+            auto& d = static_cast<TF_Posicao_Movimentacao_Pneus&>(w);
+            EXPECT_EQ(focused(), d.edCodigo);
+            if (tabIntoCode) {
+                press(Qt::Key_Tab);
+                EXPECT_NE(focused(), d.edCodigo);
+                press(Qt::Key_Backtab, Qt::ShiftModifier);
+                EXPECT_EQ(focused(), d.edCodigo);
+            }
+            typeText(QString::number(position));
+            EXPECT_EQ(d.edCodigo->text(), QString::number(position));
+            accelerator(Qt::Key_O);
+            EXPECT_FALSE(d.isVisible());
+            return int(framework::mrOk);
+        };
+        windows["F_Conta_Corrente_Pneu"] = [](QDialog& w) {
+            auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+            EXPECT_EQ(focused(), account.CheckBox1);
+            press(Qt::Key_Space); // "Montar"
+            backTo(account);
+            EXPECT_EQ(focused(), account.control("DBEDIT7")) << (focused() ? focused()->objectName().toStdString() : "none");
+            EXPECT_TRUE(tabTo(account.control("DBEdit9")));
+            typeText("17,5");
+            press(Qt::Key_Tab);
+            accelerator(Qt::Key_O);
+            EXPECT_FALSE(account.isVisible());
+            return int(framework::mrOk);
+        };
+        // From the equipment list to the available list, down to the tire, then on to "Montar/Desmontar".
+        EXPECT_TRUE(tabTo(screen->wwDBGrid3));
+        for (int i = 0; i < rowsDown; ++i) press(Qt::Key_Down);
+        EXPECT_TRUE(tabTo(screen->SpeedButton1));
+        press(Qt::Key_Space);
+        backTo(*screen);
+    };
+    mountAvailable(0, 2, false); // tire 3 on equipment 10, where only a scrapped tire was at 2
+    EXPECT_TRUE(tabTo(screen->wwDBGrid1));
+    press(Qt::Key_Down);
+    EXPECT_EQ(screen->currentEquipment(), 11);
+    mountAvailable(1, 1, true); // tire 7 (below tire 4, which may not be mounted) on equipment 11
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(scalar(db, "SELECT GROUP_CONCAT(CODIGO_PNEU || '@' || CODIGO_EQUIPAMENTO || '/' || CODIGO_POSICAO || ':' || "
+                         "SULCO_MONTAGEM, ' ') FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU IN (3, 7)"),
+              "3@10/2:17.5 7@11/1:17.5");
+    // Tab never stops on a tool bar button.
+    for (int i = 0; i < 20; ++i) {
+        press(Qt::Key_Tab);
+        EXPECT_NE(focused()->parentWidget(), static_cast<QWidget*>(screen->ToolBar1)) << focused()->objectName().toStdString();
+    }
 }

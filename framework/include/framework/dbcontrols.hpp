@@ -43,6 +43,18 @@ private:
     QString fieldName_;
 };
 
+// Entering an edit from the keyboard (Tab, Enter, a shortcut, or as the window's first control) selects its
+// whole text, so that typing replaces it; a click places the cursor. Coming back to a window that was left
+// keeps the selection as it was.
+class EntrySelection {
+public:
+    void focusIn(QLineEdit* edit, Qt::FocusReason reason);
+    void focusOut(Qt::FocusReason reason);
+
+private:
+    bool leftWithWindow_ = false;
+};
+
 class DBEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -64,6 +76,7 @@ protected:
 private:
     void showField();
     bool editing_ = false;
+    EntrySelection entry_;
 };
 
 class DBText : public QLabel {
@@ -119,6 +132,7 @@ private:
     QPointer<engine::DataSet> list_;
     QString keyField_, listField_;
     bool filling_ = false;
+    bool popupShown_ = false;
 };
 
 // A date (dd/mm/yyyy) or date-and-time (dd/mm/yyyy hh:nn:ss) edit with an input mask.
@@ -167,6 +181,7 @@ private:
     QString format_;
     double value_ = 0;
     bool typed_ = false;
+    EntrySelection entry_;
 };
 
 class DBNavigator : public QWidget {
@@ -191,10 +206,15 @@ public:
     void setDataSource(engine::DataSource* s) { edit->setDataSource(s); }
     void setDataField(const QString& f) { edit->setDataField(f); }
     void setLookup(engine::DataSet* table, const QString& keyField, QVector<engine::GridColumn> columns);
+    // The pick list's caption and the most its rows may take in height (0: no limit).
+    void setListCaption(const QString& caption) { caption_ = caption; }
+    void setListMaxHeight(int pixels) { maxHeight_ = pixels; }
     // Shows the pick list modally; a confirmed row's key goes into the field.
     void pick();
 
 private:
+    QString caption_ = "Pesquisa";
+    int maxHeight_ = 0;
     QPointer<engine::DataSet> table_;
     QString keyField_;
     QVector<engine::GridColumn> columns_;

@@ -60,6 +60,8 @@ private:
     bool scrapping() const;
     void bindControls();
     void disable(std::initializer_list<const char*> names);
+    // Refuses, with a message and nothing written, a movement the fleet cannot hold.
+    void checkMovement();
     void storeMovement();
     Tf_Movimentacao_Pneus* screen_;
     Ui::Tf_Conta_Corrente_Pneu* ui_;

@@ -55,6 +55,9 @@ public:
     void wwDBGrid3Event();
     // Step 1 of the available grid's rule, also run by the available-tire filter.
     void enableForAvailable();
+    // After the tire lists were read again: when the grid used last has become empty, the buttons that act on
+    // its tire go off, as its rule would have them.
+    void listsRefreshed();
 
     void SpeedButton1Click();
     void B_SucatearClick();

@@ -206,6 +206,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "UPDATE TRIVO_FRO.PNEU SET CODIGO_SUCATEAMENTO = NULL WHERE CODIGO_PNEU = (SELECT MIN(CODIGO_PNEU) "
                    "FROM TRIVO_FRO.PNEU WHERE DATA_SUCATEAMENTO IS NOT NULL)",
                    "without a scrap reason"},
+        Corruption{"ScrappedForNoScrapReason",
+                   "UPDATE TRIVO_FRO.PNEU SET CODIGO_SUCATEAMENTO = 0 WHERE CODIGO_PNEU = (SELECT MIN(CODIGO_PNEU) "
+                   "FROM TRIVO_FRO.PNEU WHERE DATA_SUCATEAMENTO IS NOT NULL)",
+                   "with reason 0, which is no scrap reason"},
+        Corruption{"MovementForEquipmentZero",
+                   "UPDATE TRIVO_FRO.CONTA_CORRENTE_PNEU SET CODIGO_EQUIPAMENTO = 0 WHERE SEQUENCIAL = (SELECT "
+                   "MIN(SEQUENCIAL) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE TIPO_MOVIMENTO = 'D')",
+                   "names equipment 0, which does not exist"},
+        Corruption{"MovementForAMissingPosition",
+                   "UPDATE TRIVO_FRO.CONTA_CORRENTE_PNEU SET CODIGO_POSICAO = 777 WHERE SEQUENCIAL = (SELECT "
+                   "MIN(SEQUENCIAL) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE TIPO_MOVIMENTO = 'D')",
+                   "names position 777, which does not exist"},
         Corruption{"MountedAndAway",
                    std::string("INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (") +
                        kMountedTire + ", '2025-06-01 00:00:00')",

@@ -15,14 +15,81 @@ TEST_F(SchemaTest, SchemaQualifiedNamesResolveInAnyLetterCase) {
     EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM trivo_fis.inconsistencia_contabilizacao"), "0");
 }
 
-TEST_F(SchemaTest, EveryDeclaredColumnExists) {
-    // A missing column makes the module's table datasets fail to open, even for columns never shown.
-    for (const auto& t : fleetdb::tables()) {
-        std::string cols;
-        for (const auto& c : t.columns) cols += (cols.empty() ? "" : ", ") + c.name;
-        EXPECT_NO_THROW(fleetdb::exec(db, "SELECT " + cols + " FROM " + t.qualifiedName() + " LIMIT 0"))
-            << t.qualifiedName();
-    }
+// The columns the module names, table by table, written down here from what the module's statements and
+// datasets use (not taken from the schema description the database is built from). A missing column makes
+// the module's table datasets fail to open, even for columns never shown.
+TEST_F(SchemaTest, EveryColumnTheModuleNamesExists) {
+    const char* code = "CODIGO_";
+    struct Table {
+        std::string name;
+        std::vector<std::string> columns;
+    };
+    auto codeTable = [&](const std::string& name, const std::string& key, const std::string& description = "DESCRICAO") {
+        return Table{name, {code + key, description}};
+    };
+    const std::vector<Table> tables = {
+        {"TRIVO_FRO.PNEU",
+         {"CODIGO_PNEU", "CODIGO_CATEGORIA", "CODIGO_MEDIDA", "CODIGO_TIPO", "CODIGO_MARCA", "NR_SERIE", "NR_VIDA_ATUAL",
+          "NR_LONAS", "SULCO_MINIMO", "PRESSAO_MINIMA", "PRESSAO_MAXIMA", "NOVO_USADO", "EQUIPAMENTO_MONTADO",
+          "CODIGO_LOCALIZACAO", "CODIGO_SUCATEAMENTO", "DATA_SUCATEAMENTO", "DATA_RECUSA", "ALTURA_PNEU", "CODIGO_ESTADO",
+          "NUMERO_RAIA"}},
+        {"TRIVO_FRO.PNEUS_VIDAS",
+         {"CODIGO_PNEU", "NR_VIDA", "KMHS_ACUMULADO", "DATA_AQUIS_RECONS", "VR_AQUIS_RECONS", "SULCO_MAXIMO", "OBSERVACAO",
+          "CODIGO_SERVICO", "CODIGO_FORNECEDOR", "CODIGO_BORRACHA", "CODIGO_DESENHO"}},
+        {"TRIVO_FRO.CONTA_CORRENTE_PNEU",
+         {"SEQUENCIAL", "DATA_MOVIMENTO", "TIPO_MOVIMENTO", "CODIGO_PNEU", "CODIGO_EQUIPAMENTO", "CODIGO_POSICAO",
+          "CODIGO_LOCALIZACAO", "CODIGO_MOTIVO", "CODIGO_CAUSA", "CODIGO_SERVICO", "SULCO_MONTAGEM", "SULCO_DESMONTAGEM",
+          "KMHS_MONTAGEM", "KMHS_DESMONTAGEM", "OBSERVACAO"}},
+        {"TRIVO_FRO.PNEU_EQUIPAMENTO", {"CODIGO_EQUIPAMENTO", "CODIGO_POSICAO", "CODIGO_PNEU"}},
+        {"TRIVO_FRO.MANUTENCAO_EXTERNA",
+         {"SEQUENCIAL_MANUTENCAO_EXTERNA", "CODIGO_PNEU", "DATA", "NUMERO_DOCUMENTO", "CODIGO_FORNECEDOR",
+          "CODIGO_ALMOXARIFADO", "CODIGO_SERVICO", "CODIGO_DESENHO", "CODIGO_BORRACHA", "PROFUNDIDADE_SULCO", "ALTURA"}},
+        {"TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA",
+         {"SEQUENCIAL_MANUTENCAO_EXTERNA", "DATA", "NUMERO_NOTA_FISCAL", "CODIGO_FORNECEDOR", "CODIGO_SERVICO",
+          "CODIGO_DESENHO", "CODIGO_BORRACHA", "PROFUNDIDADE_SULCO", "ALTURA", "SEQUENCIAL_RETORNO_MANUTENCAO", "VALOR",
+          "GARANTIA", "RECUSADO"}},
+        {"TRIVO_FRO.CONSERTO_PNEU", {"CODIGO_PNEU", "DATA_MOVIMENTO", "CODIGO_FORNECEDOR", "CODIGO_SERVICO", "CUSTO"}},
+        {"TRIVO_FRO.LOCALIZACAO", {"CODIGO_LOCALIZACAO", "DESCRICAO", "PERMITE_MONTAGEM_PNEU"}},
+        {"TRIVO_FRO.POSICAO", {"CODIGO_POSICAO", "DESCRICAO_POSICAO", "SIGLA_POSICAO", "NR_EIXO", "ATUALIZA_KM"}},
+        {"TRIVO_FRO.CONFIG", {"ESTOQUE_PNEU", "SUCATA_PNEU"}},
+        {"TRIVO_FRO.EQUIPAMENTO",
+         {"CODIGO_EQUIPAMENTO", "NUMERO_PLACA", "CODIGO_MARCA", "CODIGO_MODELO", "CODIGO_GRUPO", "CODIGO_DENOMINACAO",
+          "CODIGO_TIPO", "CODIGO_PROPRIETARIO", "CONDICAO_EQUIPAMENTO", "ATIVO_INATIVO", "ANO_MODELO", "CAPACIDADE_CARGA",
+          "CAPACIDADE_TANQUE", "CODIGO_COR", "CODIGO_FRENTE", "CODIGO_GRUPO_MODELO", "CODIGO_MATERIAL",
+          "CODIGO_OBJETO_CUSTO", "DATA_AQUISICAO", "DATA_BAIXA", "KMHS_REVISAO", "LIMITE_DEPRECIACAO", "MEDIA_CONSUMO",
+          "NUMERO_CHASSIS", "NUMERO_PATRIMONIO", "OBSERVACAO", "ODOMETRO_HORIMETRO", "ODOMETRO_HORIMETRO_ANTERIOR",
+          "ODOMETRO_HORIMETRO_QUEBRADO", "OPERACAO_ANTERIOR", "PERCENTUAL_REMONTA", "SITUACAO", "TIPO_DEPRECIACAO",
+          "TIPO_LOGISTICA", "ULTIMA_OPERACAO", "ULTIMO_ODOMETRO_HORIMETRO", "VALOR_AQUISICAO", "VALOR_DEPRECIACAO",
+          "VALOR_REM_CAPITAL", "VIDA_UTIL", "VIDA_UTIL_ANTERIOR"}},
+        {"TRIVO_FRO.LANCAMENTO_DESPESA", {"CODIGO_EQUIPAMENTO", "DATA_VIAGEM", "KM_INICIAL", "KM_FINAL"}},
+        codeTable("TRIVO_FRO.MARCA_PNEU", "MARCA"),
+        codeTable("TRIVO_FRO.MEDIDA", "MEDIDA"),
+        codeTable("TRIVO_FRO.TIPO_PNEU", "TIPO"),
+        codeTable("TRIVO_FRO.CATEGORIA", "CATEGORIA"),
+        codeTable("TRIVO_FRO.DESENHO", "DESENHO"),
+        codeTable("TRIVO_FRO.BORRACHA", "BORRACHA"),
+        codeTable("TRIVO_FRO.TIPO_SERVICO", "SERVICO"),
+        codeTable("TRIVO_FRO.SUCATEAMENTO_PNEU", "SUCATEAMENTO"),
+        codeTable("TRIVO_FRO.MOTIVO_RETIRADA_PNEU", "MOTIVO"),
+        codeTable("TRIVO_FRO.CAUSA_RETIRADA_PNEU", "CAUSA"),
+        codeTable("TRIVO_FRO.ALMOXARIFADO_AUTOMOTIVO", "ALMOXARIFADO"),
+        codeTable("TRIVO_FRO.MARCA", "MARCA"),
+        codeTable("TRIVO_FRO.MODELO", "MODELO"),
+        codeTable("TRIVO_FRO.GRUPO", "GRUPO"),
+        codeTable("TRIVO_FRO.DENOMINACAO", "DENOMINACAO"),
+        codeTable("TRIVO_FRO.TIPO_FROTA", "TIPO"),
+        codeTable("TRIVO_FRO.PROPRIETARIO", "PROPRIETARIO"),
+        codeTable("TRIVO_MAT.FORNECEDOR", "FORNECEDOR", "RAZAO_SOCIAL"),
+        {"TRIVO_FIS.EMPRESA", {"CODIGO_EMPRESA", "RAZAO_SOCIAL"}},
+        {"TRIVO_FIS.INCONSISTENCIA_CONTABILIZACAO",
+         {"CODIGO_EMPRESA", "DATA", "CHAVE", "ESPECIE", "DOCUMENTO", "DESCRICAO_ERRO"}},
+    };
+    for (const auto& t : tables)
+        for (const auto& c : t.columns)
+            EXPECT_NO_THROW(fleetdb::exec(db, "SELECT " + c + " FROM " + t.name + " LIMIT 0")) << t.name << "." << c;
+    // The trip columns, named without a table prefix beside the positions, must belong to one table only.
+    for (const char* c : {"CODIGO_EQUIPAMENTO", "DATA_VIAGEM", "KM_INICIAL", "KM_FINAL"})
+        EXPECT_THROW(fleetdb::exec(db, std::string("SELECT ") + c + " FROM TRIVO_FRO.POSICAO LIMIT 0"), std::exception) << c;
 }
 
 TEST_F(SchemaTest, TripColumnsBelongOnlyToTheExpenseTable) {

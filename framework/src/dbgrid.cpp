@@ -3,6 +3,9 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -126,8 +129,11 @@ void DataGrid::rebuild() {
     model_->setBatchSize(screenful());
     setModel(model_);
     delete old;
+    // A width in characters is a count of digit widths, as the screens' sizes were drawn.
     const QFontMetrics m(font());
-    for (int c = 0; c < model_->columnCount(); ++c) setColumnWidth(c, m.averageCharWidth() * model_->columns()[c].widthChars + 8);
+    const int digit = m.horizontalAdvance('0');
+    for (int c = 0; c < model_->columnCount(); ++c) setColumnWidth(c, digit * model_->columns()[c].widthChars + 8);
+    updateGeometry();
     // Moving in the grid moves the dataset (after-scroll runs); moving the dataset moves the grid.
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (!current.isValid() || !model_) return;
@@ -139,6 +145,31 @@ void DataGrid::rebuild() {
         if (currentIndex().row() != row) setCurrentIndex(model_->index(row, std::max(0, selectedIndex_)));
     });
     if (model_->rowCount() > 0) setCurrentIndex(model_->index(std::max(0, model_->currentRow()), 0));
+}
+
+QSize DataGrid::sizeHint() const {
+    // As wide as its columns, so that a layout can give a grid the room its columns were drawn for.
+    QSize hint = QTableView::sizeHint();
+    if (!model_) return hint;
+    int width = 2 * frameWidth() + verticalHeader()->width() + verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (!isColumnHidden(c)) width += columnWidth(c);
+    return {width, hint.height()};
+}
+
+bool DataGrid::viewportEvent(QEvent* event) {
+    // A text its column cuts shows whole in a tooltip, without widening the column.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.isValid() ? index.data().toString() : QString();
+        if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) + 6 > columnWidth(index.column()))
+            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 } // namespace framework

@@ -112,6 +112,14 @@ TLabel3D* titleLabel(QWidget* window) {
 // --- BaseWindow -----------------------------------------------------------------------------------------------------
 
 BaseWindow::BaseWindow(QWidget* parent) : QDialog(parent) {
+    // The windows were drawn for "MS Sans Serif", which Linux lacks; left to itself the font system picks a
+    // much wider face and cuts texts. A face with the narrow metrics of Arial stands in (Liberation Sans
+    // ships with the fleet's font package).
+    static const bool substituted = [] {
+        QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arial", "Helvetica"});
+        return true;
+    }();
+    Q_UNUSED(substituted);
     QFont f("MS Sans Serif");
     f.setPixelSize(11);
     setFont(f);

@@ -69,7 +69,7 @@ Tf_Conta_Corrente_Pneu::Tf_Conta_Corrente_Pneu(Tf_Movimentacao_Pneus* screen)
     auto* content = new QWidget(this);
     ui_->setupUi(content);
     setClient(content);
-    resize(580, 560);
+    resize(660, 560); // room for the longest scrap reason beside its code
     Panel2 = ui_->Panel2;
     CheckBox1 = ui_->CheckBox1;
     CheckBox2 = ui_->CheckBox2;

@@ -11,6 +11,8 @@
 #include <QAbstractItemView>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -101,6 +103,18 @@ void shot(QWidget& w, const char* name) {
     if (dir.isEmpty()) return;
     QApplication::processEvents();
     w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+}
+
+// The whole screen, for what lies over a window (an open drop-down list); on a platform without a screen to
+// grab (offscreen) the active pop-up alone.
+void shotScreen(const char* name) {
+    const QByteArray dir = qgetenv("FROTA_SCREENSHOTS");
+    if (dir.isEmpty()) return;
+    QApplication::processEvents();
+    QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    if (QGuiApplication::platformName() == "offscreen")
+        if (QWidget* popup = QApplication::activePopupWidget()) shot = popup->grab();
+    shot.save(QString::fromUtf8(dir) + "/" + name + ".png");
 }
 
 template <class T = QWidget> T* child(QWidget& w, const char* name) {
@@ -289,6 +303,13 @@ int main(int argc, char** argv) {
     user.steps.push_back({"F_Conta_Corrente_Pneu", [&](QWidget& w) {
         type(shownEdit(w, {"DBEdit18", "DBEdit2"}), QString::fromStdString(*cause));
         shot(w, "account-scrapping");
+        if (auto* reasons = child<QComboBox>(w, "DBLookupComboBox3")) {
+            // The reasons' list, open: it lists every scrap reason with its description.
+            reasons->showPopup();
+            expect(reasons->count() > 0, "the scrap reasons are listed");
+            shotScreen("account-scrapping-reasons");
+            reasons->hidePopup();
+        }
         if (auto* ok = child<QAbstractButton>(w, "B_Sair")) ok->click();
     }});
     scrap->click();

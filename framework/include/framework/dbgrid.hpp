@@ -25,12 +25,14 @@ public:
     int selectedIndex() const { return selectedIndex_; }
     void setSelectedIndex(int i);
     int fieldCount() const;
+    QSize sizeHint() const override;
 
 signals:
     void titleClicked(int column);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void rebuild();

@@ -32,6 +32,9 @@ bool FormEvents::eventFilter(QObject* watched, QEvent* event) {
             if (event->spontaneous()) break;
             activatedSinceShown_ = false;
             guarded(window_, onShow_);
+            // A window the user opens becomes the active one, so that its activation runs even where the
+            // window system would leave it inactive (no window manager, focus-stealing prevention).
+            if (window_->isWindow()) window_->activateWindow();
             break;
         case QEvent::WindowActivate:
             if (!activatedSinceShown_) {

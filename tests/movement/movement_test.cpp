@@ -581,3 +581,33 @@ TEST_F(MovementScreen, MountingWithTheKeyboardAlone) {
         EXPECT_NE(focused()->parentWidget(), static_cast<QWidget*>(screen->ToolBar1)) << focused()->objectName().toStdString();
     }
 }
+
+// The position dialog's pick list: its caption and height, and a chosen row becoming the typed code.
+TEST_F(MovementScreen, ThePositionPickList) {
+    chooseAvailable(3);
+    QString caption;
+    int listHeight = 0;
+    windows["LookupPick"] = [&](QDialog& list) {
+        caption = list.windowTitle();
+        auto* grid = list.findChild<framework::TwwDBGrid*>();
+        if (!grid) return int(framework::mrCancel);
+        listHeight = grid->maximumHeight();
+        screen->TB_Posicao.locate("CODIGO_POSICAO", {2}); // the user picks "Estepe"
+        return int(framework::mrOk);
+    };
+    windows["F_Posicao_Movimentacao_Pneus"] = [](QDialog& w) {
+        auto& d = static_cast<TF_Posicao_Movimentacao_Pneus&>(w);
+        d.wwDBLookupComboDlg1->button->click();
+        EXPECT_EQ(d.edCodigo->text(), "2");
+        d.SpeedButton1->click();
+        return int(framework::mrCancel);
+    };
+    windows["F_Conta_Corrente_Pneu"] = [](QDialog& w) {
+        static_cast<Tf_Conta_Corrente_Pneu&>(w).CheckBox1->click();
+        static_cast<Tf_Conta_Corrente_Pneu&>(w).SpeedButton1->click();
+        return int(framework::mrCancel);
+    };
+    screen->SpeedButton1->click();
+    EXPECT_EQ(caption, "Seleciona Posição Pneu");
+    EXPECT_EQ(listHeight, 209);
+}

@@ -2,7 +2,7 @@
 // on a small demo fleet and, like a user at the counter, mounts a tire on a free position, dismounts it and
 // scraps it through the real windows and their real modal loops. The rows are checked afterwards, and
 // `frotadb check` must find the fleet consistent. Exits 0 when everything behaved.
-#include "host/movpneus.h"
+#include "loaded_module.hpp"
 
 #include "fleetdb/database.hpp"
 #include "fleetdb/fleetdb.h"
@@ -192,21 +192,12 @@ int main(int argc, char** argv) {
     }
     fleetdb::seedDatabase(dir, options);
 
-    sqlite3* db = nullptr;
-    char error[256];
-    if (fleetdb_open(dir.c_str(), &db, error, sizeof error) != 0) {
-        std::fprintf(stderr, "open: %s\n", error);
-        return 1;
-    }
-    void* lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        std::fprintf(stderr, "load: %s\n", dlerror());
-        return 1;
-    }
-    auto dbSync = reinterpret_cast<decltype(&DBSync)>(dlsym(lib, "DBSync"));
-    auto exMov = reinterpret_cast<decltype(&ex_movimentacao_pneu)>(dlsym(lib, "ex_movimentacao_pneu"));
-    auto libExit = reinterpret_cast<decltype(&LibExit)>(dlsym(lib, "LibExit"));
-    if (!dbSync || !exMov || !libExit) return 1;
+    testing_host::LoadedModule module;
+    if (!module.open(dir, argv[1])) return 1;
+    sqlite3* db = module.db;
+    auto dbSync = module.dbSync;
+    auto exMov = module.exMov;
+    auto libExit = module.libExit;
 
     // A watchdog: a window nobody answers must fail the run, never hang it.
     QTimer::singleShot(120000, [] {

@@ -1,7 +1,7 @@
 // A Qt host that opens the movement screen without waiting in it, releases and unloads the module while the
 // screen is still open, and keeps running its own event loop: nothing of the unloaded library may be left for
 // that loop to call. Exits 0 when the host survived.
-#include "host/movpneus.h"
+#include "loaded_module.hpp"
 
 #include "fleetdb/database.hpp"
 #include "fleetdb/fleetdb.h"
@@ -26,21 +26,13 @@ int main(int argc, char** argv) {
     const auto dir = std::filesystem::temp_directory_path() / ("movpneus-unload-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     fleetdb::Database::create(dir, true);
-    sqlite3* db = nullptr;
-    char error[256];
-    if (fleetdb_open(dir.c_str(), &db, error, sizeof error) != 0) {
-        std::fprintf(stderr, "open: %s\n", error);
-        return 1;
-    }
-    void* lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        std::fprintf(stderr, "load: %s\n", dlerror());
-        return 1;
-    }
-    auto dbSync = reinterpret_cast<decltype(&DBSync)>(dlsym(lib, "DBSync"));
-    auto exMov = reinterpret_cast<decltype(&ex_movimentacao_pneu)>(dlsym(lib, "ex_movimentacao_pneu"));
-    auto libExit = reinterpret_cast<decltype(&LibExit)>(dlsym(lib, "LibExit"));
-    if (!dbSync || !exMov || !libExit) return 1;
+    testing_host::LoadedModule module;
+    if (!module.open(dir, argv[1])) return 1;
+    sqlite3* db = module.db;
+    void* lib = module.lib;
+    auto dbSync = module.dbSync;
+    auto exMov = module.exMov;
+    auto libExit = module.libExit;
 
     dbSync(0, db, "USER NAME=ana\n");
     exMov(0, false);

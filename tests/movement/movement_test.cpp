@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
 #include <QTest>
 #include <QLineEdit>
 #include <QToolBar>
@@ -610,4 +612,34 @@ TEST_F(MovementScreen, ThePositionPickList) {
     screen->SpeedButton1->click();
     EXPECT_EQ(caption, "Seleciona Posição Pneu");
     EXPECT_EQ(listHeight, 209);
+}
+
+// The fleet's longest descriptions are read whole in the current account: the windows show in a face of the
+// metrics they were drawn for, and the description controls share the room left beside the codes.
+TEST_F(MovementScreen, LongDescriptionsAreReadableInTheCurrentAccount) {
+    sql(db, R"(
+        UPDATE TRIVO_FRO.MODELO SET DESCRICAO = 'CONSTELLATION 24.280';
+        UPDATE TRIVO_FRO.MARCA SET DESCRICAO = 'MASSEY FERGUSON';
+        UPDATE TRIVO_FRO.POSICAO SET DESCRICAO_POSICAO = 'TRAÇÃO ESQUERDO EXTERNO' WHERE CODIGO_POSICAO = 1;
+        UPDATE TRIVO_FRO.SUCATEAMENTO_PNEU SET DESCRICAO = 'DESGASTE EXCESSIVO ABAIXO DO SULCO MÍNIMO LEGAL' WHERE CODIGO_SUCATEAMENTO = 7;
+    )");
+    for (engine::Table* t : {&screen->TB_Marca, &screen->TB_Modelo, &screen->TB_Posicao, &screen->TB_Equipamento}) t->refresh();
+    EXPECT_EQ(QFontInfo(screen->font()).family(), "Liberation Sans");
+    windows["F_Conta_Corrente_Pneu"] = [](QDialog& w) {
+        auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+        account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_SERVICO")->setValue(7);
+        QCoreApplication::processEvents();
+        for (const char* name : {"wwDBEdit2", "wwDBEdit1", "wwDBEdit3", "wwDBEdit4", "DBLookupComboBox3"}) {
+            QWidget* c = account.control(name);
+            const QString text = qobject_cast<QComboBox*>(c) ? qobject_cast<QComboBox*>(c)->currentText()
+                                                             : qobject_cast<QLineEdit*>(c)->text();
+            EXPECT_FALSE(text.isEmpty()) << name;
+            EXPECT_GE(c->contentsRect().width() - 8, c->fontMetrics().horizontalAdvance(text)) << name << ": " << text.toStdString();
+        }
+        account.SpeedButton1->click();
+        return int(framework::mrCancel);
+    };
+    screen->wwDBGrid2Event();
+    screen->B_SucatearClick();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }

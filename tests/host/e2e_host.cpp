@@ -164,9 +164,10 @@ int rowOf(QAbstractItemView* grid, const QString& code, int column = 0) {
 std::pair<QString, std::function<void(QWidget&)>> positionTyped(const std::string& position) {
     return {"F_Posicao_Movimentacao_Pneus", [position](QWidget& p) {
                 if (auto* code = child<QLineEdit>(p, "edCodigo")) {
-                    code->setFocus();
-                    code->selectAll();
+                    // The dialog opens on the code, selected: what the user types at once replaces it.
+                    expect(QApplication::focusWidget() == code, "the position dialog opens on its code");
                     QTest::keyClicks(code, QString::fromStdString(position));
+                    expect(code->text() == QString::fromStdString(position), "the typed position replaces the one shown");
                 }
                 shot(p, "position-dialog");
                 if (auto* ok = child<QAbstractButton>(p, "B_Sair")) ok->click();

@@ -2,7 +2,11 @@
 // through it beside the same queries written by hand in SQLite's own SQL on the raw sqlite3 API.
 #include "bench_fleet.hpp"
 #include "native_lists.hpp"
-#include "module_statements.hpp"
+#include <operations/sql/external.hpp>
+#include <operations/sql/history.hpp>
+#include <operations/sql/host.hpp>
+#include <operations/sql/movement.hpp>
+#include <operations/sql/register.hpp>
 
 #include "fleetdb/database.hpp"
 #include "fleetdb/dialect.hpp"
@@ -16,7 +20,7 @@
 
 namespace {
 
-using namespace module_sql;
+using namespace operations::sql;
 
 fleetdb::Database& fleet() {
     static fleetdb::Database db = fleetdb::Database::open(bench::seededFleet());

@@ -1,7 +1,11 @@
 // Opening the movement screen's three lists through the data engine and a grid model, to the first
 // screenful, beside the raw floor: the same statements stepped through the raw sqlite3 API.
 #include "bench_connection.hpp"
-#include "module_statements.hpp"
+#include <operations/sql/external.hpp>
+#include <operations/sql/history.hpp>
+#include <operations/sql/host.hpp>
+#include <operations/sql/movement.hpp>
+#include <operations/sql/register.hpp>
 
 #include "fleetdb/database.hpp"
 #include "fleetdb/dialect.hpp"
@@ -16,7 +20,7 @@
 
 namespace {
 
-using namespace module_sql;
+using namespace operations::sql;
 using bench::fleet;
 
 constexpr int kScreenful = 20; // rows a list shows at the screen's size

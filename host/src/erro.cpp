@@ -7,6 +7,7 @@
 #include <engine/dataset.hpp>
 #include <framework/dialogs.hpp>
 #include <framework/singleform.hpp>
+#include <operations/sql/host.hpp>
 
 #include <QAction>
 #include <QMenu>
@@ -57,7 +58,7 @@ void TF_Erro::Translate(QObject*, const QString& message) {
         try {
             engine::Query q;
             q.setDatabaseName("Data_Base");
-            q.sql().append("select trivo.pkg_erro.mensagem_erro(:1) mensagem from dual");
+            q.setSql(operations::sql::kErrorMessage);
             q.paramByName("1").setAsString(message);
             q.open();
             shown = q.fieldByName("mensagem")->asString();
@@ -85,7 +86,7 @@ bool TF_Erro::accountingInconsistencies(QString& failure) {
     };
     bool ok = true;
     try {
-        run("BEGIN" + QString("  TRIVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;") + "END;");
+        run(operations::sql::kAccountingRecord);
         auto window = std::make_unique<TF_ProcessarContabilizacaoInconsistencia>();
         // The window opens its list as it is created, and a failure there reaches nobody: open it here.
         window->Q_Inconsistencia.close();
@@ -99,8 +100,7 @@ bool TF_Erro::accountingInconsistencies(QString& failure) {
     }
     // Whatever happened above, the server's state is reset and the recorded rows go.
     try {
-        run("BEGIN" + QString("  TRIVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;") +
-            "  DELETE TRIVO_FIS.INCONSISTENCIA_CONTABILIZACAO;" + "END;");
+        run(operations::sql::kAccountingClear);
     } catch (...) {
     }
     return ok;

@@ -1,6 +1,7 @@
 #include "host/inconsistencia.hpp"
 
-#include "host/routines.hpp"
+#include <operations/routines.hpp>
+#include <operations/sql/host.hpp>
 
 #include "ui_TF_ProcessarContabilizacaoInconsistencia.h"
 
@@ -18,14 +19,6 @@
 #include <QToolButton>
 
 namespace host {
-
-namespace {
-const char* kStatement = "select i.*,\n"
-                         "       substr(i.descricao_erro, 1, 250) descricao\n"
-                         "  from trivo_fis.inconsistencia_contabilizacao i\n"
-                         "order by i.data,\n"
-                         "         i.especie\n";
-} // namespace
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent)
     : framework::TF_Single_Form5(parent), ui_(new Ui::TF_ProcessarContabilizacaoInconsistencia) {
@@ -46,7 +39,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     framework::onEvent(B_Imprime, &QToolButton::clicked, this, [this] { B_ImprimeClick(); });
 
     Q_Inconsistencia.setDatabaseName("Data_Base");
-    Q_Inconsistencia.setSql(kStatement);
+    Q_Inconsistencia.setSql(operations::sql::kInconsistencies);
     cxGrid1->setDataSet(&Q_Inconsistencia, {{"CODIGO_EMPRESA", "Empresa", 8, {}, true},
                                             {"DATA", "Data", 18, {}, true},
                                             {"CHAVE", "Chave", 14, {}, true},
@@ -64,10 +57,10 @@ TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsisten
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate() {
     bool ok = false;
-    const double company = EmpresaPadrao().toString().toDouble(&ok);
-    companyLine = ok ? NomeEmpresa(company) : QString();
-    const QString first = engine::formatDateTime(DataServidor(), engine::shortDateFormat());
-    const QString second = engine::formatDateTime(DataServidor(), engine::shortDateFormat());
+    const double company = operations::EmpresaPadrao().toString().toDouble(&ok);
+    companyLine = ok ? operations::NomeEmpresa(company) : QString();
+    const QString first = engine::formatDateTime(operations::DataServidor(), engine::shortDateFormat());
+    const QString second = engine::formatDateTime(operations::DataServidor(), engine::shortDateFormat());
     periodLine = first + " a " + second;
 }
 

@@ -1,7 +1,7 @@
 #include "host/module.hpp"
 
 #include "host/movpneus.h"
-#include "host/routines.hpp"
+#include <operations/routines.hpp>
 
 #include <framework/dialogs.hpp>
 #include <framework/guard.hpp>
@@ -154,7 +154,7 @@ extern "C" void ex_movimentacao_pneu(int32_t, bool modal) {
         }
         std::unique_ptr<movement::Tf_Movimentacao_Pneus> owned(screen);
         const QDateTime before = QDateTime::currentDateTime();
-        const QDateTime server = host::DataServidor();
+        const QDateTime server = operations::DataServidor();
         const QDateTime after = QDateTime::currentDateTime();
         if (host::clockTooFarOff(server, before, after)) {
             framework::DialogService::instance().messageDialog("Data/hora do servidor é muito diferente do computador local.",

@@ -2,15 +2,15 @@
 
 #include "movement/movimentacao.hpp"
 #include "movement/posicao.hpp"
-#include "statements.hpp"
 
 #include "ui_Tf_Conta_Corrente_Pneu.h"
 
 #include <engine/connection.hpp>
 #include <framework/dialogs.hpp>
+#include <operations/sql/movement.hpp>
 #include <framework/entryforms.hpp>
 #include <framework/guard.hpp>
-#include <host/routines.hpp>
+#include <operations/routines.hpp>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -19,6 +19,8 @@
 #include <QToolButton>
 
 namespace movement {
+
+namespace sql = operations::sql;
 
 namespace {
 
@@ -133,7 +135,7 @@ Tf_Conta_Corrente_Pneu::Tf_Conta_Corrente_Pneu(Tf_Movimentacao_Pneus* screen)
     t.addLookupField("MOTIVO", FieldType::String, 30, &TB_Motivo, "CODIGO_MOTIVO", "CODIGO_MOTIVO", "DESCRICAO");
     t.addLookupField("SUCATEAMENTO", FieldType::String, 30, &TB_Sucateamento, "CODIGO_SERVICO", "CODIGO_SUCATEAMENTO", "DESCRICAO");
     t.addLookupField("LOCALIZACAO", FieldType::String, 30, &TB_Localizacao, "CODIGO_LOCALIZACAO", "CODIGO_LOCALIZACAO", "DESCRICAO");
-    t.afterInsert = [](engine::DataSet& d) { d.fieldByName("DATA_MOVIMENTO")->setValue(host::DataServidor()); };
+    t.afterInsert = [](engine::DataSet& d) { d.fieldByName("DATA_MOVIMENTO")->setValue(operations::DataServidor()); };
     t.beforePost = [this](engine::DataSet& d) {
         if (screen_->TipoMovimento == "D") d.fieldByName("CODIGO_LOCALIZACAO")->setValue(configLocation(sql::kStockLocation, "ESTOQUE_PNEU"));
     };

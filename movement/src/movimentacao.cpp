@@ -1,11 +1,11 @@
 #include "movement/movimentacao.hpp"
 
 #include "movement/contacorrente.hpp"
-#include "statements.hpp"
 
 #include "ui_Tf_Movimentacao_Pneus.h"
 
 #include <framework/dialogs.hpp>
+#include <operations/sql/movement.hpp>
 #include <framework/guard.hpp>
 
 #include <QEvent>
@@ -14,6 +14,8 @@
 #include <QToolButton>
 
 namespace movement {
+
+namespace sql = operations::sql;
 
 namespace {
 

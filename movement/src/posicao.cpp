@@ -1,17 +1,19 @@
 #include "movement/posicao.hpp"
 
 #include "movement/movimentacao.hpp"
-#include "statements.hpp"
 
 #include "ui_TF_Posicao_Movimentacao_Pneus.h"
 
 #include <framework/dialogs.hpp>
+#include <operations/sql/movement.hpp>
 #include <framework/guard.hpp>
 
 #include <QToolBar>
 #include <QToolButton>
 
 namespace movement {
+
+namespace sql = operations::sql;
 
 TF_Posicao_Movimentacao_Pneus::TF_Posicao_Movimentacao_Pneus(Tf_Movimentacao_Pneus* screen)
     : framework::TF_Single_Form(screen), screen_(screen), ui_(new Ui::TF_Posicao_Movimentacao_Pneus) {

@@ -1,7 +1,12 @@
 // Robustness of the dialect: every statement of the public Oracle corpus, and mutations of it and of the
 // module's own statements, is either run or refused with a clear error; nothing crashes or hangs.
-#include "module_statements.hpp"
 #include "oracle.hpp"
+
+#include <operations/sql/external.hpp>
+#include <operations/sql/history.hpp>
+#include <operations/sql/host.hpp>
+#include <operations/sql/movement.hpp>
+#include <operations/sql/register.hpp>
 
 #include <cstdlib>
 #include <fstream>
@@ -156,10 +161,10 @@ TEST_F(Robustness, EveryCorpusStatementRunsOrIsRefused) {
 
 TEST_F(Robustness, MutatedStatementsNeverCrashOrHang) {
     std::vector<std::string> seeds = readStringArray(ORACLE_CORPUS_PATH);
-    for (const char* s : {module_sql::kEquipmentList, module_sql::kMountedTires, module_sql::kAvailableTires,
-                          module_sql::kMovementRecords, module_sql::kEquipmentLookup, module_sql::kHistoryMountings,
-                          module_sql::kHistoryLives, module_sql::kHistoryRetreads, module_sql::kAccountingClear,
-                          module_sql::kMovementInsert})
+    for (const char* s : {operations::sql::kEquipmentList, operations::sql::kMountedTires, operations::sql::kAvailableTires,
+                          operations::sql::kMovementRecords, operations::sql::kEquipmentLookup, operations::sql::kHistoryMountings,
+                          operations::sql::kHistoryLives, operations::sql::kHistoryRetreads, operations::sql::kAccountingClear,
+                          operations::sql::kMovementInsert})
         seeds.push_back(s);
     // FROTA_FUZZ_ITERATIONS and FROTA_FUZZ_SEED let a developer run a longer, different campaign.
     const char* iterationsEnv = std::getenv("FROTA_FUZZ_ITERATIONS");

@@ -2,6 +2,8 @@
 
 #include "fleetdb/server.hpp"
 
+#include <operations/sql/host.hpp>
+
 using namespace testing_fleet;
 
 // Small tables of letters and numbers for the constructs; names as Oracle would have them.
@@ -33,7 +35,7 @@ TEST_F(DialectTest, DualSysdateAndUid) {
     EXPECT_EQ(q("select 1 from dual"), Rows{"1"});
     EXPECT_EQ(q("SELECT uid FROM DUAL"), Rows{"1"});
     fleetdb::setSetting(db, fleetdb::setting::kClockOffset, "-86400");
-    auto rows = q("SELECT SYSDATE \"Data\" FROM DUAL");
+    auto rows = q(operations::sql::kServerDate);
     ASSERT_EQ(rows.size(), 1u);
     auto t = fleetdb::parseDateTime(rows[0]);
     ASSERT_TRUE(t);
@@ -236,8 +238,7 @@ TEST_F(DialectTest, OuterJoinMistakesAreRefusedWithThePosition) {
 
 TEST_F(DialectTest, BlocksRunWholeOrNotAtAll) {
     sql(db, "INSERT INTO TRIVO_FIS.INCONSISTENCIA_CONTABILIZACAO (CHAVE) VALUES ('x')");
-    q("BEGIN  TRIVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
-      "TRIVO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+    q(operations::sql::kAccountingClear);
     EXPECT_EQ(count(db, "TRIVO_FIS.INCONSISTENCIA_CONTABILIZACAO"), 0);
 
     // The second statement fails: the first one's delete is undone.

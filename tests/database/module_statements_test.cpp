@@ -1,6 +1,10 @@
 // Every statement the module sends, run as written on a small fleet whose answers are worked out by hand
 // from Oracle's rules.
-#include "module_statements.hpp"
+#include <operations/sql/external.hpp>
+#include <operations/sql/history.hpp>
+#include <operations/sql/host.hpp>
+#include <operations/sql/movement.hpp>
+#include <operations/sql/register.hpp>
 #include "oracle.hpp"
 
 #include "fleetdb/schema.hpp"
@@ -9,7 +13,7 @@
 #include <algorithm>
 
 using namespace testing_fleet;
-using namespace module_sql;
+using namespace operations::sql;
 
 namespace {
 Rows sorted(Rows rows) {
@@ -195,8 +199,8 @@ TEST_F(ModuleStatements, AvailableTiresWithTheirFilters) {
 }
 
 TEST_F(ModuleStatements, PositionAndLocationChecks) {
-    EXPECT_EQ(q(kOccupiedPosition1), Rows{"1"});
-    EXPECT_EQ(q(kOccupiedPosition4), Rows{}); // only a scrapped tire there: the position is free
+    EXPECT_EQ(q(kOccupiedPosition, {{"posicao", num(1)}, {"equipamento", num(10)}}), Rows{"1"});
+    EXPECT_EQ(q(kOccupiedPosition, {{"posicao", num(4)}, {"equipamento", num(10)}}), Rows{}); // only a scrapped tire there: the position is free
     EXPECT_EQ(q(kMountingLocation, {{"pneu", num(5)}}), Rows{"0"});
     EXPECT_EQ(q(kMountingLocation, {{"pneu", num(9)}}), Rows{"1"});
     EXPECT_EQ(q(kStockLocation), Rows{"1"});

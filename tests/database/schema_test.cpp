@@ -1,5 +1,5 @@
 #include "fixture.hpp"
-#include "module_statements.hpp"
+#include <operations/sql/history.hpp>
 
 #include "fleetdb/schema.hpp"
 
@@ -95,7 +95,7 @@ TEST_F(SchemaTest, EveryColumnTheModuleNamesExists) {
 TEST_F(SchemaTest, TripColumnsBelongOnlyToTheExpenseTable) {
     // The per-position distance query names these columns without a table prefix over both tables.
     trip("2024-01-10 10:00:00", 250);
-    fleetdb::Statement q(db, module_sql::kHistoryDistance);
+    fleetdb::Statement q(db, operations::sql::kHistoryDistance);
     q.bind(1, 1).bind(2, 10).bind(3, "2024-01-01 00:00:00").bind(4, "2024-02-01 00:00:00");
     ASSERT_TRUE(q.step());
     EXPECT_EQ(q.integer(0), 1);

@@ -1,6 +1,6 @@
 #include "engine_fixture.hpp"
 
-#include "../database/module_statements.hpp"
+#include <operations/sql/movement.hpp>
 #include "movement_records.hpp"
 
 #include <engine/gridmodel.hpp>
@@ -358,7 +358,7 @@ TEST_F(QueryTest, DeclaredFieldsMeetTheirColumnsInAnyCaseOrTheOpenFails) {
 class CachedUpdates : public EngineFixture {
 protected:
     Query movements;
-    UpdateSql update{module_sql::kMovementInsert, module_sql::kMovementUpdate, {}};
+    UpdateSql update{operations::sql::kMovementInsert, operations::sql::kMovementUpdate, {}};
 
     void SetUp() override {
         EngineFixture::SetUp();
@@ -419,7 +419,7 @@ TEST_F(CachedUpdates, CancelRestoresTheRowsAsRead) {
 
 TEST_F(CachedUpdates, EditingAnEmptyResultStartsANewRecord) {
     Query none;
-    none.setSql(module_sql::kMovementRecords);
+    none.setSql(operations::sql::kMovementRecords);
     none.setCachedUpdates(true);
     none.open();
     ASSERT_TRUE(none.isEmpty());

@@ -1,7 +1,7 @@
 // The movement records of one mounting, read as the change window reads them.
 #pragma once
 
-#include "../database/module_statements.hpp"
+#include <operations/sql/movement.hpp>
 
 #include <engine/dataset.hpp>
 
@@ -9,7 +9,7 @@ namespace testing_engine {
 
 // Opens the movement records of tire 1 on equipment 10 at position 1: cached updates written through `update`.
 inline void openMovementRecords(engine::Query& movements, engine::UpdateSql& update) {
-    movements.setSql(module_sql::kMovementRecords);
+    movements.setSql(operations::sql::kMovementRecords);
     movements.setCachedUpdates(true);
     movements.setUpdateObject(&update);
     movements.paramByName("PNEU").setAsFloat(1);

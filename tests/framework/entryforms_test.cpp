@@ -1,6 +1,6 @@
 #include "../database/fixture.hpp"
 #include "../engine/engine_fixture.hpp"
-#include "../database/module_statements.hpp"
+#include <operations/sql/movement.hpp>
 #include "../engine/movement_records.hpp"
 #include "scripted.hpp"
 
@@ -56,7 +56,7 @@ template <typename Window> std::pair<QLineEdit*, QLineEdit*> twoEdits(Window& w)
 class DetailWindow : public EntryForms {
 protected:
     engine::Query movements;
-    engine::UpdateSql update{module_sql::kMovementInsert, module_sql::kMovementUpdate, {}};
+    engine::UpdateSql update{operations::sql::kMovementInsert, operations::sql::kMovementUpdate, {}};
     std::unique_ptr<TF_DetailGrid2> window;
     DBEdit* remark = nullptr;
     engine::DataSource source{&movements};

@@ -9,7 +9,7 @@
 #include <framework/guard.hpp>
 #include <host/module.hpp>
 #include <host/movpneus.h>
-#include <host/routines.hpp>
+#include <operations/routines.hpp>
 
 #include <QApplication>
 
@@ -58,7 +58,7 @@ TEST_F(HostTest, LoadCreatesTheGlobalObjectsInOrderAndDBSyncBindsTheConnection) 
     EXPECT_FALSE(database1().hasParam("SCHEMA CACHE DIR")); // given empty
     EXPECT_EQ(database1().param("DEFAULT COMPANY"), "1");   // the module's own setting is kept
     EXPECT_EQ(m.DataModule_Library->siLangDispatcher_Main.activeLanguage(), 2);
-    EXPECT_EQ(host::EmpresaPadrao().toString(), "1");
+    EXPECT_EQ(operations::EmpresaPadrao().toString(), "1");
 }
 
 TEST_F(HostTest, LanguageFallsBackToPortuguese) {
@@ -155,22 +155,22 @@ TEST_F(HostTest, SharedRoutines) {
     sql(db, "INSERT INTO TRIVO_FIS.EMPRESA VALUES (1, 'Transportes Ávila Ltda'); "
             "INSERT INTO TRIVO_FRO.MOTIVO_RETIRADA_PNEU VALUES (1, 'DESGASTE')");
     fleetdb::setSetting(db, fleetdb::setting::kClockOffset, "3600");
-    const qint64 ahead = QDateTime::currentDateTime().secsTo(host::DataServidor());
+    const qint64 ahead = QDateTime::currentDateTime().secsTo(operations::DataServidor());
     EXPECT_NEAR(static_cast<double>(ahead), 3600, 2);
-    EXPECT_EQ(host::NomeEmpresa(1).toStdString(), "TRANSPORTES ÁVILA LTDA");
-    EXPECT_EQ(host::NomeEmpresa(2), "");
-    EXPECT_EQ(host::BuscaValor("trivo_fro.Motivo_Retirada_Pneu", "descricao", "codigo_motivo", "", 1).toString(), "DESGASTE");
-    EXPECT_FALSE(host::BuscaValor("trivo_fro.Motivo_Retirada_Pneu", "descricao", "codigo_motivo", "", 7).isValid());
-    EXPECT_THROW(host::BuscaValor("trivo_fro.Pneu; DELETE FROM trivo_fro.Pneu", "descricao", "codigo_motivo", "", 1),
+    EXPECT_EQ(operations::NomeEmpresa(1).toStdString(), "TRANSPORTES ÁVILA LTDA");
+    EXPECT_EQ(operations::NomeEmpresa(2), "");
+    EXPECT_EQ(operations::BuscaValor("trivo_fro.Motivo_Retirada_Pneu", "descricao", "codigo_motivo", "", 1).toString(), "DESGASTE");
+    EXPECT_FALSE(operations::BuscaValor("trivo_fro.Motivo_Retirada_Pneu", "descricao", "codigo_motivo", "", 7).isValid());
+    EXPECT_THROW(operations::BuscaValor("trivo_fro.Pneu; DELETE FROM trivo_fro.Pneu", "descricao", "codigo_motivo", "", 1),
                  engine::EngineError);
-    EXPECT_THROW(host::BuscaValor("trivo_fro.Motivo_Retirada_Pneu", "descricao FROM x --", "codigo_motivo", "", 1),
+    EXPECT_THROW(operations::BuscaValor("trivo_fro.Motivo_Retirada_Pneu", "descricao FROM x --", "codigo_motivo", "", 1),
                  engine::EngineError);
-    EXPECT_EQ(host::BuscaValor("trivo_fro.Motivo_Retirada_Pneu", "descricao", "codigo_motivo", "descricao like 'DES%'", 1)
+    EXPECT_EQ(operations::BuscaValor("trivo_fro.Motivo_Retirada_Pneu", "descricao", "codigo_motivo", "descricao like 'DES%'", 1)
                   .toString(),
               "DESGASTE");
     EXPECT_EQ(count(db, "TRIVO_FRO.MOTIVO_RETIRADA_PNEU"), 1);
     database1().close();
-    EXPECT_EQ(host::EmpresaPadrao().toString(), ""); // every error is an empty result
+    EXPECT_EQ(operations::EmpresaPadrao().toString(), ""); // every error is an empty result
 }
 
 TEST_F(HostTest, EscapingErrorsReachTheErrorWindow) {

@@ -1,16 +1,18 @@
-#include "host/routines.hpp"
+#include "operations/routines.hpp"
+
+#include "operations/sql/host.hpp"
 
 #include <engine/connection.hpp>
 #include <engine/dataset.hpp>
 
 #include <QRegularExpression>
 
-namespace host {
+namespace operations {
 
 QDateTime DataServidor() {
     engine::Query q;
     q.setDatabaseName("Data_Base");
-    q.sql().append("SELECT SYSDATE \"Data\" FROM DUAL");
+    q.setSql(sql::kServerDate);
     q.open();
     return q.fieldByName("Data")->asDateTime();
 }
@@ -18,7 +20,7 @@ QDateTime DataServidor() {
 QString NomeEmpresa(double empresa) {
     engine::Query q;
     q.setDatabaseName("Data_Base");
-    q.sql().append("select RAZAO_SOCIAL NOME from TRIVO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa");
+    q.setSql(sql::kCompanyName);
     q.paramByName("empresa").setAsFloat(empresa);
     q.open();
     return q.fieldByName("NOME")->asString().toUpper();
@@ -44,7 +46,7 @@ QVariant EmpresaPadrao() {
     try {
         engine::Query q;
         q.setDatabaseName("Data_Base");
-        q.sql().append("Select 1 from dual");
+        q.setSql(sql::kDefaultCompanyProbe);
         q.open();
         return QVariant(q.connection().param("DEFAULT COMPANY"));
     } catch (...) {
@@ -52,4 +54,4 @@ QVariant EmpresaPadrao() {
     }
 }
 
-} // namespace host
+} // namespace operations

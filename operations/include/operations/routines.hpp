@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace host {
+namespace operations {
 
 QDateTime DataServidor();
 QString NomeEmpresa(double empresa);
@@ -15,4 +15,4 @@ QVariant BuscaValor(const QString& tabela, const QString& coluna, const QString&
                     const QVariant& valor);
 QVariant EmpresaPadrao();
 
-} // namespace host
+} // namespace operations

@@ -1,0 +1,324 @@
+// The tire movement windows' statements: the screen's lists, the position dialog, the current account, the change
+// of a mounting, the scrapped tires and the two filters.
+// Each text is the statement exactly as the window sends it; the dialect layer translates it, nobody else.
+#pragma once
+
+namespace operations::sql {
+
+inline constexpr const char* kEquipmentList = R"sql(SELECT Equipamento.Codigo_Equipamento "codigo_equipamento",
+       Equipamento.Numero_Placa "Equipamento",
+       Marca.Descricao "Marca",
+       Modelo.Descricao "Modelo"
+FROM TRIVO_FRO.Equipamento, TRIVO_FRO.Marca, TRIVO_FRO.Modelo
+WHERE (Marca.Codigo_Marca = Equipamento.Codigo_Marca
+        AND Modelo.Codigo_Modelo = Equipamento.Codigo_Modelo)
+        AND
+(    (( (:equipamento <> 0)  AND (equipamento.codigo_equipamento = :equipamento)  )   OR
+      ( (:equipamento = 0) AND (equipamento.codigo_equipamento <> 0) )) AND
+     (( (:marca <> 0) AND (equipamento.codigo_marca = :marca) ) OR
+      ( (:marca = 0) AND (equipamento.codigo_marca <> 0) )) AND
+     (( (:modelo <> 0) AND (equipamento.codigo_modelo = :modelo) ) OR
+      ( (:modelo = 0) AND (equipamento.codigo_modelo <> 0) )) AND
+     (( (:grupo <> 0) AND (equipamento.codigo_grupo = :grupo) ) OR
+      ( (:grupo = 0) AND (equipamento.codigo_grupo <> 0) )) AND
+     (( (:denominacao <> 0) AND (equipamento.codigo_denominacao = :denominacao) ) OR
+      ( (:denominacao = 0) AND (equipamento.codigo_denominacao <> 0) )) AND
+     (( (:tipo_frota <> 0) AND (equipamento.codigo_tipo = :tipo_frota) ) OR
+      ( (:tipo_frota = 0) AND (equipamento.codigo_tipo <> 0) )) AND
+     (( (:proprietario <> 0) AND (equipamento.codigo_proprietario = :proprietario) ) OR
+      ( (:proprietario = 0) AND (equipamento.codigo_proprietario <> 0) )) AND
+     (( (:condicao <> 'N') AND (equipamento.condicao_equipamento = :condicao) ) OR
+      ( (:condicao ='N') AND (equipamento.condicao_equipamento <> 'N') ))
+
+)
+AND Equipamento.Ativo_Inativo = 'A'
+ORDER BY Equipamento.Codigo_Equipamento
+)sql";
+
+inline constexpr const char* kMountedTires = R"sql(Select Pneu.Codigo_Pneu,
+       TRIVO_FRO.Pneu_Equipamento.Codigo_Equipamento,
+       TRIVO_FRO.Pneu_Equipamento.Codigo_Posicao,
+       Posicao.Descricao_Posicao Posicao,
+       (Marca_Pneu.Descricao||'-'||Medida.Descricao||'-'||Tipo_Pneu.Descricao) Descricao,
+       Pneu.Nr_Vida_Atual,
+       Nvl(TRIVO_FRO.Kmhs_Vida_Pneu(Pneu.Codigo_Pneu,Pneu.Nr_Vida_Atual), 0) Kmhs_Vida,
+       TRIVO_FRO.Kmhs_Acumulados_Pneus(Pneu.Codigo_Pneu) Acumulado
+  From TRIVO_FRO.Pneu, TRIVO_FRO.Marca_Pneu, TRIVO_FRO.Medida, TRIVO_FRO.Tipo_Pneu, TRIVO_FRO.Pneu_Equipamento, TRIVO_FRO.Posicao
+ Where Pneu.Data_Sucateamento Is Null
+   And Marca_Pneu.Codigo_Marca = Pneu.Codigo_Marca
+   And Medida.Codigo_Medida = Pneu.Codigo_Medida
+   And Tipo_Pneu.Codigo_Tipo = Pneu.Codigo_Tipo
+   And Pneu_Equipamento.Codigo_Equipamento = :Equipamento
+   And Pneu_Equipamento.Codigo_Pneu = Pneu.Codigo_Pneu
+   And Posicao.Codigo_Posicao = Pneu_Equipamento.Codigo_Posicao
+   and not exists ( Select 1 
+                      from trivo_fro.manutencao_externa m
+                     where m.codigo_pneu = Pneu_Equipamento.Codigo_Pneu
+                       and not exists ( Select 1 
+                                          from trivo_fro.retorno_manutencao_externa r
+                                         where m.sequencial_manutencao_externa = r.sequencial_manutencao_externa)
+                  )
+order by TRIVO_FRO.Pneu_Equipamento.Codigo_Posicao
+)sql";
+
+inline constexpr const char* kAvailableTires = R"sql(Select DISTINCT Pneu.Codigo_Pneu,
+       (Marca_Pneu.Descricao||'-'||Medida.Descricao||'-'||Tipo_Pneu.Descricao) Descricao,
+       Pneu.Nr_Vida_Atual,
+       Nvl(TRIVO_FRO.Kmhs_Acumulados_Pneus(Pneu.Codigo_Pneu) - TRIVO_FRO.Kmhs_Vida_Pneu(Pneu.Codigo_Pneu,Pneu.Nr_Vida_Atual - 1), 0) Kmhs_Vida,
+       TRIVO_FRO.Kmhs_Acumulados_Pneus(Pneu.Codigo_Pneu) Acumulado
+  From TRIVO_FRO.Pneu, TRIVO_FRO.Marca_Pneu, TRIVO_FRO.Medida, TRIVO_FRO.Tipo_Pneu, TRIVO_FRO.Pneus_Vidas
+ Where Pneu.Data_Sucateamento Is Null
+   And Marca_Pneu.Codigo_Marca = Pneu.Codigo_Marca
+   And Medida.Codigo_Medida = Pneu.Codigo_Medida
+   And Tipo_Pneu.Codigo_Tipo = Pneu.Codigo_Tipo
+   And Pneus_Vidas.Codigo_Pneu = Pneu.Codigo_Pneu
+   And Not Exists(Select Pneu_Equipamento.Codigo_Pneu
+                    From TRIVO_FRO.Pneu_Equipamento Where Pneu_Equipamento.Codigo_Pneu = Pneu.Codigo_Pneu)
+        AND Pneu.Codigo_Pneu = DECODE(:pneu, 0, Pneu.Codigo_Pneu, :pneu)
+        AND Pneu.Codigo_Tipo = DECODE(:tipo, 0, Pneu.Codigo_Tipo, :tipo)
+        AND Pneu.Codigo_Marca = DECODE(:marca, 0, Pneu.Codigo_Marca, :marca)
+        AND Pneu.Codigo_Medida = DECODE(:medida, 0, Pneu.Codigo_Medida, :medida)
+        AND Pneu.Codigo_Categoria = DECODE(:categoria, 0, Pneu.Codigo_Categoria, :categoria)
+        AND Pneus_Vidas.Codigo_Desenho = DECODE(:desenho, 0, Pneus_Vidas.Codigo_Desenho, :desenho)
+        AND
+          (((:periodo <> 0) AND (TRIVO_FRO.Pneus_Vidas.Data_Aquis_Recons BETWEEN :inicial and :final)  ) OR
+           ((:periodo = 0) AND (TRIVO_FRO.Pneus_Vidas.Data_Aquis_Recons is not null )) )
+        and not exists ( Select 1 
+                      from trivo_fro.manutencao_externa m
+                     where m.codigo_pneu = Pneu.Codigo_Pneu
+                       and not exists ( Select 1 
+                                          from trivo_fro.retorno_manutencao_externa r
+                                         where m.sequencial_manutencao_externa = r.sequencial_manutencao_externa)
+                  )
+
+ORDER BY Pneu.Codigo_Pneu
+)sql";
+
+// The position dialog's occupancy check, with the codes bound rather than pasted into the text.
+inline constexpr const char* kOccupiedPosition = "select 1 from trivo_fro.pneu_equipamento e, trivo_fro.pneu p\n"
+                                                 "where codigo_posicao=:posicao and\n"
+                                                 "codigo_equipamento=:equipamento\n"
+                                                 "   and p.codigo_pneu = e.codigo_pneu and P.Data_Sucateamento Is Null ";
+
+inline constexpr const char* kMountingLocation = R"sql(SELECT LOCALIZACAO.PERMITE_MONTAGEM_PNEU LOCAL
+  FROM TRIVO_FRO.LOCALIZACAO, TRIVO_FRO.PNEU 
+ WHERE LOCALIZACAO.CODIGO_LOCALIZACAO = PNEU.CODIGO_LOCALIZACAO 
+   AND PNEU.CODIGO_PNEU = :pneu 
+)sql";
+
+inline constexpr const char* kStockLocation = R"sql( SELECT estoque_pneu FROM trivo_fro.CONFIG 
+)sql";
+
+// The scrap location, read before a scrapping.
+inline constexpr const char* kScrapLocation = "select sucata_pneu from trivo_fro.config ";
+
+inline constexpr const char* kScrapTire = R"sql(Update TRIVO_FRO.Pneu 
+Set CODIGO_SUCATEAMENTO = :Cod_Sucateamento,
+Codigo_Localizacao = :Cod_localizacao, 
+Data_Sucateamento  = :Data 
+Where Codigo_Pneu  = :Cod_Pneu 
+)sql";
+
+inline constexpr const char* kScrapDelete = R"sql(Delete From TRIVO_FRO.Pneu_Equipamento 
+Where Codigo_Pneu      = :Cod_Pneu 
+And Codigo_Equipamento = :Cod_Equipamento 
+And Codigo_Posicao     = :Cod_Posicao 
+)sql";
+
+inline constexpr const char* kDismountDelete = R"sql(Delete From TRIVO_FRO.Pneu_Equipamento
+Where Codigo_Equipamento = :Codigo_Equipamento
+And Codigo_Posicao       = :Codigo_Posicao
+And Codigo_Pneu          = :Codigo_Pneu
+)sql";
+
+inline constexpr const char* kMovementRecords = R"sql(SELECT C.SEQUENCIAL,              
+       C.DATA_MOVIMENTO,
+       C.TIPO_MOVIMENTO,
+       C.CODIGO_SERVICO,
+       C.CODIGO_POSICAO,
+       C.CODIGO_EQUIPAMENTO,
+       C.CODIGO_PNEU,
+       C.CODIGO_LOCALIZACAO,
+       C.CODIGO_CAUSA,
+       C.CODIGO_MOTIVO,
+       C.SULCO_MONTAGEM,
+       C.SULCO_DESMONTAGEM,
+       C.OBSERVACAO,
+       C.KMHS_MONTAGEM,
+       C.KMHS_DESMONTAGEM,
+       TRIVO_FRO.DESCRICAO_PNEU(C.CODIGO_PNEU) DESCRICAO_PNEU,
+       TRIVO_FRO.DESCRICAO_EQUIPAMENTO(C.CODIGO_EQUIPAMENTO) DESCRICAO_EQUIPAMENTO,
+       PO.DESCRICAO_POSICAO,
+       M.DESCRICAO DESCRICAO_MOTIVO,
+       CA.DESCRICAO DESCRICAO_CAUSA,
+       S.DESCRICAO DESCRICAO_SUCATEAMENTO
+  
+  FROM TRIVO_FRO.CONTA_CORRENTE_PNEU C,
+       TRIVO_FRO.POSICAO PO,
+       TRIVO_FRO.MOTIVO_RETIRADA_PNEU M,
+       TRIVO_FRO.CAUSA_RETIRADA_PNEU CA,
+       TRIVO_FRO.SUCATEAMENTO_PNEU S
+       
+ WHERE C.CODIGO_PNEU = :PNEU
+   AND C.CODIGO_EQUIPAMENTO = :EQUIPAMENTO
+   AND C.CODIGO_POSICAO = :POSICAO
+   AND PO.CODIGO_POSICAO = C.CODIGO_POSICAO
+   AND C.DATA_MOVIMENTO = (SELECT MAX(DATA_MOVIMENTO) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CONTA_CORRENTE_PNEU.SEQUENCIAL = C.SEQUENCIAL)
+   AND C.CODIGO_CAUSA = CA.CODIGO_CAUSA(+)
+   AND C.CODIGO_SERVICO = S.CODIGO_SUCATEAMENTO(+)
+   AND C.CODIGO_MOTIVO = M.CODIGO_MOTIVO(+)
+)sql";
+
+inline constexpr const char* kMovementUpdate = R"sql(update TRIVO_FRO.CONTA_CORRENTE_PNEU
+set
+  DATA_MOVIMENTO = TO_DATE(:DATA_MOVIMENTO, 'DD/MM/YYYY'),
+  TIPO_MOVIMENTO = :TIPO_MOVIMENTO,
+  CODIGO_SERVICO = :CODIGO_SERVICO,
+  CODIGO_POSICAO = :CODIGO_POSICAO,
+  CODIGO_EQUIPAMENTO = :CODIGO_EQUIPAMENTO,
+  CODIGO_PNEU = :CODIGO_PNEU,
+  CODIGO_LOCALIZACAO = :CODIGO_LOCALIZACAO,
+  CODIGO_CAUSA = :CODIGO_CAUSA,
+  CODIGO_MOTIVO = :CODIGO_MOTIVO,
+  SULCO_MONTAGEM = :SULCO_MONTAGEM,
+  SULCO_DESMONTAGEM = :SULCO_DESMONTAGEM,
+  OBSERVACAO = :OBSERVACAO,
+  KMHS_MONTAGEM = :KMHS_MONTAGEM,
+  KMHS_DESMONTAGEM = :KMHS_DESMONTAGEM
+where
+  SEQUENCIAL = :OLD_SEQUENCIAL
+)sql";
+
+inline constexpr const char* kMovementInsert = R"sql(insert into TRIVO_FRO.CONTA_CORRENTE_PNEU
+  (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_SERVICO,
+CODIGO_POSICAO, CODIGO_EQUIPAMENTO,
+   CODIGO_PNEU, CODIGO_LOCALIZACAO, CODIGO_CAUSA, CODIGO_MOTIVO,
+SULCO_MONTAGEM,
+   SULCO_DESMONTAGEM, OBSERVACAO, KMHS_MONTAGEM,
+KMHS_DESMONTAGEM)
+values
+  (TO_DATE(:DATA_MOVIMENTO, 'DD/MM/YYYY'), :TIPO_MOVIMENTO, :CODIGO_SERVICO,
+:CODIGO_POSICAO,
+   :CODIGO_EQUIPAMENTO, :CODIGO_PNEU, :CODIGO_LOCALIZACAO,
+:CODIGO_CAUSA,
+   :CODIGO_MOTIVO, :SULCO_MONTAGEM, :SULCO_DESMONTAGEM,
+:OBSERVACAO, :KMHS_MONTAGEM,
+   :KMHS_DESMONTAGEM)
+)sql";
+
+inline constexpr const char* kSearchPosition = R"sql(SELECT DESCRICAO_POSICAO "Descrição", CODIGO_POSICAO "Código"
+  FROM TRIVO_FRO.POSICAO 
+ WHERE DESCRICAO_POSICAO like :wordsearch 
+)sql";
+
+inline constexpr const char* kSearchMotive = R"sql(SELECT DESCRICAO "Descrição", CODIGO_MOTIVO "Código"
+  FROM TRIVO_FRO.MOTIVO_RETIRADA_PNEU 
+ WHERE DESCRICAO like :wordsearch 
+)sql";
+
+inline constexpr const char* kSearchCause = R"sql(SELECT DESCRICAO "Descrição", CODIGO_CAUSA "Código"
+  FROM TRIVO_FRO.CAUSA_RETIRADA_PNEU 
+ WHERE DESCRICAO like :wordsearch 
+)sql";
+
+inline constexpr const char* kSearchScrapReason = R"sql(SELECT DESCRICAO "Descrição", CODIGO_SUCATEAMENTO "Código"
+  FROM TRIVO_FRO.SUCATEAMENTO_PNEU 
+ WHERE DESCRICAO like :wordsearch 
+)sql";
+
+inline constexpr const char* kScrappedTires = R"sql(Select Pneu.Codigo_Pneu,
+       (Marca_Pneu.Descricao||'-'||Medida.Descricao||'-'||Tipo_Pneu.DEscricao) Descricao,
+       Pneu.Codigo_Sucateamento,
+       Sucateamento_Pneu.Descricao Sucateamento,
+       Pneu.Nr_Vida_Atual,
+       NVL(TRIVO_FRO.Kmhs_Acumulados_Pneus(Pneu.Codigo_Pneu) - TRIVO_FRO.Kmhs_Vida_Pneu(Pneu.Codigo_Pneu,Pneu.Nr_Vida_Atual - 1), 0) KMhs_Vida,
+       TRIVO_FRO.Kmhs_Acumulados_Pneus(Pneu.Codigo_Pneu) Acumulado
+  From TRIVO_FRO.Pneu,
+       TRIVO_FRO.Marca_Pneu,
+       TRIVO_FRO.Medida,
+       TRIVO_FRO.Tipo_PneU,
+       TRIVO_FRO.Sucateamento_Pneu
+ Where Pneu.Data_Sucateamento Is Not Null
+   And Marca_Pneu.Codigo_Marca = Pneu.Codigo_Marca
+   And Medida.Codigo_Medida = Pneu.Codigo_Medida
+   And Tipo_Pneu.Codigo_Tipo = Pneu.Codigo_Tipo
+   And Sucateamento_Pneu.Codigo_Sucateamento = Pneu.Codigo_SucatEamento
+Order By Codigo_Pneu
+)sql";
+
+inline constexpr const char* kRecoverTire = R"sql(Update TRIVO_FRO.Pneu
+Set Codigo_Sucateamento = Null, 
+Data_Sucateamento = Null, 
+Codigo_Localizacao = :local 
+Where Codigo_Pneu = :Cod_Pneu
+)sql";
+
+inline constexpr const char* kEquipmentLookup = R"sql(select SUBSTR(TRIVO_FRO.Descricao_equipamento(Codigo_equipamento), 0, 40) equipamento,
+       condicao_equipamento condicao,
+       codigo_equipamento,
+       gr.codigo_grupo,
+       gr.descricao grupo,
+       dn.descricao denominacao,
+       dn.codigo_denominacao,
+       ma.descricao marca,
+       ma.codigo_marca,
+       mo.descricao modelo,
+       mo.codigo_modelo,
+       tp.descricao tipo,
+       tp.codigo_tipo,
+       pr.descricao proprietario,
+       pr.codigo_proprietario
+from trivo_fro.equipamento eq,
+     trivo_fro.grupo gr,
+     trivo_fro.denominacao dn,
+     trivo_fro.marca ma,
+     trivo_fro.modelo mo,
+     trivo_fro.tipo_frota tp,
+     trivo_fro.proprietario pr
+where eq.codigo_grupo = gr.codigo_grupo(+) and
+      eq.codigo_denominacao = dn.codigo_denominacao(+) and
+      eq.codigo_marca = ma.codigo_marca(+) and
+      eq.codigo_modelo = mo.codigo_modelo(+) and
+      eq.codigo_tipo = tp.codigo_tipo(+) and
+      eq.codigo_proprietario = pr.codigo_proprietario(+) and
+      eq.codigo_equipamento = :codigo
+)sql";
+
+inline constexpr const char* kEquipmentCheck = "SELECT * \nFROM     TRIVO_FRO.equipamento\nWHERE codigo_equipamento = :equipamento\n";
+
+inline constexpr const char* kGroupCheck = "SELECT DESCRICAO FROM TRIVO_FRO.grupo\nWHERE codigo_grupo = :grupo\n";
+
+inline constexpr const char* kEquipmentSearch =
+    "SELECT SUBSTR(TRIVO_FRO.Descricao_equipamento(Codigo_equipamento), 0, 40) \"Descrição\", codigo_equipamento "
+    "\"Código\", nvl(numero_placa,'-') \"Placa\" \n  FROM TRIVO_fro.equipamento \n WHERE "
+    "SUBSTR(TRIVO_FRO.Descricao_equipamento(Codigo_equipamento), 0, 40) like :wordsearch \n";
+
+inline constexpr const char* kGroupSearch =
+    "SELECT descricao \"Descrição\" , codigo_grupo \"Código\"\n  FROM TRIVO_fro.grupo \n WHERE descricao like :wordsearch \n";
+
+inline constexpr const char* kTireDescription = R"sql(SELECT SUBSTR(TRIVO_FRO.Descricao_Pneu(Pneu.Codigo_Pneu), 0, 40) DESCRICAO FROM TRIVO_FRO.Pneu
+WHERE codigo_pneu = :pneu
+)sql";
+
+inline constexpr const char* kSearchTire = R"sql(SELECT SUBSTR(TRIVO_FRO.Descricao_Pneu(Codigo_Pneu), 0, 40) "Descrição" , codigo_pneu "Código"
+  FROM TRIVO_fro.pneu 
+ WHERE SUBSTR(TRIVO_FRO.Descricao_Pneu(Codigo_Pneu), 0, 40) like :wordsearch 
+)sql";
+
+inline constexpr const char* kSearchTireType = R"sql(SELECT descricao "Descrição" , codigo_tipo "Código"
+  FROM TRIVO_fro.tipo_pneu 
+ WHERE descricao like :wordsearch 
+)sql";
+
+// The module's own checks before a movement is stored: the codes it carries are rows of the fleet, and a
+// scrapping's reason is one of the scrap reasons (a tire scrapped for anything else is in no list).
+inline constexpr const char* kTireExists = "select 1 from trivo_fro.pneu where codigo_pneu = :codigo";
+
+inline constexpr const char* kEquipmentExists = "select 1 from trivo_fro.equipamento where codigo_equipamento = :codigo";
+
+inline constexpr const char* kPositionExists = "select 1 from trivo_fro.posicao where codigo_posicao = :codigo";
+
+inline constexpr const char* kScrapReasonExists =
+    "select 1 from trivo_fro.sucateamento_pneu where codigo_sucateamento = :codigo";
+
+} // namespace operations::sql

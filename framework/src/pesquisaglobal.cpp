@@ -95,7 +95,6 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent), ui_(new
     B_Tabela = ui_->B_Tabela;
     B_Tabela->hide();
 
-    Query.setDatabaseName("Data_Base");
     DBGrid1->setDataSet(&Query);
     QFont bold = DBGrid1->horizontalHeader()->font();
     bold.setBold(true);

@@ -4,7 +4,7 @@
 
 #include "ui_TF_Erro.h"
 
-#include <engine/dataset.hpp>
+#include <engine/oneoff.hpp>
 #include <framework/dialogs.hpp>
 #include <framework/singleform.hpp>
 #include <operations/sql/host.hpp>
@@ -56,12 +56,7 @@ void TF_Erro::Translate(QObject*, const QString& message) {
         }
         QString shown = message;
         try {
-            engine::Query q;
-            q.setDatabaseName("Data_Base");
-            q.setSql(operations::sql::kErrorMessage);
-            q.paramByName("1").setAsString(message);
-            q.open();
-            shown = q.fieldByName("mensagem")->asString();
+            shown = engine::openQuery(operations::sql::kErrorMessage, {{"1", message}})->fieldByName("mensagem")->asString();
         } catch (...) {
             // Without the translation (connection lost, package missing) the raw text is shown.
         }
@@ -78,15 +73,9 @@ void TF_Erro::present(const QString& shown, const QString& technical) {
 }
 
 bool TF_Erro::accountingInconsistencies(QString& failure) {
-    auto run = [](const QString& block) {
-        engine::Query q;
-        q.setDatabaseName("Data_Base");
-        q.sql().append(block);
-        q.execSql();
-    };
     bool ok = true;
     try {
-        run(operations::sql::kAccountingRecord);
+        engine::executeSql(operations::sql::kAccountingRecord);
         auto window = std::make_unique<TF_ProcessarContabilizacaoInconsistencia>();
         // The window opens its list as it is created, and a failure there reaches nobody: open it here.
         window->Q_Inconsistencia.close();
@@ -100,7 +89,7 @@ bool TF_Erro::accountingInconsistencies(QString& failure) {
     }
     // Whatever happened above, the server's state is reset and the recorded rows go.
     try {
-        run(operations::sql::kAccountingClear);
+        engine::executeSql(operations::sql::kAccountingClear);
     } catch (...) {
     }
     return ok;

@@ -38,7 +38,6 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     B_Imprime = framework::addToolButton(ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório");
     framework::onEvent(B_Imprime, &QToolButton::clicked, this, [this] { B_ImprimeClick(); });
 
-    Q_Inconsistencia.setDatabaseName("Data_Base");
     Q_Inconsistencia.setSql(operations::sql::kInconsistencies);
     cxGrid1->setDataSet(&Q_Inconsistencia, {{"CODIGO_EMPRESA", "Empresa", 8, {}, true},
                                             {"DATA", "Data", 18, {}, true},

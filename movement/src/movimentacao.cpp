@@ -99,11 +99,8 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
 
     // The lists; their data sources never start editing.
     for (engine::DataSource* s : {&DSQ_Equipamento, &DSQ_Pneu_Montado, &DSQ_Pneu}) s->setAutoEdit(false);
-    Q_Equipamento.setDatabaseName("Data_Base");
     Q_Equipamento.setSql(sql::kEquipmentList);
-    Q_Pneu_Montado.setDatabaseName("Data_Base");
     Q_Pneu_Montado.setSql(sql::kMountedTires);
-    Q_Pneu.setDatabaseName("Data_Base");
     Q_Pneu.setSql(sql::kAvailableTires);
 
     // The tables other windows use through the screen.

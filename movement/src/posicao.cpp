@@ -4,6 +4,7 @@
 
 #include "ui_TF_Posicao_Movimentacao_Pneus.h"
 
+#include <engine/oneoff.hpp>
 #include <framework/dialogs.hpp>
 #include <operations/sql/movement.hpp>
 #include <framework/guard.hpp>
@@ -73,13 +74,8 @@ bool TF_Posicao_Movimentacao_Pneus::edCodigoExit() {
 
 void TF_Posicao_Movimentacao_Pneus::B_SairClick() {
     if (!edCodigoExit()) return;
-    engine::Query occupied;
-    occupied.setDatabaseName("data_base");
-    occupied.setSql(sql::kOccupiedPosition);
-    occupied.paramByName("posicao").setAsFloat(edCodigo->value());
-    occupied.paramByName("equipamento").setAsInteger(screen_->currentEquipment());
-    occupied.open();
-    if (!occupied.isEmpty()) {
+    if (engine::returnsRow(sql::kOccupiedPosition,
+                           {{"posicao", edCodigo->value()}, {"equipamento", screen_->currentEquipment()}})) {
         framework::DialogService::instance().messageDialog("Já existe pneu para a posição desejada", framework::MessageKind::Error,
                                                            {framework::mrOk});
         edCodigo->setFocus();

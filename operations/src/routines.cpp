@@ -4,26 +4,16 @@
 
 #include <engine/connection.hpp>
 #include <engine/dataset.hpp>
+#include <engine/oneoff.hpp>
 
 #include <QRegularExpression>
 
 namespace operations {
 
-QDateTime DataServidor() {
-    engine::Query q;
-    q.setDatabaseName("Data_Base");
-    q.setSql(sql::kServerDate);
-    q.open();
-    return q.fieldByName("Data")->asDateTime();
-}
+QDateTime DataServidor() { return engine::openQuery(sql::kServerDate)->fieldByName("Data")->asDateTime(); }
 
 QString NomeEmpresa(double empresa) {
-    engine::Query q;
-    q.setDatabaseName("Data_Base");
-    q.setSql(sql::kCompanyName);
-    q.paramByName("empresa").setAsFloat(empresa);
-    q.open();
-    return q.fieldByName("NOME")->asString().toUpper();
+    return engine::openQuery(sql::kCompanyName, {{"empresa", empresa}})->fieldByName("NOME")->asString().toUpper();
 }
 
 QVariant BuscaValor(const QString& tabela, const QString& coluna, const QString& chave, const QString& condicao,
@@ -33,7 +23,6 @@ QVariant BuscaValor(const QString& tabela, const QString& coluna, const QString&
     for (const QString* n : {&tabela, &coluna, &chave})
         if (!name.match(*n).hasMatch()) throw engine::EngineError(QString("Nome inválido na pesquisa: '%1'").arg(*n));
     engine::Query q;
-    q.setDatabaseName("Data_Base");
     q.sql().append("SELECT " + coluna + " FROM " + tabela + " WHERE " + chave + " = :1");
     if (!condicao.isEmpty()) q.sql().append("AND (" + condicao + ")");
     q.paramByName("1").setValue(valor);
@@ -44,11 +33,7 @@ QVariant BuscaValor(const QString& tabela, const QString& coluna, const QString&
 
 QVariant EmpresaPadrao() {
     try {
-        engine::Query q;
-        q.setDatabaseName("Data_Base");
-        q.setSql(sql::kDefaultCompanyProbe);
-        q.open();
-        return QVariant(q.connection().param("DEFAULT COMPANY"));
+        return QVariant(engine::openQuery(sql::kDefaultCompanyProbe)->connection().param("DEFAULT COMPANY"));
     } catch (...) {
         return QVariant(QString());
     }

@@ -10,7 +10,7 @@
 #include "fleetdb/sqlite.hpp"
 
 #include <engine/connection.hpp>
-#include <movement/movimentacao.hpp>
+#include <movement/Tf_Movimentacao_Pneus.hpp>
 
 #include <QApplication>
 #include <QTableView>

@@ -11,6 +11,8 @@ std::unique_ptr<Query> prepared(const QString& sql, std::initializer_list<Bindin
 }
 } // namespace
 
+Connection& moduleConnection() { return Query().connection(); }
+
 std::unique_ptr<Query> openQuery(const QString& sql, std::initializer_list<Binding> params) {
     auto q = prepared(sql, params);
     q->open();

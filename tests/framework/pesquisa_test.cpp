@@ -3,7 +3,7 @@
 #include "scripted.hpp"
 
 #include <framework/dialogs.hpp>
-#include <framework/pesquisaglobal.hpp>
+#include <framework/TF_PesquisaGlobal.hpp>
 
 #include <QHeaderView>
 #include <QLineEdit>

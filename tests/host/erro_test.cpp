@@ -5,7 +5,7 @@
 #include <engine/dataset.hpp>
 #include <framework/dialogs.hpp>
 #include <framework/guard.hpp>
-#include <host/inconsistencia.hpp>
+#include <host/TF_ProcessarContabilizacaoInconsistencia.hpp>
 #include <host/module.hpp>
 #include <host/movpneus.h>
 

@@ -6,9 +6,9 @@
 
 #include <framework/dialogs.hpp>
 #include <framework/guard.hpp>
-#include <movement/contacorrente.hpp>
-#include <movement/movimentacao.hpp>
-#include <movement/posicao.hpp>
+#include <movement/Tf_Conta_Corrente_Pneu.hpp>
+#include <movement/Tf_Movimentacao_Pneus.hpp>
+#include <movement/TF_Posicao_Movimentacao_Pneus.hpp>
 
 #include <fleetdb/tools.hpp>
 
@@ -128,7 +128,7 @@ protected:
     }
     void chooseAvailable(int tire) {
         ASSERT_TRUE(screen->Q_Pneu.locate("CODIGO_PNEU", {tire}));
-        screen->GradeAtual = 0;
+        screen->Movimento.GradeAtual = 0;
     }
     // The user picks a position in the position dialog and confirms it.
     void positionIs(double code) {
@@ -141,6 +141,12 @@ protected:
         };
     }
     QStringList messages() const { return dialogs->messages(); }
+    // A control of a window, by the name it carries.
+    template <typename T = QWidget> static T* child(QWidget& window, const char* name) {
+        T* c = window.findChild<T*>(name);
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
 };
 
 } // namespace
@@ -172,11 +178,11 @@ TEST_F(MovementScreen, EnableRulesFollowTheGridTouchedLast) {
     EXPECT_TRUE(screen->B_Sucatear->isEnabled());
     EXPECT_TRUE(screen->B_Desmontar->isEnabled());
     EXPECT_FALSE(screen->B_Montar->isEnabled());
-    EXPECT_EQ(screen->GradeAtual, 1);
+    EXPECT_EQ(screen->Movimento.GradeAtual, 1);
     screen->wwDBGrid3Event();
     EXPECT_TRUE(screen->B_Montar->isEnabled());
     EXPECT_FALSE(screen->B_Desmontar->isEnabled());
-    EXPECT_EQ(screen->GradeAtual, 0);
+    EXPECT_EQ(screen->Movimento.GradeAtual, 0);
     screen->wwDBGrid1Event();
     EXPECT_FALSE(screen->B_Sucatear->isEnabled());
     EXPECT_FALSE(screen->B_Montar->isEnabled());
@@ -260,7 +266,7 @@ TEST_F(MovementScreen, DismountingGoesToStockLocationAndFreesThePosition) {
     windows["F_Conta_Corrente_Pneu"] = [this](QDialog& w) {
         auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
         account.CheckBox2->click();
-        EXPECT_EQ(screen->Confirmado, 1);
+        EXPECT_EQ(screen->Movimento.Confirmado, 1);
         account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_MOTIVO")->setValue(1);
         account.TB_Conta_Corrente_Pneu.fieldByName("SULCO_DESMONTAGEM")->setValue(6.0);
         account.B_Sair->click();
@@ -268,7 +274,7 @@ TEST_F(MovementScreen, DismountingGoesToStockLocationAndFreesThePosition) {
     };
     screen->SpeedButton1->click();
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
-    EXPECT_EQ(screen->Confirmado, 0);
+    EXPECT_EQ(screen->Movimento.Confirmado, 0);
     EXPECT_EQ(scalar(db, "SELECT TIPO_MOVIMENTO || '|' || CODIGO_LOCALIZACAO || '|' || CODIGO_MOTIVO FROM "
                          "TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 1 AND TIPO_MOVIMENTO = 'D'"),
               "D|1|1");
@@ -285,23 +291,23 @@ TEST_F(MovementScreen, ScrappingAMountedTireAndAnAvailableOne) {
         auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
         EXPECT_TRUE(account.Panel2->isHidden());
         EXPECT_EQ(account.L_Titulo->caption(), "Sucateamento De Pneus");
-        EXPECT_EQ(focused(), account.control("DBEDIT7"));
+        EXPECT_EQ(focused(), child(account, "DBEDIT7"));
         // No reason at all.
         accelerator(Qt::Key_O);
         EXPECT_TRUE(account.isVisible());
         // The cause typed into its field, then left.
-        EXPECT_TRUE(tabTo(account.control("DBEdit2")));
+        EXPECT_TRUE(tabTo(child(account, "DBEdit2")));
         typeText("4");
         press(Qt::Key_Tab);
-        EXPECT_EQ(account.control<QLineEdit>("DBEdit1")->text(), "4");
+        EXPECT_EQ(child<QLineEdit>(account, "DBEdit1")->text(), "4");
         accelerator(Qt::Key_O);
         EXPECT_TRUE(account.isVisible());
-        EXPECT_EQ(focused(), account.control("DBEdit1")); // back to the field to correct
-        auto* reasons = account.control<framework::DBLookupComboBox>("DBLookupComboBox3");
+        EXPECT_EQ(focused(), child(account, "DBEdit1")); // back to the field to correct
+        auto* reasons = child<framework::DBLookupComboBox>(account, "DBLookupComboBox3");
         for (int i = 0; i < reasons->count(); ++i) reasonsListed << reasons->itemText(i);
         typeText("7");
         press(Qt::Key_Tab);
-        EXPECT_EQ(account.control<QLineEdit>("DBEdit1")->text(), "7");
+        EXPECT_EQ(child<QLineEdit>(account, "DBEdit1")->text(), "7");
         EXPECT_EQ(reasons->currentText(), "CORTE LATERAL"); // the reason's description shows
         accelerator(Qt::Key_O);
         EXPECT_FALSE(account.isVisible());
@@ -324,18 +330,18 @@ TEST_F(MovementScreen, ScrappingAMountedTireAndAnAvailableOne) {
     EXPECT_EQ(scalar(db, "SELECT CODIGO_LOCALIZACAO || '|' || CODIGO_CAUSA || '|' || CODIGO_SERVICO FROM "
                          "TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 1 AND TIPO_MOVIMENTO = 'D'"),
               "1|4|7");
-    EXPECT_TRUE(screen->TipoMovimento.isEmpty());
+    EXPECT_TRUE(screen->Movimento.TipoMovimento.isEmpty());
 
     // The available tire 3, its cause and reason picked from their lists.
     dialogs->shown.clear();
     windows["F_Conta_Corrente_Pneu"] = [](QDialog& w) {
         auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
-        auto* causes = account.control<framework::DBLookupComboBox>("DBLookupComboBox1");
+        auto* causes = child<framework::DBLookupComboBox>(account, "DBLookupComboBox1");
         causes->showPopup();
         causes->activated(causes->findText("CORTE"));
         causes->hidePopup(); // the list closes up: the cause becomes the reason
-        EXPECT_EQ(account.control<QLineEdit>("DBEdit1")->text(), "4");
-        auto* reasons = account.control<framework::DBLookupComboBox>("DBLookupComboBox3");
+        EXPECT_EQ(child<QLineEdit>(account, "DBEdit1")->text(), "4");
+        auto* reasons = child<framework::DBLookupComboBox>(account, "DBLookupComboBox3");
         reasons->showPopup();
         reasons->activated(reasons->findText("RECAPAGEM RECUSADA"));
         reasons->hidePopup();
@@ -552,8 +558,8 @@ TEST_F(MovementScreen, MountingWithTheKeyboardAlone) {
             EXPECT_EQ(focused(), account.CheckBox1);
             press(Qt::Key_Space); // "Montar"
             backTo(account);
-            EXPECT_EQ(focused(), account.control("DBEDIT7")) << (focused() ? focused()->objectName().toStdString() : "none");
-            EXPECT_TRUE(tabTo(account.control("DBEdit9")));
+            EXPECT_EQ(focused(), child(account, "DBEDIT7")) << (focused() ? focused()->objectName().toStdString() : "none");
+            EXPECT_TRUE(tabTo(child(account, "DBEdit9")));
             typeText("17,5");
             press(Qt::Key_Tab);
             accelerator(Qt::Key_O);
@@ -630,7 +636,7 @@ TEST_F(MovementScreen, LongDescriptionsAreReadableInTheCurrentAccount) {
         account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_SERVICO")->setValue(7);
         QCoreApplication::processEvents();
         for (const char* name : {"wwDBEdit2", "wwDBEdit1", "wwDBEdit3", "wwDBEdit4", "DBLookupComboBox3"}) {
-            QWidget* c = account.control(name);
+            QWidget* c = child(account, name);
             const QString text = qobject_cast<QComboBox*>(c) ? qobject_cast<QComboBox*>(c)->currentText()
                                                              : qobject_cast<QLineEdit*>(c)->text();
             EXPECT_FALSE(text.isEmpty()) << name;

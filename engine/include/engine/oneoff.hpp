@@ -19,6 +19,9 @@ struct Binding {
     QVariant value;
 };
 
+// The module's named connection, which every dataset reaches unless it names another.
+Connection& moduleConnection();
+
 // Opens the statement; the caller reads its rows.
 std::unique_ptr<Query> openQuery(const QString& sql, std::initializer_list<Binding> params = {});
 // Whether the statement returns a row.

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "host/datamodule.hpp"
-#include "host/erro.hpp"
+#include "host/TF_Erro.hpp"
 
-#include <framework/pesquisaglobal.hpp>
-#include <movement/movimentacao.hpp>
+#include <framework/TF_PesquisaGlobal.hpp>
+#include <movement/Tf_Movimentacao_Pneus.hpp>
 
 #include <QPointer>
 #include <QStringList>

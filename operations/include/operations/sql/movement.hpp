@@ -321,4 +321,12 @@ inline constexpr const char* kPositionExists = "select 1 from trivo_fro.posicao 
 inline constexpr const char* kScrapReasonExists =
     "select 1 from trivo_fro.sucateamento_pneu where codigo_sucateamento = :codigo";
 
+// The movement row as the current account stores it (the database fills SEQUENCIAL).
+inline constexpr const char* kStoreMovement =
+    "insert into trivo_fro.conta_corrente_pneu (data_movimento, tipo_movimento, codigo_pneu, codigo_equipamento, "
+    "codigo_posicao, codigo_localizacao, codigo_causa, codigo_motivo, codigo_servico, sulco_montagem, "
+    "sulco_desmontagem, kmhs_montagem, kmhs_desmontagem, observacao) values (:data_movimento, :tipo_movimento, "
+    ":codigo_pneu, :codigo_equipamento, :codigo_posicao, :codigo_localizacao, :codigo_causa, :codigo_motivo, "
+    ":codigo_servico, :sulco_montagem, :sulco_desmontagem, :kmhs_montagem, :kmhs_desmontagem, :observacao)";
+
 } // namespace operations::sql

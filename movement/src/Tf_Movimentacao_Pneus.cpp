@@ -1,6 +1,6 @@
-#include "movement/movimentacao.hpp"
+#include "movement/Tf_Movimentacao_Pneus.hpp"
 
-#include "movement/contacorrente.hpp"
+#include "movement/Tf_Conta_Corrente_Pneu.hpp"
 
 #include "ui_Tf_Movimentacao_Pneus.h"
 
@@ -192,7 +192,7 @@ void Tf_Movimentacao_Pneus::wwDBGrid2Event() {
     const bool rows = Q_Pneu_Montado.active() && !Q_Pneu_Montado.isEmpty();
     for (QToolButton* b : {B_Sucatear, b_ficha, b_cadastro, B_Desmontar}) b->setEnabled(rows);
     B_Montar->setEnabled(false);
-    GradeAtual = 1;
+    Movimento.GradeAtual = 1;
 }
 
 void Tf_Movimentacao_Pneus::enableForAvailable() {
@@ -202,61 +202,69 @@ void Tf_Movimentacao_Pneus::enableForAvailable() {
 }
 
 void Tf_Movimentacao_Pneus::listsRefreshed() {
-    engine::Query& used = GradeAtual == 1 ? Q_Pneu_Montado : Q_Pneu;
+    engine::Query& used = Movimento.GradeAtual == 1 ? Q_Pneu_Montado : Q_Pneu;
     if (used.active() && !used.isEmpty()) return;
     for (QToolButton* b : {B_Sucatear, b_ficha, b_cadastro, B_Montar, B_Desmontar}) b->setEnabled(false);
 }
 
 void Tf_Movimentacao_Pneus::wwDBGrid3Event() {
     enableForAvailable();
-    GradeAtual = 0;
+    Movimento.GradeAtual = 0;
 }
 
-void Tf_Movimentacao_Pneus::openCurrentAccount() {
-    Tf_Conta_Corrente_Pneu window(this);
+bool Tf_Movimentacao_Pneus::openCurrentAccount() {
+    Tf_Conta_Corrente_Pneu window(*this, Movimento);
     framework::DialogService::instance().showModal(window);
+    if (!window.closedWithOk()) return false;
+    // "&Ok" reads both tire lists again, with their parameters unchanged.
+    Q_Pneu.close();
+    Q_Pneu.open();
+    Q_Pneu_Montado.close();
+    Q_Pneu_Montado.open();
+    listsRefreshed();
+    return true;
 }
 
 void Tf_Movimentacao_Pneus::SpeedButton1Click() { openCurrentAccount(); }
 
 void Tf_Movimentacao_Pneus::wwDBGrid3DblClick() {
     if (Q_Pneu.active() && !Q_Pneu.isEmpty()) openCurrentAccount();
-    GradeAtual = 0;
+    Movimento.GradeAtual = 0;
 }
 
 void Tf_Movimentacao_Pneus::B_SucatearClick() {
-    engine::Query& list = GradeAtual == 0 ? Q_Pneu : Q_Pneu_Montado;
+    engine::Query& list = Movimento.GradeAtual == 0 ? Q_Pneu : Q_Pneu_Montado;
     if (!list.active() || list.isEmpty()) {
         // A scrapping of "tire 0" would be a movement for no tire.
         framework::DialogService::instance().messageDialog("Não há pneu selecionado para sucatear.",
                                                            framework::MessageKind::Error, {framework::mrOk});
         return;
     }
-    TipoDesmontagem = "S";
-    TipoMovimento = "D";
-    if (GradeAtual == 0) {
-        CodigoEquipamento = currentEquipment();
-        CodigoPosicao = TB_Posicao.active() && !TB_Posicao.isEmpty() ? TB_Posicao.fieldByName("CODIGO_POSICAO")->asInteger() : 0;
-        CodigoPneu = Q_Pneu.active() && !Q_Pneu.isEmpty() ? Q_Pneu.fieldByName("CODIGO_PNEU")->asInteger() : 0;
+    Movimento.TipoDesmontagem = "S";
+    Movimento.TipoMovimento = "D";
+    if (Movimento.GradeAtual == 0) {
+        Movimento.CodigoEquipamento = currentEquipment();
+        Movimento.CodigoPosicao = TB_Posicao.active() && !TB_Posicao.isEmpty() ? TB_Posicao.fieldByName("CODIGO_POSICAO")->asInteger() : 0;
+        Movimento.CodigoPneu = Q_Pneu.active() && !Q_Pneu.isEmpty() ? Q_Pneu.fieldByName("CODIGO_PNEU")->asInteger() : 0;
     } else {
-        CodigoEquipamento = Q_Pneu_Montado.fieldByName("CODIGO_EQUIPAMENTO")->asInteger();
-        CodigoPosicao = Q_Pneu_Montado.fieldByName("CODIGO_POSICAO")->asInteger();
-        CodigoPneu = Q_Pneu_Montado.fieldByName("CODIGO_PNEU")->asInteger();
+        Movimento.CodigoEquipamento = Q_Pneu_Montado.fieldByName("CODIGO_EQUIPAMENTO")->asInteger();
+        Movimento.CodigoPosicao = Q_Pneu_Montado.fieldByName("CODIGO_POSICAO")->asInteger();
+        Movimento.CodigoPneu = Q_Pneu_Montado.fieldByName("CODIGO_PNEU")->asInteger();
     }
-    Confirmado = 0;
+    Movimento.Confirmado = 0;
     try {
         openCurrentAccount();
     } catch (...) {
-        TipoDesmontagem.clear();
-        TipoMovimento.clear();
+        Movimento.TipoDesmontagem.clear();
+        Movimento.TipoMovimento.clear();
         throw;
     }
-    if (Confirmado == 1) {
+    if (Movimento.Confirmado == 1) {
         refreshLists();
         listsRefreshed();
     }
-    TipoDesmontagem.clear();
-    TipoMovimento.clear();
+    Movimento.TipoDesmontagem.clear();
+    Movimento.TipoMovimento.clear();
 }
 
 } // namespace movement

@@ -1,6 +1,6 @@
-#include "host/erro.hpp"
+#include "host/TF_Erro.hpp"
 
-#include "host/inconsistencia.hpp"
+#include "host/TF_ProcessarContabilizacaoInconsistencia.hpp"
 
 #include "ui_TF_Erro.h"
 

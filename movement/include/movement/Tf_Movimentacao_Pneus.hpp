@@ -2,6 +2,8 @@
 // selected one and the tires available for mounting, and the state of the movement under way.
 #pragma once
 
+#include "movement/MovimentoEmCurso.hpp"
+
 #include <engine/dataset.hpp>
 #include <engine/gridmodel.hpp>
 #include <framework/dbgrid.hpp>
@@ -35,12 +37,8 @@ public:
     engine::DataSource DSQ_Equipamento{&Q_Equipamento}, DSQ_Pneu_Montado{&Q_Pneu_Montado}, DSQ_Pneu{&Q_Pneu},
         DS_Posicao{&TB_Posicao}, DS_Conta_Corrente{&Q_Conta_Corrente};
 
-    // The movement under way, read and written by the dialogs the screen opens.
-    int Confirmado = 0;
-    QString TipoMovimento;
-    QString TipoDesmontagem;
-    qint64 CodigoEquipamento = 0, CodigoPosicao = 0, CodigoPneu = 0;
-    int GradeAtual = 0;
+    // The movement under way, handed to the dialogs the screen opens.
+    MovimentoEmCurso Movimento;
 
     void FormActivate() override;
     // Close and reopen the mounted list for the current equipment row; both lists with `withAvailable`.
@@ -65,7 +63,8 @@ public:
 
 private:
     void watchGrid(framework::TwwDBGrid* grid, std::function<void()> handler);
-    void openCurrentAccount();
+    // Shows the current account; true when it was closed with "&Ok" (its movement stored or not).
+    bool openCurrentAccount();
     Ui::Tf_Movimentacao_Pneus* ui_;
 };
 

@@ -1,4 +1,4 @@
-#include "framework/pesquisaglobal.hpp"
+#include "framework/TF_PesquisaGlobal.hpp"
 
 #include "framework/dialogs.hpp"
 #include "framework/guard.hpp"

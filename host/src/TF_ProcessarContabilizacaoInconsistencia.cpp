@@ -1,4 +1,4 @@
-#include "host/inconsistencia.hpp"
+#include "host/TF_ProcessarContabilizacaoInconsistencia.hpp"
 
 #include <operations/routines.hpp>
 #include <operations/sql/host.hpp>

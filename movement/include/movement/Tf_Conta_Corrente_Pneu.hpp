@@ -1,11 +1,14 @@
 // The tire current account: records one movement of a tire (mounting, dismounting or scrapping) with its
-// date, tread depth, odometer and reasons, and carries out its consequences on the tire and its position.
+// date, tread depth, odometer and reasons. The window collects what the user types; the movement operation
+// stores it.
 #pragma once
 
-#include <framework/dbcontrols.hpp>
+#include "movement/MovimentoEmCurso.hpp"
+
 #include <framework/singleform.hpp>
 
 #include <engine/dataset.hpp>
+#include <engine/gridmodel.hpp>
 
 class QCheckBox;
 class QTabWidget;
@@ -21,7 +24,7 @@ class Tf_Movimentacao_Pneus;
 class Tf_Conta_Corrente_Pneu : public framework::TF_Single_Form {
     Q_OBJECT
 public:
-    explicit Tf_Conta_Corrente_Pneu(Tf_Movimentacao_Pneus* screen);
+    Tf_Conta_Corrente_Pneu(Tf_Movimentacao_Pneus& screen, MovimentoEmCurso& movimento);
     ~Tf_Conta_Corrente_Pneu() override;
 
     engine::Table TB_Conta_Corrente_Pneu, TB_Causa, TB_Motivo, TB_Sucateamento, TB_Localizacao, TB_Pneu, TB_Marca_Pneu,
@@ -43,15 +46,15 @@ public:
     void CheckBox2Click();
     void mountingChoice();
     void dismountingChoice();
-    // Opens the tables and starts a record with the screen's codes.
+    // Opens the tables and starts a record with the movement's codes.
     void startMovement();
     // The cause entered is copied into the scrapping reason.
     void causeEntered();
     void B_SairClick() override; // "&Ok": stores the movement
     void SpeedButton1Click();   // "&Cancela"
 
-    // A control of the window by its name.
-    template <typename T = QWidget> T* control(const char* name) const { return findChild<T*>(name); }
+    // The window was closed through "&Ok": the screen's tire lists are read again.
+    bool closedWithOk() const { return closedWithOk_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -59,12 +62,12 @@ protected:
 private:
     bool scrapping() const;
     void bindControls();
-    void disable(std::initializer_list<const char*> names);
-    // Refuses, with a message and nothing written, a movement the fleet cannot hold.
-    void checkMovement();
+    void disable(std::initializer_list<QWidget*> controls);
     void storeMovement();
-    Tf_Movimentacao_Pneus* screen_;
+    Tf_Movimentacao_Pneus& screen_;
+    MovimentoEmCurso& movimento_;
     Ui::Tf_Conta_Corrente_Pneu* ui_;
+    bool closedWithOk_ = false;
 };
 
 } // namespace movement

@@ -2,6 +2,8 @@
 // is not scrapped already holds it.
 #pragma once
 
+#include "movement/MovimentoEmCurso.hpp"
+
 #include <framework/dbcontrols.hpp>
 #include <framework/singleform.hpp>
 
@@ -18,7 +20,9 @@ class Tf_Movimentacao_Pneus;
 class TF_Posicao_Movimentacao_Pneus : public framework::TF_Single_Form {
     Q_OBJECT
 public:
-    explicit TF_Posicao_Movimentacao_Pneus(Tf_Movimentacao_Pneus* screen);
+    // The position is chosen among the screen's positions for its current equipment; the outcome goes to
+    // `movimento` (Confirmado) and to the screen's current position.
+    TF_Posicao_Movimentacao_Pneus(Tf_Movimentacao_Pneus& screen, MovimentoEmCurso& movimento);
     ~TF_Posicao_Movimentacao_Pneus() override;
 
     framework::NumericEdit* edCodigo = nullptr;
@@ -32,7 +36,8 @@ public:
     void SpeedButton1Click();
 
 private:
-    Tf_Movimentacao_Pneus* screen_;
+    Tf_Movimentacao_Pneus& screen_;
+    MovimentoEmCurso& movimento_;
     Ui::TF_Posicao_Movimentacao_Pneus* ui_;
 };
 

@@ -1,6 +1,6 @@
-#include "movement/posicao.hpp"
+#include "movement/TF_Posicao_Movimentacao_Pneus.hpp"
 
-#include "movement/movimentacao.hpp"
+#include "movement/Tf_Movimentacao_Pneus.hpp"
 
 #include "ui_TF_Posicao_Movimentacao_Pneus.h"
 
@@ -16,8 +16,8 @@ namespace movement {
 
 namespace sql = operations::sql;
 
-TF_Posicao_Movimentacao_Pneus::TF_Posicao_Movimentacao_Pneus(Tf_Movimentacao_Pneus* screen)
-    : framework::TF_Single_Form(screen), screen_(screen), ui_(new Ui::TF_Posicao_Movimentacao_Pneus) {
+TF_Posicao_Movimentacao_Pneus::TF_Posicao_Movimentacao_Pneus(Tf_Movimentacao_Pneus& screen, MovimentoEmCurso& movimento)
+    : framework::TF_Single_Form(&screen), screen_(screen), movimento_(movimento), ui_(new Ui::TF_Posicao_Movimentacao_Pneus) {
     setObjectName("F_Posicao_Movimentacao_Pneus");
     setWindowTitle("Seleciona Posição Pneu");
     setTitle("");
@@ -33,7 +33,7 @@ TF_Posicao_Movimentacao_Pneus::TF_Posicao_Movimentacao_Pneus(Tf_Movimentacao_Pne
     DBEdit4 = ui_->DBEdit4;
     wwDBLookupComboDlg1 = ui_->wwDBLookupComboDlg1;
     wwDBLookupComboDlg1->edit->hide(); // the code is typed in edCodigo
-    wwDBLookupComboDlg1->setLookup(&screen->TB_Posicao, "CODIGO_POSICAO",
+    wwDBLookupComboDlg1->setLookup(&screen.TB_Posicao, "CODIGO_POSICAO",
                                    {{"CODIGO_POSICAO", "Código", 10, {}, true},
                                     {"DESCRICAO_POSICAO", "Posição", 30, {}, true},
                                     {"SIGLA_POSICAO", "Sigla", 4, {}, true}});
@@ -42,15 +42,15 @@ TF_Posicao_Movimentacao_Pneus::TF_Posicao_Movimentacao_Pneus(Tf_Movimentacao_Pne
     const std::pair<framework::DBEdit*, const char*> bound[] = {
         {DBEdit1, "CODIGO_POSICAO"}, {DBEdit2, "DESCRICAO_POSICAO"}, {DBEdit3, "SIGLA_POSICAO"}, {DBEdit4, "NR_EIXO"}};
     for (auto [edit, field] : bound) {
-        edit->setDataSource(&screen->DS_Posicao);
+        edit->setDataSource(&screen.DS_Posicao);
         edit->setDataField(field);
     }
     // DBEdit1 copies every change of the current position into the typed code.
     auto copy = [this] {
-        if (screen_->TB_Posicao.active() && !screen_->TB_Posicao.isEmpty())
-            edCodigo->setValue(screen_->TB_Posicao.fieldByName("CODIGO_POSICAO")->asFloat());
+        if (screen_.TB_Posicao.active() && !screen_.TB_Posicao.isEmpty())
+            edCodigo->setValue(screen_.TB_Posicao.fieldByName("CODIGO_POSICAO")->asFloat());
     };
-    connect(&screen->TB_Posicao, &engine::DataSet::scrolled, this, copy);
+    connect(&screen.TB_Posicao, &engine::DataSet::scrolled, this, copy);
     copy();
     setTabOrder(edCodigo, wwDBLookupComboDlg1->button);
 
@@ -59,14 +59,14 @@ TF_Posicao_Movimentacao_Pneus::TF_Posicao_Movimentacao_Pneus(Tf_Movimentacao_Pne
     SpeedButton1 = framework::addToolButton(ToolBar1, "SpeedButton1", "&Cancela", "Cancela e não faz a montagem do pneu.");
     framework::onEvent(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     framework::onEvent(edCodigo, &framework::NumericEdit::exited, this, [this] { edCodigoExit(); });
-    screen_->Confirmado = 0; // only "&Ok" confirms; the close box leaves 0
+    movimento_.Confirmado = 0; // only "&Ok" confirms; the close box leaves 0
     created();
 }
 
 TF_Posicao_Movimentacao_Pneus::~TF_Posicao_Movimentacao_Pneus() { delete ui_; }
 
 bool TF_Posicao_Movimentacao_Pneus::edCodigoExit() {
-    if (screen_->TB_Posicao.locate("CODIGO_POSICAO", {edCodigo->value()})) return true;
+    if (screen_.TB_Posicao.locate("CODIGO_POSICAO", {edCodigo->value()})) return true;
     framework::DialogService::instance().messageDialog("Posição não encontrada!", framework::MessageKind::Error, {framework::mrOk});
     edCodigo->setFocus();
     return false;
@@ -75,18 +75,18 @@ bool TF_Posicao_Movimentacao_Pneus::edCodigoExit() {
 void TF_Posicao_Movimentacao_Pneus::B_SairClick() {
     if (!edCodigoExit()) return;
     if (engine::returnsRow(sql::kOccupiedPosition,
-                           {{"posicao", edCodigo->value()}, {"equipamento", screen_->currentEquipment()}})) {
+                           {{"posicao", edCodigo->value()}, {"equipamento", screen_.currentEquipment()}})) {
         framework::DialogService::instance().messageDialog("Já existe pneu para a posição desejada", framework::MessageKind::Error,
                                                            {framework::mrOk});
         edCodigo->setFocus();
         return;
     }
-    screen_->Confirmado = 1;
+    movimento_.Confirmado = 1;
     close();
 }
 
 void TF_Posicao_Movimentacao_Pneus::SpeedButton1Click() {
-    screen_->Confirmado = 0;
+    movimento_.Confirmado = 0;
     close();
 }
 

@@ -1,0 +1,48 @@
+// The tire current account's movements as operations: a mounting, a dismounting back to stock, or a scrapping,
+// each stored whole or not at all.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace operations {
+
+// A movement as the user typed it. Codes and readings left empty are nullopt.
+struct Movement {
+    enum class Kind { Mounting, Dismounting, Scrapping };
+    Kind kind = Kind::Mounting;
+    qint64 tire = 0, equipment = 0, position = 0;
+    QDateTime date;
+    std::optional<double> cause, motive, scrapReason;
+    std::optional<double> depthAtMounting, depthAtDismounting, readingAtMounting, readingAtDismounting;
+    QString remark;
+};
+
+// An operation refused before it wrote anything: the message for the user, and the movement's column that
+// needs correcting (empty when no field of the movement is at fault).
+class Refusal : public std::runtime_error {
+public:
+    Refusal(const QString& message, QString column = {})
+        : std::runtime_error(message.toStdString()), message_(message), column_(std::move(column)) {}
+    const QString& message() const { return message_; }
+    const QString& column() const { return column_; }
+
+private:
+    QString message_, column_;
+};
+
+// Stores a movement on the named connection, in one atomic unit:
+// 1. the movement row of TRIVO_FRO.CONTA_CORRENTE_PNEU (type "M" for a mounting, "D" otherwise; a dismounting
+//    and a scrapping go to the stock location of TRIVO_FRO.CONFIG, a mounting to none; the database puts a
+//    mounted tire on its position);
+// 2. a scrapping marks the tire scrapped with its reason, the scrap location and the movement's date;
+// 3. a dismounting and a scrapping take the tire off its position.
+// Before anything is written it refuses (Refusal) a movement for a tire, equipment or position that is 0 or
+// that the fleet does not have, a scrapping without a scrap reason of TRIVO_FRO.SUCATEAMENTO_PNEU, and a
+// dismounting or scrapping without the location setting it needs. Any other failure rolls the unit back.
+void storeMovement(const Movement& movement);
+
+} // namespace operations

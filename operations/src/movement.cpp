@@ -1,0 +1,97 @@
+#include "operations/movement.hpp"
+
+#include "operations/sql/movement.hpp"
+
+#include <engine/connection.hpp>
+#include <engine/oneoff.hpp>
+
+namespace operations {
+
+namespace {
+
+QVariant optional(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
+
+// The location setting a dismounting or scrapping needs.
+qint64 configLocation(const char* statement, const char* column) {
+    auto q = engine::openQuery(statement);
+    if (q->isEmpty() || q->fields().front()->isNull())
+        throw Refusal(QString("Falta a configuração de %1 em TRIVO_FRO.CONFIG: a movimentação não foi gravada.").arg(column));
+    return q->fields().front()->asInteger();
+}
+
+void check(const Movement& m) {
+    // Every movement names a tire, equipment and position that the fleet has: one for code 0, or for a code
+    // that does not exist, would leave the tire where no list of the module shows it.
+    const struct {
+        qint64 code;
+        const char* statement;
+        const char* column;
+        QString none, missing;
+    } codes[] = {
+        {m.tire, sql::kTireExists, "CODIGO_PNEU", "Não há pneu selecionado: a movimentação não foi gravada.",
+         "O pneu %1 não está cadastrado: a movimentação não foi gravada."},
+        {m.equipment, sql::kEquipmentExists, "CODIGO_EQUIPAMENTO",
+         "Não há equipamento selecionado: a movimentação não foi gravada.",
+         "O equipamento %1 não está cadastrado: a movimentação não foi gravada."},
+        {m.position, sql::kPositionExists, "CODIGO_POSICAO", "Não há posição selecionada: a movimentação não foi gravada.",
+         "A posição %1 não está cadastrada: a movimentação não foi gravada."},
+    };
+    for (const auto& c : codes) {
+        if (c.code == 0) throw Refusal(c.none, c.column);
+        if (!engine::returnsRow(c.statement, {{"codigo", c.code}})) throw Refusal(c.missing.arg(c.code), c.column);
+    }
+    if (m.kind != Movement::Kind::Scrapping) return;
+    // A scrapped tire is listed, and can be put back, only through a scrap reason of the table.
+    if (!m.scrapReason)
+        throw Refusal("Informe o código de Sucateamento: um pneu só é sucateado com um motivo de sucateamento cadastrado.",
+                      "CODIGO_SERVICO");
+    if (!engine::returnsRow(sql::kScrapReasonExists, {{"codigo", *m.scrapReason}}))
+        throw Refusal(QString("O código de Sucateamento %1 não é um motivo de sucateamento cadastrado: a movimentação não "
+                              "foi gravada.")
+                          .arg(*m.scrapReason),
+                      "CODIGO_SERVICO");
+}
+
+} // namespace
+
+void storeMovement(const Movement& m) {
+    const bool mounting = m.kind == Movement::Kind::Mounting;
+    const bool scrapping = m.kind == Movement::Kind::Scrapping;
+    engine::Connection::Transaction unit(engine::moduleConnection());
+    // The checks and the settings first, so that a refusal stops everything before any write.
+    check(m);
+    QVariant stock;
+    if (!mounting) stock = configLocation(sql::kStockLocation, "ESTOQUE_PNEU");
+    qint64 scrapLocation = 0;
+    if (scrapping) scrapLocation = configLocation(sql::kScrapLocation, "SUCATA_PNEU");
+
+    engine::executeSql(sql::kStoreMovement, {{"data_movimento", m.date},
+                                             {"tipo_movimento", mounting ? "M" : "D"},
+                                             {"codigo_pneu", m.tire},
+                                             {"codigo_equipamento", m.equipment},
+                                             {"codigo_posicao", m.position},
+                                             {"codigo_localizacao", stock},
+                                             {"codigo_causa", optional(m.cause)},
+                                             {"codigo_motivo", optional(m.motive)},
+                                             {"codigo_servico", optional(m.scrapReason)},
+                                             {"sulco_montagem", optional(m.depthAtMounting)},
+                                             {"sulco_desmontagem", optional(m.depthAtDismounting)},
+                                             {"kmhs_montagem", optional(m.readingAtMounting)},
+                                             {"kmhs_desmontagem", optional(m.readingAtDismounting)},
+                                             {"observacao", m.remark}});
+    if (scrapping) {
+        engine::executeSql(sql::kScrapTire, {{"Data", m.date.date()},
+                                             {"Cod_Sucateamento", *m.scrapReason},
+                                             {"Cod_localizacao", scrapLocation},
+                                             {"Cod_Pneu", m.tire}});
+        engine::executeSql(sql::kScrapDelete,
+                           {{"Cod_Pneu", m.tire}, {"Cod_Equipamento", m.equipment}, {"Cod_Posicao", m.position}});
+    } else if (!mounting) {
+        engine::executeSql(sql::kDismountDelete, {{"Codigo_Equipamento", m.equipment},
+                                                  {"Codigo_Posicao", m.position},
+                                                  {"Codigo_Pneu", m.tire}});
+    }
+    unit.commit();
+}
+
+} // namespace operations

@@ -1,0 +1,242 @@
+// The movement operation on its own, without any window: what it writes and in which order, what it refuses,
+// and that a failure at any of its statements leaves the fleet as it was.
+#include "../engine/engine_fixture.hpp"
+
+#include <operations/movement.hpp>
+
+#include <fleetdb/tools.hpp>
+
+
+#include <gtest/gtest.h>
+
+using namespace testing_fleet;
+using operations::Movement;
+
+namespace {
+
+// The writes a connection runs, in order (the server's own trigger work left out).
+class WriteTrace {
+public:
+    explicit WriteTrace(sqlite3* db) : db_(db) { sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &WriteTrace::seen, this); }
+    ~WriteTrace() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    std::vector<std::string> writes;
+
+private:
+    static int seen(unsigned, void* self, void*, void* text) {
+        std::string sql = static_cast<const char*>(text);
+        std::string head = sql.substr(0, sql.find_first_of(" \n"));
+        for (auto& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (head == "INSERT" || head == "UPDATE" || head == "DELETE") {
+            // The table written: the first schema-qualified name.
+            const auto dot = sql.find("TRIVO_FRO.") != std::string::npos ? sql.find("TRIVO_FRO.") : sql.find("trivo_fro.");
+            std::string table = sql.substr(dot + 10, sql.find_first_of(" \n(", dot) - dot - 10);
+            for (auto& c : table) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            static_cast<WriteTrace*>(self)->writes.push_back(head + " " + table);
+        }
+        return 0;
+    }
+    sqlite3* db_;
+};
+
+// Tire 3 in stock goes to position 3 of equipment 10.
+Movement mountingOf(qint64 tire = 3, qint64 equipment = 10, qint64 position = 3) {
+    Movement m;
+    m.kind = Movement::Kind::Mounting;
+    m.tire = tire;
+    m.equipment = equipment;
+    m.position = position;
+    m.date = QDateTime(QDate(2024, 5, 2), QTime(9, 30, 15));
+    m.depthAtMounting = 18.5;
+    m.readingAtMounting = 120000;
+    m.remark = "montado na oficina";
+    return m;
+}
+// Tire 5 comes off position 2 of equipment 10.
+Movement dismountingOf() {
+    Movement m;
+    m.kind = Movement::Kind::Dismounting;
+    m.tire = 5;
+    m.equipment = 10;
+    m.position = 2;
+    m.date = QDateTime(QDate(2024, 5, 3), QTime(14, 0, 0));
+    m.motive = 1;
+    m.cause = 4;
+    m.depthAtDismounting = 6;
+    m.readingAtDismounting = 130000;
+    return m;
+}
+// Tire 1 comes off position 1 of equipment 10 for scrap.
+Movement scrappingOf() {
+    Movement m = dismountingOf();
+    m.kind = Movement::Kind::Scrapping;
+    m.tire = 1;
+    m.position = 1;
+    m.scrapReason = 7;
+    return m;
+}
+
+// Tires 1 and 5 mounted on equipment 10 at positions 1 and 2; tire 3 in stock.
+class MovementOperation : public testing_engine::ConnectedFixture {
+protected:
+    void SetUp() override {
+        ConnectedFixture::SetUp();
+        sql(db, R"(
+            INSERT INTO TRIVO_FRO.POSICAO VALUES (3, 'Traseiro esquerdo', 'TE', 2, 1);
+            INSERT INTO TRIVO_FRO.MOTIVO_RETIRADA_PNEU VALUES (1, 'DESGASTE');
+            INSERT INTO TRIVO_FRO.CAUSA_RETIRADA_PNEU VALUES (4, 'CORTE');
+            INSERT INTO TRIVO_FRO.SUCATEAMENTO_PNEU VALUES (7, 'CORTE LATERAL');
+        )");
+        for (int t : {1, 3, 5}) {
+            addTire(t);
+            addLife(t, 1, "2024-01-01 00:00:00");
+        }
+        move(1, "M", "2024-02-01 08:00:00", 1);
+        move(5, "M", "2024-02-01 08:00:00", 2);
+    }
+
+    // The tables a movement writes, as text, to compare before and after.
+    std::string snapshot() {
+        std::string out;
+        for (const char* q : {"SELECT GROUP_CONCAT(SEQUENCIAL || ':' || TIPO_MOVIMENTO || ':' || CODIGO_PNEU, ' ') FROM "
+                              "TRIVO_FRO.CONTA_CORRENTE_PNEU",
+                              "SELECT GROUP_CONCAT(CODIGO_PNEU || ':' || IFNULL(DATA_SUCATEAMENTO, '-') || ':' || "
+                              "IFNULL(CODIGO_SUCATEAMENTO, '-') || ':' || CODIGO_LOCALIZACAO, ' ') FROM TRIVO_FRO.PNEU",
+                              "SELECT GROUP_CONCAT(CODIGO_PNEU || '@' || CODIGO_EQUIPAMENTO || '/' || CODIGO_POSICAO, ' ') "
+                              "FROM TRIVO_FRO.PNEU_EQUIPAMENTO"})
+            out += scalar(db, q).value_or("") + "\n";
+        return out;
+    }
+    void expectConsistent() {
+        for (const auto& p : fleetdb::checkConsistency(db)) ADD_FAILURE() << "tire " << p.tire << ": " << p.text;
+    }
+};
+
+} // namespace
+
+TEST_F(MovementOperation, MountingStoresTheMovementAndTheDatabasePutsTheTireOnItsPosition) {
+    WriteTrace trace(db);
+    operations::storeMovement(mountingOf());
+    EXPECT_EQ(trace.writes, std::vector<std::string>{"INSERT CONTA_CORRENTE_PNEU"});
+    EXPECT_EQ(scalar(db, "SELECT DATA_MOVIMENTO || '|' || TIPO_MOVIMENTO || '|' || CODIGO_EQUIPAMENTO || '|' || "
+                         "CODIGO_POSICAO || '|' || SULCO_MONTAGEM || '|' || KMHS_MONTAGEM || '|' || OBSERVACAO || '|' || "
+                         "IFNULL(CODIGO_LOCALIZACAO, '-') FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 3"),
+              "2024-05-02 09:30:15|M|10|3|18.5|120000|montado na oficina|-");
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU = 3 AND CODIGO_EQUIPAMENTO = 10 AND CODIGO_POSICAO = 3"), 1);
+    expectConsistent();
+}
+
+TEST_F(MovementOperation, DismountingGoesToStockAndFreesThePosition) {
+    WriteTrace trace(db);
+    operations::storeMovement(dismountingOf());
+    EXPECT_EQ(trace.writes, (std::vector<std::string>{"INSERT CONTA_CORRENTE_PNEU", "DELETE PNEU_EQUIPAMENTO"}));
+    EXPECT_EQ(scalar(db, "SELECT TIPO_MOVIMENTO || '|' || CODIGO_LOCALIZACAO || '|' || CODIGO_MOTIVO || '|' || CODIGO_CAUSA || "
+                         "'|' || SULCO_DESMONTAGEM || '|' || KMHS_DESMONTAGEM FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE "
+                         "CODIGO_PNEU = 5 AND TIPO_MOVIMENTO = 'D'"),
+              "D|1|1|4|6|130000");
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU = 5"), 0);
+    EXPECT_EQ(scalar(db, "SELECT IFNULL(DATA_SUCATEAMENTO, '-') FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 5"), "-");
+    expectConsistent();
+}
+
+TEST_F(MovementOperation, ScrappingMarksTheTireWithTheMovementsDay) {
+    WriteTrace trace(db);
+    operations::storeMovement(scrappingOf());
+    EXPECT_EQ(trace.writes,
+              (std::vector<std::string>{"INSERT CONTA_CORRENTE_PNEU", "UPDATE PNEU", "DELETE PNEU_EQUIPAMENTO"}));
+    EXPECT_EQ(scalar(db, "SELECT CODIGO_LOCALIZACAO || '|' || CODIGO_SERVICO FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE "
+                         "CODIGO_PNEU = 1 AND TIPO_MOVIMENTO = 'D'"),
+              "1|7");
+    EXPECT_EQ(scalar(db, "SELECT DATA_SUCATEAMENTO || '|' || CODIGO_SUCATEAMENTO || '|' || CODIGO_LOCALIZACAO FROM "
+                         "TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"),
+              "2024-05-03 00:00:00|7|2");
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU = 1"), 0);
+    expectConsistent();
+}
+
+struct RefusedCase {
+    const char* name;
+    std::function<Movement()> movement;
+    std::string setup; // statements run before the operation
+    std::string message;
+    QString column;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class MovementRefusals : public MovementOperation, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(MovementRefusals, RefusedWithItsMessageAndNothingWritten) {
+    const RefusedCase& c = GetParam();
+    if (!c.setup.empty()) sql(db, c.setup);
+    const std::string before = snapshot();
+    WriteTrace trace(db);
+    try {
+        operations::storeMovement(c.movement());
+        ADD_FAILURE() << "not refused";
+    } catch (const operations::Refusal& r) {
+        EXPECT_EQ(r.message().toStdString(), c.message);
+        EXPECT_EQ(r.column(), c.column);
+    }
+    EXPECT_TRUE(trace.writes.empty());
+    EXPECT_EQ(snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Movements, MovementRefusals,
+    ::testing::Values(
+        RefusedCase{"TireZero", [] { return mountingOf(0, 10, 3); }, "",
+                    "Não há pneu selecionado: a movimentação não foi gravada.", "CODIGO_PNEU"},
+        RefusedCase{"EquipmentZero", [] { return mountingOf(3, 0, 3); }, "",
+                    "Não há equipamento selecionado: a movimentação não foi gravada.", "CODIGO_EQUIPAMENTO"},
+        RefusedCase{"PositionZero", [] { return mountingOf(3, 10, 0); }, "",
+                    "Não há posição selecionada: a movimentação não foi gravada.", "CODIGO_POSICAO"},
+        RefusedCase{"MissingTire", [] { return mountingOf(99, 10, 3); }, "",
+                    "O pneu 99 não está cadastrado: a movimentação não foi gravada.", "CODIGO_PNEU"},
+        RefusedCase{"MissingEquipment", [] { return mountingOf(3, 77, 3); }, "",
+                    "O equipamento 77 não está cadastrado: a movimentação não foi gravada.", "CODIGO_EQUIPAMENTO"},
+        RefusedCase{"MissingPosition", [] { return mountingOf(3, 10, 55); }, "",
+                    "A posição 55 não está cadastrada: a movimentação não foi gravada.", "CODIGO_POSICAO"},
+        RefusedCase{"ScrappingWithoutReason", [] { auto m = scrappingOf(); m.scrapReason.reset(); return m; },
+                    "",
+                    "Informe o código de Sucateamento: um pneu só é sucateado com um motivo de sucateamento cadastrado.",
+                    "CODIGO_SERVICO"},
+        RefusedCase{"ScrappingForNoScrapReason", [] { auto m = scrappingOf(); m.scrapReason = 4; return m; },
+                    "",
+                    "O código de Sucateamento 4 não é um motivo de sucateamento cadastrado: a movimentação não foi gravada.",
+                    "CODIGO_SERVICO"},
+        RefusedCase{"DismountingWithoutSettings", [] { return dismountingOf(); },
+                    "DELETE FROM TRIVO_FRO.CONFIG",
+                    "Falta a configuração de ESTOQUE_PNEU em TRIVO_FRO.CONFIG: a movimentação não foi gravada.", ""},
+        RefusedCase{"ScrappingWithoutScrapLocation", [] { return scrappingOf(); },
+                    "UPDATE TRIVO_FRO.CONFIG SET SUCATA_PNEU = NULL",
+                    "Falta a configuração de SUCATA_PNEU em TRIVO_FRO.CONFIG: a movimentação não foi gravada.", ""}),
+    [](const ::testing::TestParamInfo<RefusedCase>& p) { return p.param.name; });
+
+// Each write of each movement made to fail in turn, as the server's accounting integration refuses it: the
+// error reaches the caller and the fleet is as it was.
+TEST_F(MovementOperation, AFailureAtAnyStatementLeavesNothingWritten) {
+    const struct {
+        const char* name;
+        Movement movement;
+        std::vector<const char*> statements; // the writes the movement makes, as the refusal setting names them
+    } movements[] = {
+        {"mounting", mountingOf(), {"CONTA_CORRENTE_PNEU:INSERT"}},
+        {"dismounting", dismountingOf(), {"CONTA_CORRENTE_PNEU:INSERT", "PNEU_EQUIPAMENTO:DELETE"}},
+        {"scrapping", scrappingOf(), {"CONTA_CORRENTE_PNEU:INSERT", "PNEU:UPDATE", "PNEU_EQUIPAMENTO:DELETE"}},
+    };
+    for (const auto& m : movements) {
+        for (const char* statement : m.statements) {
+            SCOPED_TRACE(std::string(m.name) + " failing at " + statement);
+            const std::string before = snapshot();
+            fleetdb::setSetting(db, fleetdb::setting::kAccountingRefusal, statement);
+            EXPECT_THROW(operations::storeMovement(m.movement), std::exception);
+            fleetdb::setSetting(db, fleetdb::setting::kAccountingRefusal, std::nullopt);
+            EXPECT_EQ(snapshot(), before);
+            expectConsistent();
+            sql(db, "SELECT TRIVO_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()");
+        }
+        // With nothing refused the same movement goes through.
+        EXPECT_NO_THROW(operations::storeMovement(m.movement)) << m.name;
+    }
+    expectConsistent();
+}

@@ -148,11 +148,11 @@ void BaseWindow::created() {
 
 namespace {
 
-// The pop-up menu with "&Sair" on Esc, whose click goes to the window's exit button.
-QAction* exitMenu(QWidget* window, QMenu*& menu, QToolButton* exitButton) {
+// The pop-up menu with "&Sair" on Esc; choosing it runs the window's Sair1Click.
+QAction* exitMenu(QWidget* window, QMenu*& menu, std::function<void()> sair1Click) {
     menu = popupMenu(window, "PopupMenu3", {window});
     QAction* sair = menuAction(menu, window, "Sair1", "&Sair", {QKeySequence(Qt::Key_Escape)});
-    onEvent(sair, &QAction::triggered, window, [exitButton] { exitButton->click(); });
+    onEvent(sair, &QAction::triggered, window, [sair1Click] { sair1Click(); });
     return sair;
 }
 
@@ -230,7 +230,7 @@ TF_Single_Form::TF_Single_Form(QWidget* parent) : TF_Global_Form(parent) {
 
     B_Sair = toolButton(ToolBar1, "B_Sair", "&Sair", "Sair do programa", QSize(67, 26));
     onEvent(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(); });
-    Sair1 = exitMenu(this, PopupMenu3, B_Sair);
+    Sair1 = exitMenu(this, PopupMenu3, [this] { Sair1Click(); });
     new EnterAsTab(this, false);
 }
 
@@ -311,7 +311,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
     B_Sair->setStyleSheet("QToolButton { font-weight: bold; color: navy; }");
     B_Sair->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     onEvent(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(); });
-    Sair1 = exitMenu(this, PopupMenu3, B_Sair);
+    Sair1 = exitMenu(this, PopupMenu3, [this] { Sair1Click(); });
     new EnterAsTab(this, true);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fixture.hpp"
+#include <testing/fleet.hpp>
 
 #include "fleetdb/dialect.hpp"
 

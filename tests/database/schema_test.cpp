@@ -1,4 +1,4 @@
-#include "fixture.hpp"
+#include <testing/fleet.hpp>
 #include <operations/sql/history.hpp>
 
 #include "fleetdb/schema.hpp"

@@ -1,4 +1,4 @@
-#include "fixture.hpp"
+#include <testing/fleet.hpp>
 
 #include "fleetdb/server.hpp"
 

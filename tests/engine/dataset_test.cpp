@@ -1,7 +1,7 @@
-#include "engine_fixture.hpp"
+#include <testing/connected.hpp>
 
 #include <operations/sql/movement.hpp>
-#include "movement_records.hpp"
+#include <testing/movement_records.hpp>
 
 #include <engine/gridmodel.hpp>
 

@@ -1,6 +1,6 @@
-#include "../database/fixture.hpp"
-#include "../engine/engine_fixture.hpp"
-#include "scripted.hpp"
+#include <testing/fleet.hpp>
+#include <testing/connected.hpp>
+#include <testing/scripted.hpp>
 
 #include <engine/dataset.hpp>
 #include <framework/dbcontrols.hpp>

@@ -1,8 +1,8 @@
-#include "../database/fixture.hpp"
-#include "../engine/engine_fixture.hpp"
+#include <testing/fleet.hpp>
+#include <testing/connected.hpp>
 #include <operations/sql/movement.hpp>
-#include "../engine/movement_records.hpp"
-#include "scripted.hpp"
+#include <testing/movement_records.hpp>
+#include <testing/scripted.hpp>
 
 #include <engine/dataset.hpp>
 #include <framework/dialogs.hpp>

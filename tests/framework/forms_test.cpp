@@ -1,5 +1,5 @@
-#include "../database/fixture.hpp"
-#include "../engine/engine_fixture.hpp"
+#include <testing/fleet.hpp>
+#include <testing/connected.hpp>
 
 #include <engine/dataset.hpp>
 #include <framework/dbgrid.hpp>

@@ -1,6 +1,6 @@
 // The error window and the accounting inconsistency window, through the module as a host binds it.
-#include "../database/fixture.hpp"
-#include "../framework/scripted.hpp"
+#include <testing/fleet.hpp>
+#include <testing/scripted.hpp>
 
 #include <engine/dataset.hpp>
 #include <framework/dialogs.hpp>

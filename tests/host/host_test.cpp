@@ -1,7 +1,7 @@
 // The module's entry points as a host calls them (this program makes no application object of its own: the
 // module must make one), with the dialogs answered by a script.
-#include "../database/fixture.hpp"
-#include "../framework/scripted.hpp"
+#include <testing/fleet.hpp>
+#include <testing/scripted.hpp>
 
 #include <engine/dataset.hpp>
 #include <engine/format.hpp>

@@ -1,8 +1,8 @@
 // The movement screen and its dialogs driven through their handlers, with the dialogs answered by a script,
 // on a small fleet; the database is checked afterwards.
-#include "../database/fixture.hpp"
-#include "../engine/engine_fixture.hpp"
-#include "../framework/scripted.hpp"
+#include <testing/fleet.hpp>
+#include <testing/connected.hpp>
+#include <testing/scripted.hpp>
 
 #include <framework/dialogs.hpp>
 #include <framework/guard.hpp>

@@ -1,6 +1,6 @@
 // The movement operation on its own, without any window: what it writes and in which order, what it refuses,
 // and that a failure at any of its statements leaves the fleet as it was.
-#include "../engine/engine_fixture.hpp"
+#include <testing/connected.hpp>
 
 #include <operations/movement.hpp>
 

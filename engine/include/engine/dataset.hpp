@@ -48,8 +48,6 @@ public:
     void setEditFormat(const QString& f) { editFormat_ = f; }
     bool visible() const { return visible_; }
     void setVisible(bool v) { visible_ = v; }
-    bool readOnly() const { return readOnly_; }
-    void setReadOnly(bool r) { readOnly_ = r; }
 
     // Lookup: the value of `resultField` in `lookupDataSet` where `lookupKeyFields` equal this dataset's
     // `keyFields` (';'-separated lists).
@@ -90,7 +88,6 @@ private:
     bool automatic_ = false; // made from a result rather than declared
     bool required_ = false;
     bool visible_ = true;
-    bool readOnly_ = false;
     QString label_, displayFormat_, editFormat_;
     QPointer<DataSet> lookupDataSet_;
     QString keyFields_, lookupKeyFields_, resultField_;
@@ -182,7 +179,6 @@ public:
     // Records.
     void edit();
     void insert();
-    void append() { insert(); }
     void post();
     void cancel();
     void remove();
@@ -208,7 +204,6 @@ public:
     // Writes the cached rows with the update object's statements in one atomic unit; on failure nothing is
     // written and every row stays pending, unchanged.
     void applyUpdates();
-    void commitUpdates() { pending_.clear(); }
     // Drops the cached changes and restores the rows as read.
     void cancelUpdates();
 

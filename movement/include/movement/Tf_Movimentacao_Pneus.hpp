@@ -41,7 +41,8 @@ public:
     MovimentoEmCurso Movimento;
 
     void FormActivate() override;
-    // Close and reopen the mounted list for the current equipment row; both lists with `withAvailable`.
+    // Close and reopen the mounted list for the current equipment row; refreshLists reopens the available
+    // list too, with its parameters unchanged.
     void refreshMounted();
     void refreshLists();
     // The current equipment code, 0 when the list is empty.

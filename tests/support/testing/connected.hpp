@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../database/fixture.hpp"
+#include <testing/fleet.hpp>
 
 #include <engine/connection.hpp>
 #include <engine/dataset.hpp>

@@ -6,13 +6,14 @@
 #include "fleetdb/database.hpp"
 
 #include <engine/connection.hpp>
+#include <engine/sqlite.hpp>
 
 namespace bench {
 
 struct Fleet {
     fleetdb::Database db = fleetdb::Database::open(seededFleet());
     engine::Connection connection{"data_base"};
-    Fleet() { connection.attach(db.handle()); }
+    Fleet() { engine::attach(connection, db.handle()); }
 };
 
 inline Fleet& fleet() {

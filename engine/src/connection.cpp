@@ -1,4 +1,7 @@
 #include "engine/connection.hpp"
+#include "engine/sqlite.hpp"
+
+#include "detail.hpp"
 
 #include "engine/dataset.hpp"
 #include "engine/error.hpp"
@@ -62,10 +65,23 @@ void Connection::removeParam(const QString& key) {
                   params_.end());
 }
 
-void Connection::attach(sqlite3* handle) {
+void Connection::attachHandle(void* handle) {
     close();
     handle_ = handle;
 }
+
+class Binding {
+public:
+    static void attach(Connection& c, sqlite3* handle) { c.attachHandle(handle); }
+    static sqlite3* handle(const Connection& c) {
+        if (!c.handle_) throw EngineError(QString("A conexão '%1' não está aberta").arg(c.name_));
+        return static_cast<sqlite3*>(c.handle_);
+    }
+};
+
+void attach(Connection& connection, sqlite3* handle) { Binding::attach(connection, handle); }
+
+sqlite3* nativeHandle(const Connection& connection) { return Binding::handle(connection); }
 
 void Connection::close() {
     closeDataSets();
@@ -73,7 +89,7 @@ void Connection::close() {
     handle_ = nullptr; // the host owns the handle
 }
 
-std::unique_ptr<fleetdb::OracleStatement> Connection::takeStatement(const std::string& sql) {
+std::unique_ptr<detail::Statement> Connection::takeStatement(const std::string& sql) {
     for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
         if (it->first != sql) continue;
         auto st = std::move(it->second);
@@ -84,17 +100,12 @@ std::unique_ptr<fleetdb::OracleStatement> Connection::takeStatement(const std::s
     return nullptr;
 }
 
-void Connection::keepStatement(const std::string& sql, std::unique_ptr<fleetdb::OracleStatement> statement) {
+void Connection::keepStatement(const std::string& sql, std::unique_ptr<detail::Statement> statement) {
     if (!statement || !handle_) return;
     constexpr size_t kKept = 32; // a few windows' worth of lists and tables
     statement->reset(); // no read lock held while it waits
     idle_.emplace_back(sql, std::move(statement));
     if (idle_.size() > kKept) idle_.erase(idle_.begin());
-}
-
-sqlite3* Connection::handle() const {
-    if (!handle_) throw EngineError(QString("A conexão '%1' não está aberta").arg(name_));
-    return handle_;
 }
 
 void Connection::closeDataSets() {
@@ -115,8 +126,8 @@ void Connection::unregisterDataSet(DataSet* d) {
 Connection::Transaction::Transaction(Connection& c) : connection_(c) {
     name_ = QString("unidade_%1").arg(++connection_.transactionDepth_);
     try {
-        began_ = sqlite3_get_autocommit(connection_.handle()) != 0;
-        fleetdb::exec(connection_.handle(), ("SAVEPOINT " + name_).toStdString());
+        began_ = sqlite3_get_autocommit(nativeHandle(connection_)) != 0;
+        fleetdb::exec(nativeHandle(connection_), ("SAVEPOINT " + name_).toStdString());
     } catch (...) {
         --connection_.transactionDepth_;
         throw;
@@ -129,13 +140,13 @@ Connection::Transaction::~Transaction() {
         // Releasing the outermost savepoint commits, and would write the pages it touched again, unchanged: a unit
         // that began the transaction rolls it back whole.
         const std::string sql = began_ ? std::string("ROLLBACK") : ("ROLLBACK TO " + name_ + "; RELEASE " + name_).toStdString();
-        sqlite3_exec(connection_.handle_, sql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_exec(static_cast<sqlite3*>(connection_.handle_), sql.c_str(), nullptr, nullptr, nullptr);
     }
     if (open_) --connection_.transactionDepth_;
 }
 
 void Connection::Transaction::commit() {
-    fleetdb::exec(connection_.handle(), ("RELEASE " + name_).toStdString());
+    fleetdb::exec(nativeHandle(connection_), ("RELEASE " + name_).toStdString());
     open_ = false;
     --connection_.transactionDepth_;
 }

@@ -1,4 +1,7 @@
 #include "engine/dataset.hpp"
+#include "engine/sqlite.hpp"
+
+#include "detail.hpp"
 
 #include "engine/format.hpp"
 #include "values.hpp"
@@ -216,17 +219,18 @@ void Param::setValue(const QVariant& v) {
     }
 }
 
-fleetdb::Value Param::toDatabase() const {
-    if (isNull()) return fleetdb::Value::null();
-    switch (type_) {
-    case Type::Integer:
+fleetdb::Value toDatabase(const Param& p) {
+    if (p.isNull()) return fleetdb::Value::null();
+    const QVariant& value_ = p.value();
+    switch (p.type()) {
+    case Param::Type::Integer:
         return fleetdb::Value::of(static_cast<int64_t>(value_.toLongLong()));
-    case Type::Float:
+    case Param::Type::Float:
         return fleetdb::Value::of(value_.toDouble());
-    case Type::Date:
-    case Type::DateTime:
+    case Param::Type::Date:
+    case Param::Type::DateTime:
         return fleetdb::Value::dateTime(toDatabaseText(value_.toDateTime()).toStdString());
-    case Type::String:
+    case Param::Type::String:
         return fleetdb::Value::of(value_.toString().toStdString());
     default:
         return fleetdb::Value::null();
@@ -237,14 +241,18 @@ fleetdb::Value Param::toDatabase() const {
 
 DataSet::DataSet(QObject* parent) : QObject(parent) {}
 
+void DataSet::releaseReader(std::unique_ptr<detail::Statement> reader) { reader.reset(); }
+
+Query::Query(QObject* parent) : DataSet(parent) {}
+
 DataSet::~DataSet() {
     if (connection_) connection_->unregisterDataSet(this);
 }
 
-void DataSet::giveBack(const std::string& sql, sqlite3* handle, std::unique_ptr<fleetdb::OracleStatement> statement) const {
+void DataSet::giveBack(const std::string& sql, const void* handle, std::unique_ptr<detail::Statement> statement) const {
     if (!statement) return;
     Connection* c = Connection::find(databaseName_);
-    if (c && c->connected() && c->handle() == handle) c->keepStatement(sql, std::move(statement));
+    if (c && c->connected() && c->identity() == handle) c->keepStatement(sql, std::move(statement));
 }
 
 Connection& DataSet::connection() const {
@@ -295,7 +303,7 @@ DataSet::Record* DataSet::activeRecord() {
     return nullptr;
 }
 
-void DataSet::createDefaultFields(fleetdb::OracleStatement& st) {
+void DataSet::createDefaultFields(detail::Statement& st) {
     sqlite3_stmt* s = st.current();
     static const QRegularExpression dateText(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$)");
     for (int c = 0; c < st.columnCount(); ++c) {
@@ -343,7 +351,7 @@ void DataSet::createDefaultFields(fleetdb::OracleStatement& st) {
     }
 }
 
-void DataSet::bindFieldColumns(fleetdb::OracleStatement& st) {
+void DataSet::bindFieldColumns(detail::Statement& st) {
     const bool declared = std::any_of(fields_.begin(), fields_.end(),
                                       [](const auto& f) { return f->kind() == FieldKind::Data; });
     if (!declared) {
@@ -369,7 +377,8 @@ void DataSet::bindFieldColumns(fleetdb::OracleStatement& st) {
     }
 }
 
-QVariant DataSet::readColumn(sqlite3_stmt* st, int column, const Field& field) const {
+QVariant DataSet::readColumn(detail::Statement& statement, int column, const Field& field) const {
+    sqlite3_stmt* st = statement.current();
     const int type = sqlite3_column_type(st, column);
     if (type == SQLITE_NULL) return {};
     switch (field.type()) {
@@ -509,7 +518,6 @@ int DataSet::fetchMore(int count) {
     if (!active() || allFetched_ || !reader_) return 0;
     const int first = static_cast<int>(rows_.size());
     int read = 0;
-    sqlite3_stmt* st = reader_->current();
     while (read < count) {
         const bool row = peeked_ ? peekedRow_ : reader_->step();
         peeked_ = false;
@@ -522,7 +530,7 @@ int DataSet::fetchMore(int count) {
         r.values.resize(fields_.size());
         for (const auto& f : fields_) {
             const int col = columnOfField_[static_cast<size_t>(f->index())];
-            if (col >= 0) r.values[static_cast<size_t>(f->index())] = readColumn(st, col, *f);
+            if (col >= 0) r.values[static_cast<size_t>(f->index())] = readColumn(*reader_, col, *f);
         }
         r.original = r.values;
         computeCalculated(r);
@@ -799,7 +807,7 @@ void DataSet::applyUpdates() {
                              : p.kind == Pending::Kind::Modify ? updateObject_->modifySql
                                                                : updateObject_->deleteSql;
         if (sql.trimmed().isEmpty()) throw EngineError("Não há comando de atualização para esta alteração");
-        fleetdb::OracleStatement st(c.handle(), sql.toStdString());
+        detail::Statement st(nativeHandle(c), sql.toStdString());
         for (const auto& name : st.parameters()) {
             QString param = QString::fromStdString(name).mid(1);
             const bool old = param.startsWith("OLD_", Qt::CaseInsensitive);
@@ -882,10 +890,10 @@ Query::~Query() {
     giveBack(preparedText_, preparedOn_, reader_ ? std::move(reader_) : std::move(prepared_));
 }
 
-std::unique_ptr<fleetdb::OracleStatement> Query::prepareRead() {
+std::unique_ptr<detail::Statement> Query::prepareRead() {
     syncParams();
-    std::unique_ptr<fleetdb::OracleStatement> st;
-    sqlite3* db = connection().handle();
+    std::unique_ptr<detail::Statement> st;
+    sqlite3* db = nativeHandle(connection());
     if (prepared_ && preparedFor_ == sql_ && preparedOn_ == db) {
         st = std::move(prepared_);
         st->clearBindings();
@@ -893,23 +901,23 @@ std::unique_ptr<fleetdb::OracleStatement> Query::prepareRead() {
         giveBack(preparedText_, preparedOn_, std::move(prepared_));
         preparedText_ = sqlText().toStdString();
         st = connection().takeStatement(preparedText_);
-        if (!st) st = std::make_unique<fleetdb::OracleStatement>(db, preparedText_);
+        if (!st) st = std::make_unique<detail::Statement>(db, preparedText_);
         preparedFor_ = sql_;
         preparedOn_ = db;
     }
-    for (const auto& p : params_) st->bind(p.name().toStdString(), p.toDatabase());
+    for (const auto& p : params_) st->bind(p.name().toStdString(), toDatabase(p));
     return st;
 }
 
-void Query::releaseReader(std::unique_ptr<fleetdb::OracleStatement> reader) {
+void Query::releaseReader(std::unique_ptr<detail::Statement> reader) {
     reader->reset();
     prepared_ = std::move(reader);
 }
 
 qint64 Query::execSql() {
     syncParams();
-    fleetdb::OracleStatement st(connection().handle(), sqlText().toStdString());
-    for (const auto& p : params_) st.bind(p.name().toStdString(), p.toDatabase());
+    detail::Statement st(nativeHandle(connection()), sqlText().toStdString());
+    for (const auto& p : params_) st.bind(p.name().toStdString(), toDatabase(p));
     return st.execute();
 }
 

@@ -1,5 +1,8 @@
 // Table datasets: one table by name, with an order, a filter, a master and writes by key.
 #include "engine/dataset.hpp"
+#include "engine/sqlite.hpp"
+
+#include "detail.hpp"
 
 #include "engine/format.hpp"
 #include "values.hpp"
@@ -217,7 +220,7 @@ void Table::setMaster(DataSet* master, const QString& masterFields, const QStrin
     connect(master, &DataSet::closed, this, [this] { close(); });
 }
 
-void Table::createDefaultFields(fleetdb::OracleStatement&) {
+void Table::createDefaultFields(detail::Statement&) {
     // Fields come from the table itself, so that dates and sizes keep their kinds.
 }
 
@@ -228,7 +231,7 @@ QString Table::selectList() const {
     return names.join(", ");
 }
 
-QString Table::whereClause(std::vector<fleetdb::Value>& values) const {
+QString Table::whereClause(detail::Bindings& values) const {
     QStringList terms;
     if (filtered_ && !filter_.trimmed().isEmpty()) terms << FilterParser(filter_, *this, values).parse();
     if (master_) {
@@ -243,9 +246,9 @@ QString Table::whereClause(std::vector<fleetdb::Value>& values) const {
     return terms.isEmpty() ? QString() : " WHERE " + terms.join(" AND ");
 }
 
-std::unique_ptr<fleetdb::OracleStatement> Table::prepareRead() {
+std::unique_ptr<detail::Statement> Table::prepareRead() {
     const TableName t = splitTableName(tableName_);
-    sqlite3* db = connection().handle();
+    sqlite3* db = nativeHandle(connection());
     // The table's real columns, to make or to check the fields.
     std::vector<std::pair<QString, QString>> columns;
     {
@@ -304,7 +307,7 @@ std::unique_ptr<fleetdb::OracleStatement> Table::prepareRead() {
         }
     }
 
-    std::vector<fleetdb::Value> values;
+    detail::Bindings values;
     QString sql = "SELECT " + selectList() + " FROM " + t.schema + "." + t.name + whereClause(values);
     QStringList order;
     for (const auto& name : indexFieldNames_.split(';', Qt::SkipEmptyParts)) order << fieldByName(name.trimmed())->name();
@@ -316,18 +319,20 @@ std::unique_ptr<fleetdb::OracleStatement> Table::prepareRead() {
     readText_ = sql.toStdString();
     readOn_ = db;
     auto st = connection().takeStatement(readText_);
-    if (!st) st = std::make_unique<fleetdb::OracleStatement>(db, readText_);
+    if (!st) st = std::make_unique<detail::Statement>(db, readText_);
     for (size_t i = 0; i < values.size(); ++i) st->bind("F" + std::to_string(i + 1), values[i]);
     return st;
 }
 
+Table::Table(QObject* parent) : DataSet(parent) {}
+
 Table::~Table() { giveBack(readText_, readOn_, std::move(reader_)); }
 
-void Table::releaseReader(std::unique_ptr<fleetdb::OracleStatement> reader) { giveBack(readText_, readOn_, std::move(reader)); }
+void Table::releaseReader(std::unique_ptr<detail::Statement> reader) { giveBack(readText_, readOn_, std::move(reader)); }
 
 void Table::writeRecord(Record& record, bool inserting) {
     const TableName t = splitTableName(tableName_);
-    sqlite3* db = connection().handle();
+    sqlite3* db = nativeHandle(connection());
     const fleetdb::Table* model = fleetdb::findTable(t.schema.toStdString(), t.name.toStdString());
     if (inserting) {
         QStringList cols, marks;
@@ -392,7 +397,7 @@ void Table::deleteRecord(Record& record) {
         where << f->name() + " = ?";
         bound.emplace_back(f, record.original[static_cast<size_t>(f->index())]);
     }
-    fleetdb::Statement del(connection().handle(), ("DELETE FROM " + t.schema + "." + t.name + " WHERE " + where.join(" AND ")).toStdString());
+    fleetdb::Statement del(nativeHandle(connection()), ("DELETE FROM " + t.schema + "." + t.name + " WHERE " + where.join(" AND ")).toStdString());
     for (size_t i = 0; i < bound.size(); ++i) bindStatement(del, static_cast<int>(i + 1), toDatabaseValue(bound[i].second, bound[i].first->type()));
     del.run();
     lookupCache_.clear();
@@ -417,7 +422,7 @@ QVariant Table::lookup(const QString& keyFields, const QVariantList& keyValues, 
         where << f->name() + " = :K" + QString::number(i + 1);
     }
     const Field* result = fieldByName(resultField);
-    fleetdb::OracleStatement st(connection().handle(),
+    detail::Statement st(nativeHandle(connection()),
                                 ("SELECT " + selectList() + " FROM " + t.schema + "." + t.name + " WHERE " + where.join(" AND ")).toStdString());
     for (size_t i = 0; i < values.size(); ++i) st.bind("K" + std::to_string(i + 1), values[i]);
     QVariant found;
@@ -426,7 +431,7 @@ QVariant Table::lookup(const QString& keyFields, const QVariantList& keyValues, 
         r.values.resize(fields_.size());
         int column = 0;
         for (const auto& f : fields_)
-            if (f->kind() == FieldKind::Data) r.values[static_cast<size_t>(f->index())] = readColumn(st.current(), column++, *f);
+            if (f->kind() == FieldKind::Data) r.values[static_cast<size_t>(f->index())] = readColumn(st, column++, *f);
         r.original = r.values;
         computeCalculated(r);
         Record* saved = calcRecord_;

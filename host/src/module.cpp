@@ -7,6 +7,7 @@
 #include <framework/guard.hpp>
 
 #include <engine/format.hpp>
+#include <engine/sqlite.hpp>
 
 #include <QApplication>
 #include <QThread>
@@ -133,7 +134,7 @@ extern "C" void DBSync(int32_t, sqlite3* handle, const char* params) {
             if (value.isEmpty()) db.removeParam(key);
             else db.setParam(key, value);
         }
-        db.attach(handle);
+        engine::attach(db, handle);
         bool ok = false;
         const int language = hostValue("LANGUAGE").trimmed().toInt(&ok);
         m.DataModule_Library->siLangDispatcher_Main.setActiveLanguage(ok ? language : 1);

@@ -3,6 +3,8 @@
 #include <operations/sql/movement.hpp>
 #include <testing/movement_records.hpp>
 
+#include "detail.hpp" // the statements a connection keeps
+
 #include <engine/gridmodel.hpp>
 
 #include <QSignalSpy>
@@ -114,7 +116,7 @@ TEST_F(ConnectionTest, AStatementADataSetLeavesServesTheNextOneThatReadsTheSameT
     // The statements belong to the handle: closing the connection drops them.
     connection->close();
     EXPECT_FALSE(connection->takeStatement(text));
-    connection->attach(db);
+    engine::attach(*connection, db);
     EXPECT_EQ(codes(*query(1)), (QStringList{"1", "3"}));
 }
 

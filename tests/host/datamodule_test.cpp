@@ -1,4 +1,5 @@
 #include <engine/error.hpp>
+#include <engine/sqlite.hpp>
 #include <host/datamodule.hpp>
 
 #include <gtest/gtest.h>
@@ -16,5 +17,5 @@ TEST(DataModule, ConnectionAndLanguageAtLoad) {
     EXPECT_EQ(params.last(), "DEFAULT COMPANY=1");
     EXPECT_EQ(dm.siLangDispatcher_Main.languages(), (QStringList{"Portuguese", "Spanish", "English"}));
     EXPECT_EQ(dm.siLangDispatcher_Main.activeLanguage(), 1);
-    EXPECT_THROW(dm.Database1.handle(), engine::EngineError);
+    EXPECT_THROW(engine::nativeHandle(dm.Database1), engine::EngineError);
 }

@@ -5,6 +5,7 @@
 
 #include <engine/dataset.hpp>
 #include <engine/format.hpp>
+#include <engine/sqlite.hpp>
 #include <framework/dialogs.hpp>
 #include <framework/guard.hpp>
 #include <host/module.hpp>
@@ -51,7 +52,7 @@ TEST_F(HostTest, LoadCreatesTheGlobalObjectsInOrderAndDBSyncBindsTheConnection) 
     EXPECT_EQ(m.lifecycle, (QStringList{"create F_PesquisaGlobal", "create F_PesquisaGlobal2", "create F_PesquisaGlobal5",
                                         "create F_Erro", "create DataModule_Library"}));
     EXPECT_EQ(engine::shortDateFormat(), "dd/mm/yyyy"); // set at load, read by every date conversion
-    EXPECT_EQ(database1().handle(), db);
+    EXPECT_EQ(engine::nativeHandle(database1()), db);
     EXPECT_EQ(database1().param("USER NAME"), "ana");
     EXPECT_EQ(database1().param("PASSWORD"), "segredo");
     EXPECT_FALSE(database1().hasParam("OBJECT MODE"));     // the host's list lacks it

@@ -5,20 +5,18 @@
 #include <QString>
 #include <QStringList>
 
-#include <sqlite3.h>
-
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace fleetdb {
-class OracleStatement;
-}
-
 namespace engine {
 
 class DataSet;
+namespace detail {
+class Statement;
+struct Bindings;
+}
 
 class Connection : public QObject {
     Q_OBJECT
@@ -38,17 +36,16 @@ public:
     void removeParam(const QString& key);
     void setParams(const QStringList& lines) { params_ = lines; }
 
-    // Takes over a host's open connection; the host keeps owning it. Closes what was open first.
-    void attach(sqlite3* handle);
+    // A host's open connection is handed over through the backend's binding (engine/sqlite.hpp).
     void close();
     bool connected() const { return handle_ != nullptr; }
-    // The open handle; throws EngineError when the connection is closed.
-    sqlite3* handle() const;
+    // Which open connection of the database this is, to tell handles apart; nullptr when closed.
+    const void* identity() const { return handle_; }
 
     // Reading statements a dataset is done with stay prepared here for the next dataset that reads the same
     // text, so opening a window again parses nothing. Taking one clears its parameters; nullptr when none waits.
-    std::unique_ptr<fleetdb::OracleStatement> takeStatement(const std::string& sql);
-    void keepStatement(const std::string& sql, std::unique_ptr<fleetdb::OracleStatement> statement);
+    std::unique_ptr<detail::Statement> takeStatement(const std::string& sql);
+    void keepStatement(const std::string& sql, std::unique_ptr<detail::Statement> statement);
 
     // Closes every open dataset that uses this connection.
     void closeDataSets();
@@ -74,9 +71,11 @@ public:
 private:
     QString name_;
     QStringList params_;
-    sqlite3* handle_ = nullptr;
+    friend class Binding; // the backend's binding, which alone knows what the handle is
+    void attachHandle(void* handle);
+    void* handle_ = nullptr; // the backend's connection, opaque here
     std::vector<DataSet*> dataSets_;
-    std::vector<std::pair<std::string, std::unique_ptr<fleetdb::OracleStatement>>> idle_; // oldest first
+    std::vector<std::pair<std::string, std::unique_ptr<detail::Statement>>> idle_; // oldest first
     int transactionDepth_ = 0;
 };
 

@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <fleetdb/dialect.hpp>
 
 #include <functional>
 #include <map>
@@ -110,8 +109,6 @@ public:
     void setAsDateTime(const QDateTime& v) { set(Type::DateTime, v); }
     void setValue(const QVariant& v); // typed by the value
     void clear() { set(Type::Unknown, QVariant()); }
-
-    fleetdb::Value toDatabase() const;
 
 private:
     void set(Type t, const QVariant& v) {
@@ -224,28 +221,28 @@ protected:
     };
 
     // The statement that reads the rows, prepared and bound; subclasses build it.
-    virtual std::unique_ptr<fleetdb::OracleStatement> prepareRead() = 0;
+    virtual std::unique_ptr<detail::Statement> prepareRead() = 0;
     // Takes back a reading statement that is done (read to the end, or the dataset closed).
-    virtual void releaseReader(std::unique_ptr<fleetdb::OracleStatement> reader) { reader.reset(); }
+    virtual void releaseReader(std::unique_ptr<detail::Statement> reader);
     // Hands a statement this dataset no longer needs to its connection, for the next dataset reading the same
     // text; dropped when the connection is gone or holds another handle now.
-    void giveBack(const std::string& sql, sqlite3* handle, std::unique_ptr<fleetdb::OracleStatement> statement) const;
+    void giveBack(const std::string& sql, const void* handle, std::unique_ptr<detail::Statement> statement) const;
     // Writes a posted record (table datasets); queries without cached updates are read-only.
     virtual void writeRecord(Record& record, bool inserting);
     virtual void deleteRecord(Record& record);
     // Fields a result makes when none were declared.
-    virtual void createDefaultFields(fleetdb::OracleStatement& st);
+    virtual void createDefaultFields(detail::Statement& st);
 
-    QVariant readColumn(sqlite3_stmt* st, int column, const Field& field) const;
+    QVariant readColumn(detail::Statement& st, int column, const Field& field) const;
     void computeCalculated(Record& record);
     void checkBrowse(const char* action) const;
-    void bindFieldColumns(fleetdb::OracleStatement& st);
+    void bindFieldColumns(detail::Statement& st);
 
     QString databaseName_ = "data_base";
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<int> columnOfField_; // result column of each data field
     std::vector<Record> rows_;
-    std::unique_ptr<fleetdb::OracleStatement> reader_;
+    std::unique_ptr<detail::Statement> reader_;
     bool allFetched_ = false;
     int current_ = -1;
     bool eof_ = true, bof_ = true;
@@ -285,7 +282,7 @@ private:
 class Query : public DataSet {
     Q_OBJECT
 public:
-    explicit Query(QObject* parent = nullptr) : DataSet(parent) {}
+    explicit Query(QObject* parent = nullptr);
     ~Query() override;
 
     // The statement as lines, as the windows build it.
@@ -301,16 +298,16 @@ public:
     qint64 execSql();
 
 protected:
-    std::unique_ptr<fleetdb::OracleStatement> prepareRead() override;
-    void releaseReader(std::unique_ptr<fleetdb::OracleStatement> reader) override;
+    std::unique_ptr<detail::Statement> prepareRead() override;
+    void releaseReader(std::unique_ptr<detail::Statement> reader) override;
 
 private:
     void syncParams();
     // The statement stays prepared while the text is the same: reopening only binds and steps.
-    std::unique_ptr<fleetdb::OracleStatement> prepared_;
+    std::unique_ptr<detail::Statement> prepared_;
     QStringList preparedFor_;
     std::string preparedText_;
-    sqlite3* preparedOn_ = nullptr;
+    const void* preparedOn_ = nullptr;
     QStringList sql_;
     QStringList paramsFor_;
     bool paramsSynced_ = false;
@@ -320,7 +317,7 @@ private:
 class Table : public DataSet {
     Q_OBJECT
 public:
-    explicit Table(QObject* parent = nullptr) : DataSet(parent) {}
+    explicit Table(QObject* parent = nullptr);
     ~Table() override;
 
     void setTableName(const QString& name) { tableName_ = name; }
@@ -339,18 +336,19 @@ public:
     QVariant lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultField) override;
 
 protected:
-    std::unique_ptr<fleetdb::OracleStatement> prepareRead() override;
-    void releaseReader(std::unique_ptr<fleetdb::OracleStatement> reader) override;
+    std::unique_ptr<detail::Statement> prepareRead() override;
+    void releaseReader(std::unique_ptr<detail::Statement> reader) override;
     void writeRecord(Record& record, bool inserting) override;
     void deleteRecord(Record& record) override;
-    void createDefaultFields(fleetdb::OracleStatement& st) override;
+    void createDefaultFields(detail::Statement& st) override;
 
 private:
     QString selectList() const;
-    QString whereClause(std::vector<fleetdb::Value>& values) const;
+    // The condition of the rows read, with the values it binds.
+    QString whereClause(detail::Bindings& values) const;
     QString tableName_, indexFieldNames_, filter_;
     std::string readText_; // what the reading statement runs, and on which handle
-    sqlite3* readOn_ = nullptr;
+    const void* readOn_ = nullptr;
     bool filtered_ = false;
     QPointer<DataSet> master_;
     QStringList masterFields_, detailFields_;

@@ -4,6 +4,7 @@
 
 #include <engine/connection.hpp>
 #include <engine/dataset.hpp>
+#include <engine/sqlite.hpp>
 
 #include <memory>
 
@@ -21,7 +22,7 @@ protected:
     void SetUp() override {
         FleetFixture::SetUp();
         connection = std::make_unique<engine::Connection>("data_base");
-        connection->attach(db);
+        engine::attach(*connection, db);
     }
     void TearDown() override {
         connection.reset();

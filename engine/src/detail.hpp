@@ -1,0 +1,19 @@
+// What the engine's public headers keep opaque: the database library's statements.
+#pragma once
+
+#include <fleetdb/dialect.hpp>
+
+#include <vector>
+
+namespace engine::detail {
+
+// A statement of the module's dialect, prepared on the fleet database.
+class Statement : public fleetdb::OracleStatement {
+public:
+    using fleetdb::OracleStatement::OracleStatement;
+};
+
+// Values bound to a statement's parameters F1, F2, ... in order.
+struct Bindings : std::vector<fleetdb::Value> {};
+
+} // namespace engine::detail

@@ -377,11 +377,10 @@ void DataSet::bindFieldColumns(detail::Statement& st) {
     }
 }
 
-QVariant DataSet::readColumn(detail::Statement& statement, int column, const Field& field) const {
-    sqlite3_stmt* st = statement.current();
+QVariant detail::readColumn(sqlite3_stmt* st, int column, FieldType fieldType) {
     const int type = sqlite3_column_type(st, column);
     if (type == SQLITE_NULL) return {};
-    switch (field.type()) {
+    switch (fieldType) {
     case FieldType::Integer:
         return QVariant(static_cast<qint64>(sqlite3_column_int64(st, column)));
     case FieldType::Float:
@@ -518,6 +517,7 @@ int DataSet::fetchMore(int count) {
     if (!active() || allFetched_ || !reader_) return 0;
     const int first = static_cast<int>(rows_.size());
     int read = 0;
+    sqlite3_stmt* st = reader_->current();
     while (read < count) {
         const bool row = peeked_ ? peekedRow_ : reader_->step();
         peeked_ = false;
@@ -530,7 +530,7 @@ int DataSet::fetchMore(int count) {
         r.values.resize(fields_.size());
         for (const auto& f : fields_) {
             const int col = columnOfField_[static_cast<size_t>(f->index())];
-            if (col >= 0) r.values[static_cast<size_t>(f->index())] = readColumn(*reader_, col, *f);
+            if (col >= 0) r.values[static_cast<size_t>(f->index())] = detail::readColumn(st, col, f->type());
         }
         r.original = r.values;
         computeCalculated(r);

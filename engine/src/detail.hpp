@@ -1,7 +1,11 @@
 // What the engine's public headers keep opaque: the database library's statements.
 #pragma once
 
+#include "engine/dataset.hpp"
+
 #include <fleetdb/dialect.hpp>
+
+#include <QVariant>
 
 #include <vector>
 
@@ -12,6 +16,9 @@ class Statement : public fleetdb::OracleStatement {
 public:
     using fleetdb::OracleStatement::OracleStatement;
 };
+
+// A column of the current row, as the field's type reads it.
+QVariant readColumn(sqlite3_stmt* st, int column, FieldType type);
 
 // Values bound to a statement's parameters F1, F2, ... in order.
 struct Bindings : std::vector<fleetdb::Value> {};

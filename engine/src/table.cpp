@@ -431,7 +431,7 @@ QVariant Table::lookup(const QString& keyFields, const QVariantList& keyValues, 
         r.values.resize(fields_.size());
         int column = 0;
         for (const auto& f : fields_)
-            if (f->kind() == FieldKind::Data) r.values[static_cast<size_t>(f->index())] = readColumn(st, column++, *f);
+            if (f->kind() == FieldKind::Data) r.values[static_cast<size_t>(f->index())] = detail::readColumn(st.current(), column++, f->type());
         r.original = r.values;
         computeCalculated(r);
         Record* saved = calcRecord_;

@@ -233,7 +233,6 @@ protected:
     // Fields a result makes when none were declared.
     virtual void createDefaultFields(detail::Statement& st);
 
-    QVariant readColumn(detail::Statement& st, int column, const Field& field) const;
     void computeCalculated(Record& record);
     void checkBrowse(const char* action) const;
     void bindFieldColumns(detail::Statement& st);

@@ -151,7 +151,15 @@ Database Database::open(const fs::path& dir, const OpenOptions& options) {
     sqlite3* db = openRaw(dir, false);
     try {
         sqlite3_busy_timeout(db, options.busyTimeoutMs);
-        if (options.server) installServer(db);
+        if (options.server) {
+            installServer(db);
+            // A fleet made before the occupancy triggers existed gets them; a fleet on a read-only medium
+            // cannot take them and cannot be written to either.
+            try {
+                exec(db, occupancyTriggerDdl());
+            } catch (const std::exception&) {
+            }
+        }
     } catch (const std::exception& e) {
         closeConnection(db);
         throw DatabaseError(std::string("cannot open the fleet database: ") + e.what());

@@ -341,7 +341,36 @@ BEGIN
     (SELECT MAX(CODIGO_EQUIPAMENTO) FROM PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = OLD.CODIGO_PNEU)
   WHERE CODIGO_PNEU = OLD.CODIGO_PNEU;
 END;
-)SQL";
+)SQL" + occupancyTriggerDdl();
+}
+
+std::string occupancyTriggerDdl() {
+    // One tire that is not scrapped on a position of an equipment, and one position for a tire: whoever writes,
+    // and whenever two workstations mount at the same moment. A scrapped tire still recorded on a position
+    // does not hold it; a row being updated does not stand in its own way.
+    std::string ddl;
+    for (const std::string op : {"INSERT", "UPDATE"}) {
+        const std::string notOld = op == "UPDATE" ? " AND NOT (E.CODIGO_EQUIPAMENTO = OLD.CODIGO_EQUIPAMENTO AND "
+                                                    "E.CODIGO_POSICAO = OLD.CODIGO_POSICAO AND E.CODIGO_PNEU = OLD.CODIGO_PNEU)"
+                                                  : "";
+        ddl += "CREATE TRIGGER IF NOT EXISTS TRIVO_FRO.TR_PNEU_EQUIPAMENTO_OCUPADA_" + op + " BEFORE " + op +
+               " ON PNEU_EQUIPAMENTO\n"
+               "WHEN EXISTS (SELECT 1 FROM PNEU_EQUIPAMENTO E JOIN PNEU P ON P.CODIGO_PNEU = E.CODIGO_PNEU\n"
+               "             WHERE E.CODIGO_EQUIPAMENTO = NEW.CODIGO_EQUIPAMENTO AND E.CODIGO_POSICAO = NEW.CODIGO_POSICAO\n"
+               "               AND E.CODIGO_PNEU <> NEW.CODIGO_PNEU AND P.DATA_SUCATEAMENTO IS NULL" + notOld + ")\n"
+               "BEGIN\n"
+               "  SELECT RAISE(ABORT, 'ORA-20001: Já existe pneu para a posição desejada');\n"
+               "END;\n"
+               "CREATE TRIGGER IF NOT EXISTS TRIVO_FRO.TR_PNEU_EQUIPAMENTO_MONTADO_" + op + " BEFORE " + op +
+               " ON PNEU_EQUIPAMENTO\n"
+               "WHEN EXISTS (SELECT 1 FROM PNEU_EQUIPAMENTO E WHERE E.CODIGO_PNEU = NEW.CODIGO_PNEU\n"
+               "             AND (E.CODIGO_EQUIPAMENTO <> NEW.CODIGO_EQUIPAMENTO OR E.CODIGO_POSICAO <> NEW.CODIGO_POSICAO)" +
+               notOld + ")\n"
+               "BEGIN\n"
+               "  SELECT RAISE(ABORT, 'ORA-20002: O pneu já está montado em outra posição');\n"
+               "END;\n";
+    }
+    return ddl;
 }
 
 } // namespace fleetdb

@@ -2,6 +2,7 @@
 #include <operations/sql/history.hpp>
 
 #include "fleetdb/schema.hpp"
+#include "fleetdb/server.hpp"
 
 using namespace testing_fleet;
 
@@ -171,6 +172,25 @@ TEST_F(SchemaTest, MountingMovementPutsTheTireOnTheEquipment) {
     EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO"), 1);
     sql(db, "DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 1");
     EXPECT_EQ(scalar(db, "SELECT EQUIPAMENTO_MONTADO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"), std::nullopt);
+}
+
+// The database itself keeps one tire that is not scrapped on a position, and one position for a tire, however
+// it is written to; the error package turns its refusal into the position dialog's words.
+TEST_F(SchemaTest, OneTirePerPositionAndOnePositionPerTire) {
+    for (int t = 1; t <= 3; ++t) addTire(t);
+    move(1, "M", "2024-03-01 08:00:00", 1);
+    std::string error = errorOf(db, "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (TIPO_MOVIMENTO, CODIGO_PNEU, "
+                                    "CODIGO_EQUIPAMENTO, CODIGO_POSICAO) VALUES ('M', 2, 10, 1)");
+    EXPECT_NE(error.find("Já existe pneu para a posição desejada"), std::string::npos) << error;
+    EXPECT_EQ(count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "CODIGO_PNEU = 2"), 0); // the movement went with it
+    EXPECT_EQ(fleetdb::translateError(error), "Já existe pneu para a posição desejada");
+    error = errorOf(db, "INSERT INTO TRIVO_FRO.PNEU_EQUIPAMENTO VALUES (10, 2, 1)");
+    EXPECT_NE(error.find("O pneu já está montado em outra posição"), std::string::npos) << error;
+    // Moving the tire to a free position is an update of its own row.
+    sql(db, "UPDATE TRIVO_FRO.PNEU_EQUIPAMENTO SET CODIGO_POSICAO = 2 WHERE CODIGO_PNEU = 1");
+    // A position that holds only a scrapped tire is free.
+    sql(db, "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-04-01 00:00:00', CODIGO_SUCATEAMENTO = 1 WHERE CODIGO_PNEU = 1");
+    EXPECT_EQ(errorOf(db, "INSERT INTO TRIVO_FRO.PNEU_EQUIPAMENTO VALUES (10, 2, 3)"), "");
 }
 
 TEST_F(SchemaTest, MountingWithoutPositionStoresNothing) {

@@ -194,10 +194,17 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"MountingWithoutTireOnEquipment",
                    std::string("DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = ") + kMountedTire,
                    "but it is on no equipment"},
+        // The database refuses both on its own; a fleet written around its triggers is still caught.
         Corruption{"TwoTiresOnOnePosition",
+                   "DROP TRIGGER TRIVO_FRO.TR_PNEU_EQUIPAMENTO_OCUPADA_INSERT; "
                    "INSERT INTO TRIVO_FRO.PNEU_EQUIPAMENTO SELECT CODIGO_EQUIPAMENTO, CODIGO_POSICAO, 999999 FROM "
                    "TRIVO_FRO.PNEU_EQUIPAMENTO LIMIT 1",
                    "other tire(s)"},
+        Corruption{"OneTireOnTwoPositions",
+                   "DROP TRIGGER TRIVO_FRO.TR_PNEU_EQUIPAMENTO_MONTADO_INSERT; "
+                   "INSERT INTO TRIVO_FRO.PNEU_EQUIPAMENTO SELECT CODIGO_EQUIPAMENTO, 999, CODIGO_PNEU FROM "
+                   "TRIVO_FRO.PNEU_EQUIPAMENTO LIMIT 1",
+                   "places at once"},
         Corruption{"StaleMountedEquipment",
                    std::string("UPDATE TRIVO_FRO.PNEU SET EQUIPAMENTO_MONTADO = 424242 WHERE CODIGO_PNEU = ") +
                        kMountedTire,

@@ -43,6 +43,8 @@ const Table* findTable(std::string_view schema, std::string_view name);
 std::string tableDdl(const std::string& schema);
 std::string indexDdl(const std::string& schema);
 std::string triggerDdl(const std::string& schema);
+// The triggers that keep one tire per position and one position per tire; safe to run on a fleet that has them.
+std::string occupancyTriggerDdl();
 
 // The sortable text form in which every date is stored.
 inline constexpr const char* kDateGlob =

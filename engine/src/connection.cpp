@@ -9,6 +9,9 @@
 #include <fleetdb/dialect.hpp>
 #include <fleetdb/sqlite.hpp>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <algorithm>
 
 namespace engine {
@@ -115,6 +118,21 @@ void Connection::closeDataSets() {
         if (std::find(dataSets_.begin(), dataSets_.end(), d) != dataSets_.end()) d->close();
 }
 
+void Connection::suspendReading() {
+    for (DataSet* d : dataSets_) d->suspendReading();
+}
+
+void Connection::readerPending() {
+    if (suspendQueued_ || !QCoreApplication::instance()) return;
+    suspendQueued_ = true;
+    // A zero timer runs once the events the action posted (layout, painting, a grid reading its first rows)
+    // are handled, so that one action reads its rows on one snapshot.
+    QTimer::singleShot(0, this, [this] {
+        suspendQueued_ = false;
+        suspendReading();
+    });
+}
+
 void Connection::registerDataSet(DataSet* d) {
     if (std::find(dataSets_.begin(), dataSets_.end(), d) == dataSets_.end()) dataSets_.push_back(d);
 }
@@ -127,8 +145,17 @@ Connection::Transaction::Transaction(Connection& c) : connection_(c) {
     name_ = QString("unidade_%1").arg(++connection_.transactionDepth_);
     try {
         began_ = sqlite3_get_autocommit(nativeHandle(connection_)) != 0;
+        if (began_) {
+            // A write starts on the database as it is now, holding the write lock from the start: a list's
+            // snapshot would turn it away ("database is locked"), and so would a deferred start that another
+            // writer overtook.
+            connection_.suspendReading();
+            fleetdb::exec(nativeHandle(connection_), "BEGIN IMMEDIATE");
+        }
         fleetdb::exec(nativeHandle(connection_), ("SAVEPOINT " + name_).toStdString());
     } catch (...) {
+        if (began_ && connection_.handle_ && !sqlite3_get_autocommit(static_cast<sqlite3*>(connection_.handle_)))
+            sqlite3_exec(static_cast<sqlite3*>(connection_.handle_), "ROLLBACK", nullptr, nullptr, nullptr);
         --connection_.transactionDepth_;
         throw;
     }
@@ -137,8 +164,7 @@ Connection::Transaction::Transaction(Connection& c) : connection_(c) {
 
 Connection::Transaction::~Transaction() {
     if (open_ && connection_.handle_) {
-        // Releasing the outermost savepoint commits, and would write the pages it touched again, unchanged: a unit
-        // that began the transaction rolls it back whole.
+        // A unit that began the transaction rolls it back whole; a nested one only its own part.
         const std::string sql = began_ ? std::string("ROLLBACK") : ("ROLLBACK TO " + name_ + "; RELEASE " + name_).toStdString();
         sqlite3_exec(static_cast<sqlite3*>(connection_.handle_), sql.c_str(), nullptr, nullptr, nullptr);
     }
@@ -147,6 +173,7 @@ Connection::Transaction::~Transaction() {
 
 void Connection::Transaction::commit() {
     fleetdb::exec(nativeHandle(connection_), ("RELEASE " + name_).toStdString());
+    if (began_) fleetdb::exec(nativeHandle(connection_), "COMMIT");
     open_ = false;
     --connection_.transactionDepth_;
 }

@@ -459,6 +459,7 @@ void DataSet::open() {
     rows_.clear();
     pending_.clear();
     allFetched_ = false;
+    suspended_ = false;
     recordCount_.reset();
     dbRowsFetched_ = 0;
     state_ = DataSetState::Browse;
@@ -499,6 +500,7 @@ void DataSet::close() {
     current_ = -1;
     bof_ = eof_ = true;
     allFetched_ = false;
+    suspended_ = false;
     state_ = DataSetState::Inactive;
     lookupCache_.clear();
     if (connection_) connection_->unregisterDataSet(this);
@@ -513,8 +515,26 @@ void DataSet::refresh() {
     open();
 }
 
+void DataSet::suspendReading() {
+    if (!reader_ || allFetched_ || suspended_) return;
+    reader_->reset();
+    peeked_ = false; // a row looked at but not taken is read again
+    suspended_ = true;
+}
+
 int DataSet::fetchMore(int count) {
     if (!active() || allFetched_ || !reader_) return 0;
+    if (suspended_) {
+        // The statement runs again on the database as it is now; the rows already shown are passed over.
+        suspended_ = false;
+        for (int skipped = 0; skipped < dbRowsFetched_; ++skipped) {
+            if (!reader_->step()) {
+                allFetched_ = true;
+                releaseReader(std::move(reader_));
+                return 0;
+            }
+        }
+    }
     const int first = static_cast<int>(rows_.size());
     int read = 0;
     sqlite3_stmt* st = reader_->current();
@@ -538,6 +558,8 @@ int DataSet::fetchMore(int count) {
         ++read;
         ++dbRowsFetched_;
     }
+    // Rows left to read keep the statement's snapshot until the event loop is back; then it is let go.
+    if (!allFetched_ && connection_) connection_->readerPending();
     if (read > 0) emit rowsAppended(first, first + read - 1);
     return read;
 }

@@ -19,6 +19,36 @@ qint64 configLocation(const char* statement, const char* column) {
     return q->fields().front()->asInteger();
 }
 
+// The tire is where the screen showed it, on the fleet as it is now (another workstation may have moved it
+// since the lists were read).
+void checkWhereTheTireIs(const Movement& m) {
+    const QString tire = QString::number(m.tire);
+    if (engine::returnsRow(sql::kTireScrapped, {{"pneu", m.tire}}))
+        throw Refusal(QString("O pneu %1 já foi sucateado: a movimentação não foi gravada.").arg(tire));
+    if (engine::returnsRow(sql::kTireAway, {{"pneu", m.tire}}))
+        throw Refusal(QString("O pneu %1 está em manutenção externa: a movimentação não foi gravada.").arg(tire));
+    auto at = engine::openQuery(sql::kTireMountedAt, {{"pneu", m.tire}});
+    const bool mounted = !at->isEmpty();
+    const bool here = mounted && at->fieldByName("CODIGO_EQUIPAMENTO")->asInteger() == m.equipment &&
+                      at->fieldByName("CODIGO_POSICAO")->asInteger() == m.position;
+    switch (m.kind) {
+    case Movement::Kind::Mounting:
+        if (mounted) throw Refusal(QString("O pneu %1 já está montado em um equipamento: a movimentação não foi gravada.").arg(tire));
+        if (engine::returnsRow(sql::kOccupiedPosition, {{"posicao", m.position}, {"equipamento", m.equipment}}))
+            throw Refusal("Já existe pneu para a posição desejada", "CODIGO_POSICAO");
+        break;
+    case Movement::Kind::Dismounting:
+        if (!here)
+            throw Refusal(QString("O pneu %1 não está mais montado nesta posição: a movimentação não foi gravada.").arg(tire));
+        break;
+    case Movement::Kind::Scrapping:
+        // A tire taken from the available list is on no equipment; a mounted one must be where the list showed it.
+        if (mounted && !here)
+            throw Refusal(QString("O pneu %1 não está mais montado nesta posição: a movimentação não foi gravada.").arg(tire));
+        break;
+    }
+}
+
 void check(const Movement& m) {
     // Every movement names a tire, equipment and position that the fleet has: one for code 0, or for a code
     // that does not exist, would leave the tire where no list of the module shows it.
@@ -40,6 +70,7 @@ void check(const Movement& m) {
         if (c.code == 0) throw Refusal(c.none, c.column);
         if (!engine::returnsRow(c.statement, {{"codigo", c.code}})) throw Refusal(c.missing.arg(c.code), c.column);
     }
+    checkWhereTheTireIs(m);
     if (m.kind != Movement::Kind::Scrapping) return;
     // A scrapped tire is listed, and can be put back, only through a scrap reason of the table.
     if (!m.scrapReason)

@@ -7,6 +7,9 @@
 
 #include <engine/gridmodel.hpp>
 
+#include <engine/oneoff.hpp>
+
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 using namespace engine;
@@ -493,4 +496,32 @@ TEST_F(QueryTest, ExecuteAndDeleteByKey) {
     EXPECT_TRUE(t.fieldByName("OBSERVACAO")->isNull()); // an empty text is no value
     EXPECT_EQ(t.fieldByName("OBSERVACAO")->displayText().toStdString(), "");
     t.cancel();
+}
+
+// A list read part of the way pins no snapshot past the user's action: once the event loop is back it lets go,
+// the connection sees what another program wrote since, and the list reads on where it stopped.
+TEST_F(ConnectionTest, AListReadPartOfTheWayLetsGoOfItsSnapshot) {
+    int argc = 1;
+    char name[] = "engine_tests";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+    for (int t = 10; t < 40; ++t) addTire(t); // with the fixture's three, 33 tires
+    Query list;
+    list.setSql("select codigo_pneu from trivo_fro.pneu order by codigo_pneu");
+    list.open();
+    list.fetchMore(4);
+    ASSERT_FALSE(list.allFetched());
+    auto other = fleetdb::Database::open(dir / "fleet");
+    sql(other.handle(), "INSERT INTO TRIVO_FRO.PNEU (CODIGO_PNEU, CODIGO_CATEGORIA, CODIGO_MEDIDA, CODIGO_TIPO, "
+                        "CODIGO_MARCA, NR_VIDA_ATUAL, SULCO_MINIMO, NOVO_USADO, CODIGO_LOCALIZACAO) VALUES (99, 1, 1, "
+                        "1, 1, 1, 3, 'N', 1)");
+    auto countTires = [] { return engine::openQuery("select count(*) n from trivo_fro.pneu")->fieldByName("n")->asInteger(); };
+    EXPECT_EQ(countTires(), 33); // within the same action the list's snapshot still holds
+    QCoreApplication::processEvents();
+    EXPECT_EQ(countTires(), 34);
+    while (!list.allFetched()) list.fetchMore(10);
+    EXPECT_EQ(list.fetchedCount(), 34);
+    list.last();
+    EXPECT_EQ(list.fieldByName("codigo_pneu")->asInteger(), 99);
 }

@@ -4,6 +4,7 @@
 
 #include <operations/movement.hpp>
 
+#include <engine/dataset.hpp>
 #include <fleetdb/tools.hpp>
 
 
@@ -95,7 +96,9 @@ protected:
     }
 
     // The tables a movement writes, as text, to compare before and after.
-    std::string snapshot() {
+    std::string snapshot() { return snapshotOf(db); }
+    // As a connection sees it.
+    std::string snapshotOf(sqlite3* from) {
         std::string out;
         for (const char* q : {"SELECT GROUP_CONCAT(SEQUENCIAL || ':' || TIPO_MOVIMENTO || ':' || CODIGO_PNEU, ' ') FROM "
                               "TRIVO_FRO.CONTA_CORRENTE_PNEU",
@@ -103,7 +106,7 @@ protected:
                               "IFNULL(CODIGO_SUCATEAMENTO, '-') || ':' || CODIGO_LOCALIZACAO, ' ') FROM TRIVO_FRO.PNEU",
                               "SELECT GROUP_CONCAT(CODIGO_PNEU || '@' || CODIGO_EQUIPAMENTO || '/' || CODIGO_POSICAO, ' ') "
                               "FROM TRIVO_FRO.PNEU_EQUIPAMENTO"})
-            out += scalar(db, q).value_or("") + "\n";
+            out += scalar(from, q).value_or("") + "\n";
         return out;
     }
     void expectConsistent() {
@@ -238,5 +241,97 @@ TEST_F(MovementOperation, AFailureAtAnyStatementLeavesNothingWritten) {
         // With nothing refused the same movement goes through.
         EXPECT_NO_THROW(operations::storeMovement(m.movement)) << m.name;
     }
+    expectConsistent();
+}
+
+// Where the tire stands is checked again when the movement is stored, on the fleet as it is then.
+TEST_F(MovementOperation, TheTireMustStillBeWhereTheListShowedIt) {
+    addTire(6);
+    addLife(6, 1, "2024-01-01 00:00:00");
+    sql(db, "INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (6, '2024-04-01 00:00:00')");
+    const struct {
+        const char* name;
+        Movement movement;
+        std::string message;
+    } cases[] = {
+        {"a mounted tire mounted again", mountingOf(1, 10, 3),
+         "O pneu 1 já está montado em um equipamento: a movimentação não foi gravada."},
+        {"an occupied position", mountingOf(3, 10, 2), "Já existe pneu para a posição desejada"},
+        {"a tire away at a retreader", mountingOf(6, 10, 3),
+         "O pneu 6 está em manutenção externa: a movimentação não foi gravada."},
+        {"a dismounting from the wrong position", [] { auto m = dismountingOf(); m.position = 1; m.tire = 5; return m; }(),
+         "O pneu 5 não está mais montado nesta posição: a movimentação não foi gravada."},
+    };
+    for (const auto& c : cases) {
+        const std::string before = snapshot();
+        try {
+            operations::storeMovement(c.movement);
+            ADD_FAILURE() << c.name << ": not refused";
+        } catch (const operations::Refusal& r) {
+            EXPECT_EQ(r.message().toStdString(), c.message) << c.name;
+        }
+        EXPECT_EQ(snapshot(), before) << c.name;
+    }
+    operations::storeMovement(scrappingOf());
+    try {
+        operations::storeMovement(scrappingOf());
+        ADD_FAILURE() << "a scrapped tire scrapped again";
+    } catch (const operations::Refusal& r) {
+        EXPECT_EQ(r.message().toStdString(), "O pneu 1 já foi sucateado: a movimentação não foi gravada.");
+    }
+}
+
+// Two programs on one fleet: this one has lists open with rows left to read (a snapshot a deferred write
+// could not leave), another one commits a write, then this one stores a movement. It goes through on the
+// current data, or is refused with the right message; never "database is locked".
+TEST_F(MovementOperation, AnotherProgramWroteSinceTheListsWereRead) {
+    for (int t = 20; t < 60; ++t) addTire(t); // enough rows for a list to leave some unread
+    addTire(7);
+    addLife(7, 1, "2024-01-01 00:00:00");
+    auto other = fleetdb::Database::open(dir / "fleet");
+    auto openList = [] {
+        auto list = std::make_unique<engine::Query>();
+        list->setSql("select codigo_pneu from trivo_fro.pneu order by codigo_pneu");
+        list->open();
+        EXPECT_FALSE(list->allFetched());
+        return list;
+    };
+    const struct {
+        const char* name;
+        std::string otherWrite;
+        Movement movement;
+        std::string refusal; // empty: the movement goes through
+    } rounds[] = {
+        {"the position taken meanwhile",
+         "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, CODIGO_EQUIPAMENTO, "
+         "CODIGO_POSICAO) VALUES ('2024-05-01 10:00:00', 'M', 7, 10, 3)",
+         mountingOf(3, 10, 3), "Já existe pneu para a posição desejada"},
+        {"the tire dismounted meanwhile",
+         "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, CODIGO_EQUIPAMENTO, "
+         "CODIGO_POSICAO) VALUES ('2024-05-01 11:00:00', 'D', 5, 10, 2); "
+         "DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 5",
+         dismountingOf(),
+         "O pneu 5 não está mais montado nesta posição: a movimentação não foi gravada."},
+        {"an unrelated write", "UPDATE TRIVO_FRO.PNEU SET NR_LONAS = 16 WHERE CODIGO_PNEU = 20", scrappingOf(), ""},
+    };
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(r.name);
+        auto list = openList();
+        sql(other.handle(), r.otherWrite);
+        const std::string before = snapshotOf(other.handle()); // the fleet as it is now
+        try {
+            operations::storeMovement(r.movement);
+            EXPECT_TRUE(r.refusal.empty()) << "not refused";
+        } catch (const operations::Refusal& refusal) {
+            EXPECT_EQ(refusal.message().toStdString(), r.refusal);
+            EXPECT_EQ(snapshot(), before);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        // The list goes on reading where it stopped.
+        while (!list->allFetched()) list->fetchMore(10);
+        EXPECT_EQ(list->fetchedCount(), 44);
+    }
+    EXPECT_EQ(scalar(db, "SELECT DATA_SUCATEAMENTO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"), "2024-05-03 00:00:00");
     expectConsistent();
 }

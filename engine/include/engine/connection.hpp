@@ -49,6 +49,11 @@ public:
 
     // Closes every open dataset that uses this connection.
     void closeDataSets();
+    // Lets go of every dataset's rows not read yet, so that no snapshot of the database stays pinned: lists see
+    // what others wrote since, and a write never starts from an old snapshot.
+    void suspendReading();
+    // A dataset left rows to read: they are let go once the event loop is back (at the end of the user's action).
+    void readerPending();
     void registerDataSet(DataSet* d);
     void unregisterDataSet(DataSet* d);
 
@@ -77,6 +82,7 @@ private:
     std::vector<DataSet*> dataSets_;
     std::vector<std::pair<std::string, std::unique_ptr<detail::Statement>>> idle_; // oldest first
     int transactionDepth_ = 0;
+    bool suspendQueued_ = false;
 };
 
 } // namespace engine

@@ -183,6 +183,9 @@ public:
 
     // Rows read so far, and reading more (for a grid).
     int fetchedCount() const { return static_cast<int>(rows_.size()); }
+    // Lets go of the rows not read yet, so that the dataset pins no snapshot of the database: the next read
+    // runs the statement again and passes over the rows already read.
+    void suspendReading();
     bool allFetched() const { return allFetched_; }
     int fetchMore(int count);
     QVariant valueAt(int row, const Field* field) const;
@@ -270,6 +273,7 @@ protected:
     void setFieldValue(Field* field, const QVariant& v);
     int dbRowsFetched_ = 0;
     bool peeked_ = false, peekedRow_ = false;
+    bool suspended_ = false; // the reader was reset with rows left to read
 
 private:
     void fetchUntil(int row);

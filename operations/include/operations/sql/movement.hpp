@@ -321,6 +321,16 @@ inline constexpr const char* kPositionExists = "select 1 from trivo_fro.posicao 
 inline constexpr const char* kScrapReasonExists =
     "select 1 from trivo_fro.sucateamento_pneu where codigo_sucateamento = :codigo";
 
+// Where a tire stands now, checked again inside a movement's transaction: on which position it is mounted,
+// whether it is scrapped, whether it is away at an outside company.
+inline constexpr const char* kTireMountedAt =
+    "select codigo_equipamento, codigo_posicao from trivo_fro.pneu_equipamento where codigo_pneu = :pneu";
+inline constexpr const char* kTireScrapped =
+    "select 1 from trivo_fro.pneu where codigo_pneu = :pneu and data_sucateamento is not null";
+inline constexpr const char* kTireAway =
+    "select 1 from trivo_fro.manutencao_externa m where m.codigo_pneu = :pneu and not exists (select 1 from "
+    "trivo_fro.retorno_manutencao_externa r where r.sequencial_manutencao_externa = m.sequencial_manutencao_externa)";
+
 // The movement row as the current account stores it (the database fills SEQUENCIAL).
 inline constexpr const char* kStoreMovement =
     "insert into trivo_fro.conta_corrente_pneu (data_movimento, tipo_movimento, codigo_pneu, codigo_equipamento, "

@@ -163,6 +163,19 @@ struct Node {
 
 using Seq = std::vector<Node>;
 
+// Deeper nesting than any statement of the module needs is refused before the tree is built: the translation
+// recurses along it, and the database's own parser gives up not much deeper.
+constexpr int kMaxNesting = 30;
+
+void checkNesting(const std::vector<Token>& toks) {
+    int depth = 0;
+    for (const Token& t : toks) {
+        if (t.kind == Kind::Open && ++depth > kMaxNesting)
+            throw DialectError("mais de " + std::to_string(kMaxNesting) + " níveis de parênteses aninhados", t.pos);
+        if (t.kind == Kind::Close) --depth;
+    }
+}
+
 Seq buildTree(const std::vector<Token>& toks, size_t& i, bool nested) {
     Seq seq;
     while (i < toks.size()) {
@@ -269,6 +282,7 @@ public:
     Translation run() {
         auto toks = tokenize(text_);
         size_t i = 0;
+        checkNesting(toks);
         Seq seq = buildTree(toks, i, false);
         // A trailing ';' (and Oracle's '/') after a single statement is not part of it.
         while (!seq.empty() && (isKind(seq.back(), Kind::Semicolon) || isOp(seq.back(), "/"))) seq.pop_back();

@@ -272,3 +272,25 @@ TEST_F(DialectTest, UntranslatableStatementsAreRefusedAndNeverRun) {
     }
     EXPECT_EQ(count(db, "TRIVO_FRO.GRUPO"), 3);
 }
+
+// Nesting as deep as a statement may carry runs; anything deeper is refused with a message, never a crash,
+// however deep (parentheses, NVL and DECODE calls alike).
+TEST_F(DialectTest, NestingHasALimit) {
+    auto nested = [](int depth, const std::string& open, const std::string& close) {
+        std::string s;
+        for (int i = 0; i < depth; ++i) s += open;
+        s += "1";
+        for (int i = 0; i < depth; ++i) s += close;
+        return "select " + s + " x from dual";
+    };
+    EXPECT_EQ(q(nested(30, "(", ")")), Rows{"1"});
+    EXPECT_EQ(q(nested(30, "nvl(", ", 0)")), Rows{"1"});
+    EXPECT_EQ(q(nested(15, "decode(1, 1, ", ", 0)")), Rows{"1"}); // a CASE apiece: the database's parser takes fewer
+    for (int depth : {31, 9000, 100000}) {
+        for (const auto& [open, close] : {std::pair<std::string, std::string>{"(", ")"}, {"nvl(", ", 0)"},
+                                          {"decode(1, 1, ", ", 0)"}}) {
+            const std::string message = refusal(nested(depth, open, close));
+            EXPECT_NE(message.find("níveis de parênteses aninhados"), std::string::npos) << depth << " " << open << ": " << message;
+        }
+    }
+}

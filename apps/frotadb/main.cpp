@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <filesystem>
 #include <regex>
+#include <set>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -117,7 +119,7 @@ int seed(const std::vector<std::string>& args) {
 int checkCommand(const std::vector<std::string>& args) {
     if (args.size() != 1) throw UsageError("check needs exactly one folder");
     if (auto why = fleetdb::notAFleetDatabase(args[0])) throw fleetdb::DatabaseError(*why);
-    sqlite3* db = fleetdb::openRaw(args[0], false);
+    sqlite3* db = fleetdb::openRaw(args[0], false, true); // checking writes nothing: a read-only fleet is checked too
     std::vector<fleetdb::Problem> problems;
     try {
         problems = fleetdb::checkConsistency(db);
@@ -200,6 +202,7 @@ int sqlCommand(const std::vector<std::string>& args) {
     size_t i = 1;
     if (args[1] == "-f") {
         if (args.size() < 3) throw UsageError("-f needs a file");
+        if (!std::filesystem::is_regular_file(args[2])) throw UsageError(args[2] + " is not a file of statements");
         statements = readStatements(args[2]);
         i = 3;
     } else {
@@ -215,11 +218,32 @@ int sqlCommand(const std::vector<std::string>& args) {
         std::string value = assignment.substr(eq + 1);
         params.emplace_back(assignment.substr(0, eq), a == "--text" ? fleetdb::Value::of(value) : typedValue(value));
     }
+    // A parameter named wrongly would leave the statement's own parameter empty: an update would write NULL.
+    // Every parameter given is one a statement has, and every parameter a statement has is given.
+    std::set<std::string> named;
+    for (const auto& text : statements) {
+        try {
+            for (const auto& p : fleetdb::translateOracle(text)->parameters) named.insert(fleetdb::normalizeParameter(p));
+        } catch (const fleetdb::DialectError&) {
+            // reported when the statement runs
+        }
+    }
+    std::set<std::string> given;
+    for (const auto& [name, value] : params) {
+        const std::string n = fleetdb::normalizeParameter(name);
+        if (!named.count(n)) throw UsageError("no statement has a parameter :" + name);
+        given.insert(n);
+    }
+    for (const auto& n : named)
+        if (!given.count(n)) throw UsageError("parameter :" + n + " has no value (--param " + n + "=VALUE)");
     auto db = fleetdb::Database::open(args[0]);
     for (const auto& text : statements) {
         try {
             fleetdb::OracleStatement st(db.handle(), text);
-            for (const auto& [name, value] : params) st.bind(name, value);
+            std::set<std::string> own;
+            for (const auto& p : st.parameters()) own.insert(fleetdb::normalizeParameter(p));
+            for (const auto& [name, value] : params)
+                if (own.count(fleetdb::normalizeParameter(name))) st.bind(name, value);
             const int columns = st.columnCount();
             if (columns == 0) {
                 st.execute();

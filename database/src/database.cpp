@@ -91,15 +91,15 @@ void replaceFolder(const fs::path& staging, const fs::path& dir) {
 
 } // namespace detail
 
-void attachSchemas(sqlite3* db, const fs::path& dir, bool create) {
+// Attaches the schema files of `dir`, opened in `mode` (a URI parameter).
+static void attachSchemas(sqlite3* db, const fs::path& dir, const char* mode) {
     for (const auto& s : schemaNames()) {
-        std::string uri = "file:" + uriEscape(fs::absolute(schemaFile(dir, s)).string()) +
-                          (create ? "?mode=rwc" : "?mode=rw");
+        std::string uri = "file:" + uriEscape(fs::absolute(schemaFile(dir, s)).string()) + "?" + mode;
         exec(db, "ATTACH DATABASE " + quoteLiteral(uri) + " AS " + s);
     }
 }
 
-sqlite3* openRaw(const fs::path& dir, bool create) {
+sqlite3* openRaw(const fs::path& dir, bool create, bool readOnly) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -110,7 +110,19 @@ sqlite3* openRaw(const fs::path& dir, bool create) {
     }
     try {
         sqlite3_extended_result_codes(db, 1);
-        attachSchemas(db, dir, create);
+        if (!readOnly) {
+            attachSchemas(db, dir, create ? "mode=rwc" : "mode=rw");
+        } else {
+            // On a medium nobody may write to, a fleet closed cleanly has no shared-memory file to read
+            // through: it is read as it lies on the disk.
+            try {
+                attachSchemas(db, dir, "mode=ro");
+                exec(db, "SELECT count(*) FROM TRIVO.PARAMETRO_SERVIDOR");
+            } catch (const std::exception&) {
+                for (const auto& s : schemaNames()) sqlite3_exec(db, ("DETACH DATABASE " + s).c_str(), nullptr, nullptr, nullptr);
+                attachSchemas(db, dir, "immutable=1");
+            }
+        }
         configure(db, 5000);
     } catch (...) {
         sqlite3_close(db);
@@ -129,7 +141,7 @@ std::optional<std::string> notAFleetDatabase(const fs::path& dir) {
     }
     sqlite3* db = nullptr;
     try {
-        db = openRaw(dir, false);
+        db = openRaw(dir, false, true);
         Statement q(db, "SELECT VALOR FROM TRIVO.PARAMETRO_SERVIDOR WHERE NOME = ?");
         q.bind(1, setting::kSchemaVersion);
         std::optional<std::string> version;

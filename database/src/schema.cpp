@@ -242,8 +242,10 @@ std::string columnDdl(const Table& t, const Column& c) {
         break;
     case ColumnType::DateTime:
     case ColumnType::Date:
+        // The form, and a day that exists: 2024-02-31 has the form but comes back from the calendar as another day.
         d += " CONSTRAINT " + constraintName(t, c, "data") + " CHECK (" + c.name + " IS NULL OR (typeof(" +
-             c.name + ") = 'text' AND " + c.name + " GLOB '" + kDateGlob + "'))";
+             c.name + ") = 'text' AND " + c.name + " GLOB '" + kDateGlob + "' AND datetime(julianday(" + c.name +
+             ")) = " + c.name + "))";
         break;
     default:
         break;

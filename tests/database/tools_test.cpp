@@ -302,3 +302,45 @@ TEST(Frotadb, SqlRunsStatementsInTheModulesDialect) {
     EXPECT_EQ(runFrotadb("sql " + f + " \"SELECT 1 FROM dual CONNECT BY LEVEL < 3\"", &out), 1);
     EXPECT_NE(out.find("CONNECT BY"), std::string::npos) << out;
 }
+
+// What `frotadb sql` takes from the command line cannot quietly change what a statement writes.
+TEST(Frotadb, SqlRefusesParametersAndFilesItCannotUse) {
+    TempDir dir;
+    const std::string f = (dir / "f").string();
+    std::string out;
+    ASSERT_EQ(runFrotadb("init " + f, &out), 0) << out;
+    ASSERT_EQ(runFrotadb("sql " + f + " \"insert into trivo_fro.grupo values (1, 'CAMINHAO')\"", &out), 0) << out;
+    const std::string update = "sql " + f + " \"update trivo_fro.grupo set descricao = :serie where codigo_grupo = 1\"";
+    struct Case {
+        std::string args, message;
+    };
+    for (const Case& c : {Case{update + " --param seire=ONIBUS", "no statement has a parameter :seire"},
+                          Case{update, "parameter :SERIE has no value"},
+                          Case{"sql " + f + " -f " + dir.path().string(), "is not a file of statements"}}) {
+        EXPECT_EQ(runFrotadb(c.args, &out), 2) << c.args;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+    ASSERT_EQ(runFrotadb("sql " + f + " \"select descricao from trivo_fro.grupo\"", &out), 0);
+    EXPECT_EQ(out, "DESCRICAO\nCAMINHAO\n"); // nothing ran
+    EXPECT_EQ(runFrotadb(update + " --param serie=ONIBUS", &out), 0) << out;
+
+    // A day the calendar does not have is no date.
+    EXPECT_EQ(runFrotadb("sql " + f + " \"insert into trivo_fro.lancamento_despesa values (1, :d, 0, 10)\" --param d=2024-02-31",
+                         &out),
+              1);
+    EXPECT_NE(out.find("data"), std::string::npos) << out;
+    EXPECT_EQ(runFrotadb("sql " + f + " \"insert into trivo_fro.lancamento_despesa values (1, :d, 0, 10)\" --param d=2024-02-29",
+                         &out),
+              0)
+        << out;
+}
+
+// The check reads the fleet read-only: it cannot write, so a fleet nobody may write to is checked as well.
+TEST(Frotadb, CheckOpensTheFleetReadOnly) {
+    TempDir dir;
+    fleetdb::Database::create(dir / "f", false);
+    sqlite3* db = fleetdb::openRaw(dir / "f", false, true);
+    EXPECT_NE(errorOf(db, "INSERT INTO TRIVO_FRO.GRUPO VALUES (1, 'X')").find("readonly"), std::string::npos);
+    EXPECT_TRUE(fleetdb::checkConsistency(db).empty());
+    sqlite3_close(db);
+}

@@ -54,12 +54,8 @@ void closeConnection(sqlite3* db);
 // Empty when `dir` holds a fleet database; otherwise the reason it does not.
 std::optional<std::string> notAFleetDatabase(const std::filesystem::path& dir);
 
-// Attaches the schema files of `dir` to an open connection, without the server behaviour. Used to build
-// a database in a staging folder.
-void attachSchemas(sqlite3* db, const std::filesystem::path& dir, bool create);
-
 // Opens a bare connection (no server behaviour) with the schemas of `dir` attached.
-sqlite3* openRaw(const std::filesystem::path& dir, bool create);
+sqlite3* openRaw(const std::filesystem::path& dir, bool create, bool readOnly = false);
 
 // Server settings kept in TRIVO.PARAMETRO_SERVIDOR.
 namespace setting {

@@ -160,15 +160,22 @@ TEST_F(HostTest, SharedRoutines) {
     EXPECT_NEAR(static_cast<double>(ahead), 3600, 2);
     EXPECT_EQ(operations::NomeEmpresa(1).toStdString(), "TRANSPORTES ÁVILA LTDA");
     EXPECT_EQ(operations::NomeEmpresa(2), "");
-    EXPECT_EQ(operations::BuscaValor("trivo_fro.Motivo_Retirada_Pneu", "descricao", "codigo_motivo", "", 1).toString(), "DESGASTE");
-    EXPECT_FALSE(operations::BuscaValor("trivo_fro.Motivo_Retirada_Pneu", "descricao", "codigo_motivo", "", 7).isValid());
-    EXPECT_THROW(operations::BuscaValor("trivo_fro.Pneu; DELETE FROM trivo_fro.Pneu", "descricao", "codigo_motivo", "", 1),
+    EXPECT_EQ(operations::BuscaValor("trivo_fro.Motivo_Retirada_Pneu", "descricao", "codigo_motivo", {}, 1).toString(), "DESGASTE");
+    EXPECT_FALSE(operations::BuscaValor("trivo_fro.Motivo_Retirada_Pneu", "descricao", "codigo_motivo", {}, 7).isValid());
+    EXPECT_THROW(operations::BuscaValor("trivo_fro.Pneu; DELETE FROM trivo_fro.Pneu", "descricao", "codigo_motivo", {}, 1),
                  engine::EngineError);
-    EXPECT_THROW(operations::BuscaValor("trivo_fro.Motivo_Retirada_Pneu", "descricao FROM x --", "codigo_motivo", "", 1),
+    EXPECT_THROW(operations::BuscaValor("trivo_fro.Motivo_Retirada_Pneu", "descricao FROM x --", "codigo_motivo", {}, 1),
                  engine::EngineError);
-    EXPECT_EQ(operations::BuscaValor("trivo_fro.Motivo_Retirada_Pneu", "descricao", "codigo_motivo", "descricao like 'DES%'", 1)
+    // A condition's values are bound; a condition that carries text of its own, a subquery or a union is refused.
+    EXPECT_EQ(operations::BuscaValor("trivo_fro.Motivo_Retirada_Pneu", "descricao", "codigo_motivo",
+                                     {"descricao like :inicio and codigo_motivo <> :outro", {{"inicio", "DES%"}, {"outro", 9}}}, 1)
                   .toString(),
               "DESGASTE");
+    for (const char* hostile : {"descricao like 'DES%'", "1=1) union select razao_social from trivo_fis.empresa where (1=1",
+                                "codigo_motivo in (select 1 from dual)", "1=1; delete from trivo_fro.pneu", "1=1 -- x"})
+        EXPECT_THROW(operations::BuscaValor("trivo_fro.Motivo_Retirada_Pneu", "descricao", "codigo_motivo", {hostile, {}}, 1),
+                     engine::EngineError)
+            << hostile;
     EXPECT_EQ(count(db, "TRIVO_FRO.MOTIVO_RETIRADA_PNEU"), 1);
     database1().close();
     EXPECT_EQ(operations::EmpresaPadrao().toString(), ""); // every error is an empty result

@@ -5,7 +5,15 @@
 #include "fleetdb/sqlite.hpp"
 #include "internal.hpp"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
 
 #include <cctype>
 #include <cmath>
@@ -49,6 +57,33 @@ void configure(sqlite3* db, int busyTimeoutMs) {
 
 } // namespace
 
+namespace {
+
+// Every program that has a fleet open holds a shared lock on the fleet's lock file; replacing the fleet takes it
+// exclusively. Locks on a file of their own, since SQLite's locks on the schema files are its own business.
+constexpr int kFleetBusy = -2;
+
+int lockFleet(const fs::path& dir, int how) {
+    const int fd = ::open((dir / ".fleet.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return -1; // a fleet nobody may write to cannot be replaced either
+    if (::flock(fd, how | LOCK_NB) != 0) {
+        ::close(fd);
+        return kFleetBusy;
+    }
+    return fd;
+}
+
+std::mutex& locksMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<sqlite3*, int>& openLocks() {
+    static std::map<sqlite3*, int> locks;
+    return locks;
+}
+
+} // namespace
+
 namespace detail {
 
 fs::path siblingPath(const fs::path& dir, const char* tag) {
@@ -77,11 +112,17 @@ void createIndexesAndTriggers(sqlite3* db) {
 void replaceFolder(const fs::path& staging, const fs::path& dir) {
     std::error_code ec;
     if (fs::exists(dir, ec)) {
-        fs::path old = siblingPath(dir, "old");
-        fs::remove_all(old, ec);
-        fs::rename(dir, old);
-        fs::rename(staging, dir);
-        fs::remove_all(old, ec);
+        // Nobody may have the fleet open while it is replaced: their next write would go to the removed files.
+        const int lock = lockFleet(dir, LOCK_EX);
+        if (lock == kFleetBusy)
+            throw DatabaseError("the fleet in " + dir.string() +
+                                " is open in another program; close it there before replacing the fleet");
+        // The two folders trade places in one step, then the old fleet (now at the staging path) goes.
+        const int rc = ::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, dir.c_str(), RENAME_EXCHANGE);
+        const int error = errno;
+        if (lock >= 0) ::close(lock);
+        if (rc != 0) throw DatabaseError("cannot put the new fleet in place of " + dir.string() + ": " + std::strerror(error));
+        fs::remove_all(staging, ec);
     } else {
         fs::path parent = fs::absolute(dir).parent_path();
         fs::create_directories(parent);
@@ -131,6 +172,22 @@ sqlite3* openRaw(const fs::path& dir, bool create, bool readOnly) {
     return db;
 }
 
+void detail::removeStaleStaging(const fs::path& dir) {
+    std::error_code ec;
+    fs::path abs = fs::absolute(dir).lexically_normal();
+    if (abs.filename().empty()) abs = abs.parent_path();
+    const std::string prefix = "." + abs.filename().string() + ".";
+    for (const auto& entry : fs::directory_iterator(abs.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        const size_t dash = name.rfind('-');
+        if (name.rfind(prefix, 0) != 0 || dash == std::string::npos || dash + 1 >= name.size()) continue;
+        const std::string pid = name.substr(dash + 1);
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t owner = static_cast<pid_t>(std::stol(pid));
+        if (owner == ::getpid() || (::kill(owner, 0) != 0 && errno == ESRCH)) fs::remove_all(entry.path(), ec);
+    }
+}
+
 std::optional<std::string> notAFleetDatabase(const fs::path& dir) {
     std::error_code ec;
     if (!fs::exists(dir, ec)) return "folder " + dir.string() + " does not exist";
@@ -160,7 +217,19 @@ std::optional<std::string> notAFleetDatabase(const fs::path& dir) {
 
 Database Database::open(const fs::path& dir, const OpenOptions& options) {
     if (auto why = notAFleetDatabase(dir)) throw DatabaseError(*why);
-    sqlite3* db = openRaw(dir, false);
+    const int lock = lockFleet(dir, LOCK_SH);
+    if (lock == kFleetBusy) throw DatabaseError("the fleet in " + dir.string() + " is being replaced; try again shortly");
+    sqlite3* db = nullptr;
+    try {
+        db = openRaw(dir, false);
+    } catch (...) {
+        if (lock >= 0) ::close(lock);
+        throw;
+    }
+    if (lock >= 0) {
+        std::lock_guard guard(locksMutex());
+        openLocks()[db] = lock;
+    }
     try {
         sqlite3_busy_timeout(db, options.busyTimeoutMs);
         if (options.server) {
@@ -192,6 +261,7 @@ void Database::create(const fs::path& dir, bool replace) {
             throw DatabaseError(dir.string() + " is not empty and holds no fleet database; refusing to touch it");
     }
 
+    detail::removeStaleStaging(dir);
     fs::path staging = detail::siblingPath(dir, "new");
     fs::remove_all(staging, ec);
     try {
@@ -235,6 +305,11 @@ void closeConnection(sqlite3* db) {
     if (!db) return;
     uninstallServer(db);
     sqlite3_close_v2(db);
+    std::lock_guard lock(locksMutex());
+    if (auto it = openLocks().find(db); it != openLocks().end()) {
+        ::close(it->second);
+        openLocks().erase(it);
+    }
 }
 
 std::optional<std::string> getSetting(sqlite3* db, const std::string& name) {

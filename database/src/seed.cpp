@@ -537,6 +537,7 @@ SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) {
     });
 
     // --- Write everything into a staging database, then put it in place. ---
+    detail::removeStaleStaging(dir);
     fs::path staging = detail::siblingPath(dir, "seed");
     fs::remove_all(staging, ec);
     try {

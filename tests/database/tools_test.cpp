@@ -76,6 +76,45 @@ TEST(DatabaseFolder, CreateRefusesToOverwriteUnlessAsked) {
     EXPECT_TRUE(fs::exists(dir / "other" / "notes.txt"));
 }
 
+// A fleet a program has open is never replaced under it; the swap leaves no hidden folder behind, and the
+// staging folders of builds killed midway are cleared by the next build.
+TEST(DatabaseFolder, ReplacingIsRefusedWhileOpenAndLeavesNothingBehind) {
+    TempDir dir;
+    fleetdb::Database::create(dir / "f", false);
+    {
+        auto db = fleetdb::Database::open(dir / "f");
+        sql(db.handle(), "INSERT INTO TRIVO_FRO.MARCA VALUES (1, 'VOLVO')");
+        try {
+            fleetdb::Database::create(dir / "f", true);
+            ADD_FAILURE() << "replaced while open";
+        } catch (const fleetdb::DatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("is open in another program"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(count(db.handle(), "TRIVO_FRO.MARCA"), 1); // the program goes on with its fleet
+        std::string out;
+        EXPECT_EQ(runFrotadb("init " + (dir / "f").string() + " --replace", &out), 1);
+        EXPECT_NE(out.find("is open in another program"), std::string::npos) << out;
+    }
+    // A build killed midway (its process gone) left its staging folder; a build of a live process is kept.
+    pid_t dead = ::fork();
+    if (dead == 0) std::_Exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const fs::path stale = dir / (".f.seed-" + std::to_string(dead));
+    const fs::path live = dir / (".f.new-" + std::to_string(::getppid()));
+    fs::create_directories(stale / "x");
+    fs::create_directories(live);
+    fleetdb::Database::create(dir / "f", true);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));
+    fs::remove_all(live);
+    auto db = fleetdb::Database::open(dir / "f");
+    EXPECT_EQ(count(db.handle(), "TRIVO_FRO.MARCA"), 0);
+    std::vector<std::string> hidden;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().front() == '.') hidden.push_back(e.path().filename().string());
+    EXPECT_TRUE(hidden.empty()) << hidden.front();
+}
+
 TEST(DatabaseFolder, OpenExplainsWhatIsWrong) {
     TempDir dir;
     auto message = [](const fs::path& p) {

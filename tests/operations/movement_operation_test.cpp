@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 using namespace testing_fleet;
 using operations::Movement;
 
@@ -333,5 +338,66 @@ TEST_F(MovementOperation, AnotherProgramWroteSinceTheListsWereRead) {
         EXPECT_EQ(list->fetchedCount(), 44);
     }
     EXPECT_EQ(scalar(db, "SELECT DATA_SUCATEAMENTO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"), "2024-05-03 00:00:00");
+    expectConsistent();
+}
+
+// Two workstations, each a process with its own connection to the fleet, mount a tire each on the same free
+// position at the same moment, round after round: exactly one wins every round, the other is refused, and the
+// fleet stays consistent.
+TEST_F(MovementOperation, TwoProcessesRacingForOnePositionHaveOneWinner) {
+    constexpr int kRounds = 40, kFirstTire = 100, kFirstPosition = 100;
+    for (int t = kFirstTire; t < kFirstTire + 2 * kRounds; ++t) {
+        addTire(t);
+        addLife(t, 1, "2024-01-01 00:00:00");
+    }
+    for (int p = kFirstPosition; p < kFirstPosition + kRounds; ++p)
+        sql(db, "INSERT INTO TRIVO_FRO.POSICAO VALUES (" + std::to_string(p) + ", 'P" + std::to_string(p) + "', 'P', 1, 1)");
+    struct Racer {
+        pid_t pid = -1;
+        int go = -1, answer = -1;
+    };
+    auto start = [&](int side) {
+        int in[2], out[2];
+        EXPECT_EQ(::pipe(in), 0);
+        EXPECT_EQ(::pipe(out), 0);
+        Racer r;
+        r.pid = ::fork();
+        if (r.pid == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            const std::string fleet = (dir / "fleet").string();
+            ::execl(MOUNT_RACER_PATH, "mount_racer", fleet.c_str(), std::to_string(kRounds).c_str(),
+                    std::to_string(side).c_str(), std::to_string(kFirstTire).c_str(), std::to_string(kFirstPosition).c_str(),
+                    static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        r.go = in[1];
+        r.answer = out[0];
+        return r;
+    };
+    Racer a = start(0), b = start(1);
+    int wins[2] = {0, 0};
+    for (int round = 0; round < kRounds; ++round) {
+        const char go = 1;
+        ASSERT_EQ(::write(a.go, &go, 1), 1);
+        ASSERT_EQ(::write(b.go, &go, 1), 1);
+        char x = 0, y = 0;
+        ASSERT_EQ(::read(a.answer, &x, 1), 1);
+        ASSERT_EQ(::read(b.answer, &y, 1), 1);
+        EXPECT_TRUE((x == '1' && y == '0') || (x == '0' && y == '1')) << "round " << round << ": " << x << " and " << y;
+        wins[0] += x == '1';
+        wins[1] += y == '1';
+        EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_POSICAO = " + std::to_string(kFirstPosition + round)), 1);
+    }
+    for (const Racer& r : {a, b}) {
+        ::close(r.go);
+        ::close(r.answer);
+        int status = 0;
+        ::waitpid(r.pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::printf("race: %d rounds, %d won by one workstation and %d by the other\n", kRounds, wins[0], wins[1]);
     expectConsistent();
 }

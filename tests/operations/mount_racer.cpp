@@ -1,0 +1,42 @@
+// One side of a race: opens the fleet in DIR as a workstation would and, each time a byte arrives on its
+// standard input, mounts its tire of the round (first tire + 2 * round + side) on the round's position
+// (first position + round) of equipment 10. Answers 1 when it won, 0 when it was refused, 2 for anything else.
+#include <engine/connection.hpp>
+#include <engine/sqlite.hpp>
+#include <fleetdb/database.hpp>
+#include <operations/movement.hpp>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc != 6) return 2;
+    const std::string dir = argv[1];
+    const int rounds = std::atoi(argv[2]), side = std::atoi(argv[3]), firstTire = std::atoi(argv[4]),
+              firstPosition = std::atoi(argv[5]);
+    auto fleet = fleetdb::Database::open(dir);
+    engine::Connection connection("data_base");
+    engine::attach(connection, fleet.handle());
+    for (int round = 0; round < rounds; ++round) {
+        char start;
+        if (::read(0, &start, 1) != 1) return 1;
+        operations::Movement m;
+        m.kind = operations::Movement::Kind::Mounting;
+        m.tire = firstTire + 2 * round + side;
+        m.equipment = 10;
+        m.position = firstPosition + round;
+        m.date = QDateTime(QDate(2024, 6, 1), QTime(8, 0));
+        char won = '0';
+        try {
+            operations::storeMovement(m);
+            won = '1';
+        } catch (const operations::Refusal&) {
+        } catch (const std::exception&) {
+            won = '2';
+        }
+        if (::write(1, &won, 1) != 1) return 1;
+    }
+    return 0;
+}

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev binutils
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation
   xvfb xauth xdotool poppler-utils
+  clang libclang-rt-14-dev python3
 )
 
 missing=()

@@ -376,6 +376,14 @@ void ctbOnlineVerifica(sqlite3_context* ctx, int, sqlite3_value** argv) {
     auto rule = readSetting(st, setting::kAccountingRefusal);
     const std::string table = upper(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
     const std::string operation = upper(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
+    for (const auto& [name, code, text] : {std::tuple{setting::kDiskError, SQLITE_IOERR, "disk I/O error"},
+                                           std::tuple{setting::kDiskFull, SQLITE_FULL, "database or disk is full"}}) {
+        if (auto failing = readSetting(st, name); failing && refused(*failing, table, operation)) {
+            sqlite3_result_error(ctx, text, -1);
+            sqlite3_result_error_code(ctx, code);
+            return;
+        }
+    }
     if (!rule || !refused(*rule, table, operation)) return sqlite3_result_null(ctx);
 
     int count = 2;

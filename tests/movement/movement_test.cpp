@@ -10,6 +10,7 @@
 #include <movement/Tf_Movimentacao_Pneus.hpp>
 #include <movement/TF_Posicao_Movimentacao_Pneus.hpp>
 
+#include <fleetdb/server.hpp>
 #include <fleetdb/tools.hpp>
 
 #include <QApplication>
@@ -648,4 +649,37 @@ TEST_F(MovementScreen, LongDescriptionsAreReadableInTheCurrentAccount) {
     screen->wwDBGrid2Event();
     screen->B_SucatearClick();
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
+// The disk gives way under a movement, at each of its writes in turn: the error window has a clear message,
+// the window keeps what the user typed for another try, and nothing of the movement is written.
+TEST_F(MovementScreen, ADiskFailureAtAnyWriteOfAMovementWritesNothing) {
+    for (const char* setting : {fleetdb::setting::kDiskError, fleetdb::setting::kDiskFull}) {
+        for (const char* statement : {"CONTA_CORRENTE_PNEU:INSERT", "PNEU:UPDATE", "PNEU_EQUIPAMENTO:DELETE"}) {
+            SCOPED_TRACE(std::string(setting) + " at " + statement);
+            fleetdb::setSetting(db, setting, statement);
+            errors.clear();
+            windows["F_Conta_Corrente_Pneu"] = [](QDialog& w) {
+                auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+                account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_SERVICO")->setValue(7);
+                account.B_Sair->click();
+                EXPECT_TRUE(account.isVisible());
+                EXPECT_EQ(account.TB_Conta_Corrente_Pneu.state(), engine::DataSetState::Insert);
+                EXPECT_EQ(account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_SERVICO")->asInteger(), 7);
+                account.SpeedButton1->click();
+                return int(framework::mrCancel);
+            };
+            screen->wwDBGrid2Event(); // the mounted tire 1
+            screen->B_SucatearClick();
+            ASSERT_EQ(errors.size(), 1);
+            const std::string shown = fleetdb::translateError(errors[0].toStdString());
+            EXPECT_TRUE(shown.rfind("Falha de leitura ou gravação no disco", 0) == 0 ||
+                        shown.rfind("Não há espaço livre no disco", 0) == 0)
+                << shown;
+            EXPECT_EQ(count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "CODIGO_PNEU = 1 AND TIPO_MOVIMENTO = 'D'"), 0);
+            EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU = 1"), 1);
+            EXPECT_EQ(scalar(db, "SELECT IFNULL(DATA_SUCATEAMENTO, '-') FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"), "-");
+            fleetdb::setSetting(db, setting, std::nullopt);
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include <operations/movement.hpp>
 
 #include <engine/dataset.hpp>
+#include <fleetdb/server.hpp>
 #include <fleetdb/tools.hpp>
 
 
@@ -232,16 +233,34 @@ TEST_F(MovementOperation, AFailureAtAnyStatementLeavesNothingWritten) {
         {"dismounting", dismountingOf(), {"CONTA_CORRENTE_PNEU:INSERT", "PNEU_EQUIPAMENTO:DELETE"}},
         {"scrapping", scrappingOf(), {"CONTA_CORRENTE_PNEU:INSERT", "PNEU:UPDATE", "PNEU_EQUIPAMENTO:DELETE"}},
     };
+    // How each statement is made to fail, and what the user is then told.
+    const struct {
+        const char* setting;
+        std::string shown; // the start of the error package's message
+    } failures[] = {
+        {fleetdb::setting::kAccountingRefusal, "CTB_ONLINE"}, // the accounting path lists the inconsistencies
+        {fleetdb::setting::kDiskError, "Falha de leitura ou gravação no disco do banco de dados."},
+        {fleetdb::setting::kDiskFull, "Não há espaço livre no disco do banco de dados."},
+    };
     for (const auto& m : movements) {
         for (const char* statement : m.statements) {
-            SCOPED_TRACE(std::string(m.name) + " failing at " + statement);
-            const std::string before = snapshot();
-            fleetdb::setSetting(db, fleetdb::setting::kAccountingRefusal, statement);
-            EXPECT_THROW(operations::storeMovement(m.movement), std::exception);
-            fleetdb::setSetting(db, fleetdb::setting::kAccountingRefusal, std::nullopt);
-            EXPECT_EQ(snapshot(), before);
-            expectConsistent();
-            sql(db, "SELECT TRIVO_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()");
+            for (const auto& failure : failures) {
+                SCOPED_TRACE(std::string(m.name) + " failing at " + statement + " by " + failure.setting);
+                const std::string before = snapshot();
+                fleetdb::setSetting(db, failure.setting, statement);
+                try {
+                    operations::storeMovement(m.movement);
+                    ADD_FAILURE() << "not failed";
+                } catch (const std::exception& e) {
+                    const std::string raw = e.what();
+                    const std::string shown = raw.find("CTB_ONLINE") != std::string::npos ? "CTB_ONLINE" : fleetdb::translateError(raw);
+                    EXPECT_EQ(shown.substr(0, failure.shown.size()), failure.shown) << raw;
+                }
+                fleetdb::setSetting(db, failure.setting, std::nullopt);
+                EXPECT_EQ(snapshot(), before);
+                expectConsistent();
+                sql(db, "SELECT TRIVO_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()");
+            }
         }
         // With nothing refused the same movement goes through.
         EXPECT_NO_THROW(operations::storeMovement(m.movement)) << m.name;

@@ -64,6 +64,10 @@ inline constexpr const char* kSchemaVersion = "VERSAO_ESQUEMA";
 inline constexpr const char* kClockOffset = "RELOGIO_DESLOCAMENTO_SEGUNDOS";
 // Writes the accounting integration refuses: comma-separated TABLE or TABLE:OPERATION items, or "*".
 inline constexpr const char* kAccountingRefusal = "CTB_ONLINE_RECUSA";
+// Writes that fail as a failing disk would make them fail, in the same TABLE[:OPERATION] form: an I/O error, or
+// a full disk. For trying what the module does when the disk gives way under a movement.
+inline constexpr const char* kDiskError = "FALHA_DISCO_IO";
+inline constexpr const char* kDiskFull = "FALHA_DISCO_CHEIO";
 // How many inconsistencies a refused write leaves pending (default 2).
 inline constexpr const char* kAccountingPending = "CTB_ONLINE_INCONSISTENCIAS";
 // Value of Oracle's uid for this server (default 1).

@@ -125,4 +125,54 @@ void storeMovement(const Movement& m) {
     unit.commit();
 }
 
+void correctMounting(const MountingCorrection& c) {
+    engine::Connection::Transaction unit(engine::moduleConnection());
+    const QString tire = QString::number(c.tire);
+    // The record is still the mounting in force of a tire still on that position.
+    auto inForce = engine::openQuery(sql::kMountingInForce,
+                                     {{"pneu", c.tire}, {"equipamento", c.equipment}, {"posicao", c.oldPosition}});
+    auto at = engine::openQuery(sql::kTireMountedAt, {{"pneu", c.tire}});
+    if (inForce->isEmpty() || inForce->fields().front()->asInteger() != c.sequencial || at->isEmpty() ||
+        at->fieldByName("CODIGO_EQUIPAMENTO")->asInteger() != c.equipment ||
+        at->fieldByName("CODIGO_POSICAO")->asInteger() != c.oldPosition)
+        throw Refusal(QString("O pneu %1 não está mais montado nesta posição: a correção não foi gravada.").arg(tire));
+    if (c.position == 0 || !engine::returnsRow(sql::kPositionExists, {{"codigo", c.position}}))
+        throw Refusal("Posição não encontrada!", "CODIGO_POSICAO");
+    if (c.position != c.oldPosition &&
+        engine::returnsRow(sql::kOccupiedPosition, {{"posicao", c.position}, {"equipamento", c.equipment}}))
+        throw Refusal("Já existe pneu para a posição desejada", "CODIGO_POSICAO");
+
+    engine::executeSql(sql::kMovementUpdate, {{"DATA_MOVIMENTO", c.date},
+                                              {"TIPO_MOVIMENTO", c.type},
+                                              {"CODIGO_SERVICO", optional(c.scrapReason)},
+                                              {"CODIGO_POSICAO", c.position},
+                                              {"CODIGO_EQUIPAMENTO", c.equipment},
+                                              {"CODIGO_PNEU", c.tire},
+                                              {"CODIGO_LOCALIZACAO", optional(c.location)},
+                                              {"CODIGO_CAUSA", optional(c.cause)},
+                                              {"CODIGO_MOTIVO", optional(c.motive)},
+                                              {"SULCO_MONTAGEM", optional(c.depthAtMounting)},
+                                              {"SULCO_DESMONTAGEM", optional(c.depthAtDismounting)},
+                                              {"OBSERVACAO", c.remark},
+                                              {"KMHS_MONTAGEM", optional(c.readingAtMounting)},
+                                              {"KMHS_DESMONTAGEM", optional(c.readingAtDismounting)},
+                                              {"OLD_SEQUENCIAL", c.sequencial}});
+    if (c.position != c.oldPosition)
+        engine::executeSql(sql::kMoveMountedTire, {{"nova", c.position},
+                                                   {"pneu", c.tire},
+                                                   {"equipamento", c.equipment},
+                                                   {"antiga", c.oldPosition}});
+    unit.commit();
+}
+
+void recoverTire(qint64 tire) {
+    engine::Connection::Transaction unit(engine::moduleConnection());
+    if (tire == 0) throw Refusal("Não há pneu sucateado selecionado para recuperar.");
+    const qint64 stock = configLocation(sql::kRecoverStockLocation, "ESTOQUE_PNEU");
+    if (!engine::returnsRow(sql::kTireScrapped, {{"pneu", tire}}))
+        throw Refusal(QString("O pneu %1 não está mais sucateado: outro usuário já o recuperou.").arg(tire));
+    engine::executeSql(sql::kRecoverTire, {{"local", stock}, {"Cod_Pneu", tire}});
+    unit.commit();
+}
+
 } // namespace operations

@@ -276,6 +276,9 @@ TEST_F(ModuleStatements, CodeSearchesAndChecks) {
 TEST_F(ModuleStatements, ScrappedTires) {
     EXPECT_EQ(q(kScrappedTires), (Rows{"4|MICHELIN-295/80R22.5-LISO|1|CORTE LATERAL IRREPARÁVEL|1|300|300",
                                        "9|MICHELIN-295/80R22.5-LISO|1|CORTE LATERAL IRREPARÁVEL|1|0|0"}));
+    // A tire scrapped for no scrap reason is listed all the same, with an empty reason, so it can come back.
+    sql(db, "UPDATE TRIVO_FRO.PNEU SET CODIGO_SUCATEAMENTO = 77 WHERE CODIGO_PNEU = 9");
+    EXPECT_EQ(q(kScrappedTires).back(), "9|MICHELIN-295/80R22.5-LISO|77||1|0|0");
 }
 
 TEST_F(ModuleStatements, EquipmentLookupKeepsMissingCodes) {

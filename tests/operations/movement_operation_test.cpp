@@ -420,3 +420,146 @@ TEST_F(MovementOperation, TwoProcessesRacingForOnePositionHaveOneWinner) {
     std::printf("race: %d rounds, %d won by one workstation and %d by the other\n", kRounds, wins[0], wins[1]);
     expectConsistent();
 }
+
+namespace {
+
+// The mounting in force of tire 1 (on position 1 of equipment 10), moved to position 3 and given a new date.
+operations::MountingCorrection correctionOf(int64_t sequencial) {
+    operations::MountingCorrection c;
+    c.sequencial = sequencial;
+    c.tire = 1;
+    c.equipment = 10;
+    c.oldPosition = 1;
+    c.position = 3;
+    c.type = "M";
+    c.date = QDateTime(QDate(2024, 2, 3), QTime(7, 45, 30));
+    c.depthAtMounting = 17.5;
+    c.readingAtMounting = 99000;
+    c.motive = 1;
+    c.remark = "corrigido";
+    return c;
+}
+
+int64_t mountingOfTireOne(sqlite3* db) {
+    return std::stoll(*scalar(db, "SELECT SEQUENCIAL FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 1"));
+}
+
+} // namespace
+
+TEST_F(MovementOperation, ACorrectionRewritesTheMountingAndMovesTheTireWithIt) {
+    const int64_t seq = mountingOfTireOne(db);
+    WriteTrace trace(db);
+    operations::correctMounting(correctionOf(seq));
+    EXPECT_EQ(trace.writes, (std::vector<std::string>{"UPDATE CONTA_CORRENTE_PNEU", "UPDATE PNEU_EQUIPAMENTO"}));
+    EXPECT_EQ(scalar(db, "SELECT DATA_MOVIMENTO || '|' || CODIGO_POSICAO || '|' || SULCO_MONTAGEM || '|' || KMHS_MONTAGEM || "
+                         "'|' || CODIGO_MOTIVO || '|' || OBSERVACAO FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE SEQUENCIAL = " +
+                             std::to_string(seq)),
+              "2024-02-03 07:45:30|3|17.5|99000|1|corrigido"); // the time of day kept
+    EXPECT_EQ(scalar(db, "SELECT CODIGO_EQUIPAMENTO || '/' || CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 1"),
+              "10/3");
+    expectConsistent();
+
+    // The same position again: only the record is written.
+    auto again = correctionOf(seq);
+    again.oldPosition = again.position = 3;
+    WriteTrace second(db);
+    operations::correctMounting(again);
+    EXPECT_EQ(second.writes, std::vector<std::string>{"UPDATE CONTA_CORRENTE_PNEU"});
+    expectConsistent();
+}
+
+TEST_F(MovementOperation, ACorrectionIsRefusedWhereItWouldBreakThePositions) {
+    const int64_t seq = mountingOfTireOne(db);
+    struct Case {
+        const char* name;
+        operations::MountingCorrection correction;
+        std::string message;
+    };
+    auto with = [&](auto change) {
+        auto c = correctionOf(seq);
+        change(c);
+        return c;
+    };
+    for (const Case& c : {
+             Case{"a position that does not exist", with([](auto& x) { x.position = 55; }), "Posição não encontrada!"},
+             Case{"no position", with([](auto& x) { x.position = 0; }), "Posição não encontrada!"},
+             Case{"a position another tire holds", with([](auto& x) { x.position = 2; }), "Já existe pneu para a posição desejada"},
+             Case{"a record that is not the mounting in force", with([](auto& x) { x.sequencial = 999; }),
+                  "O pneu 1 não está mais montado nesta posição: a correção não foi gravada."},
+         }) {
+        const std::string before = snapshot();
+        try {
+            operations::correctMounting(c.correction);
+            ADD_FAILURE() << c.name << ": not refused";
+        } catch (const operations::Refusal& r) {
+            EXPECT_EQ(r.message().toStdString(), c.message) << c.name;
+        }
+        EXPECT_EQ(snapshot(), before) << c.name;
+    }
+    // Another program dismounted the tire meanwhile.
+    auto other = fleetdb::Database::open(dir / "fleet");
+    sql(other.handle(), "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, "
+                        "CODIGO_EQUIPAMENTO, CODIGO_POSICAO) VALUES ('2024-05-01 11:00:00', 'D', 1, 10, 1); "
+                        "DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 1");
+    EXPECT_THROW(operations::correctMounting(correctionOf(seq)), operations::Refusal);
+    expectConsistent();
+}
+
+TEST_F(MovementOperation, RecoveringATireAndItsRefusals) {
+    operations::storeMovement(scrappingOf());
+    WriteTrace trace(db);
+    operations::recoverTire(1);
+    EXPECT_EQ(trace.writes, std::vector<std::string>{"UPDATE PNEU"});
+    EXPECT_EQ(scalar(db, "SELECT IFNULL(DATA_SUCATEAMENTO, '-') || '|' || IFNULL(CODIGO_SUCATEAMENTO, '-') || '|' || "
+                         "CODIGO_LOCALIZACAO || '|' || NR_VIDA_ATUAL FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"),
+              "-|-|1|1");
+    EXPECT_EQ(count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "CODIGO_PNEU = 1"), 2); // its history stays
+    expectConsistent();
+    for (const auto& [tire, message] : {std::pair<int64_t, std::string>{1, "O pneu 1 não está mais sucateado: outro usuário já o recuperou."},
+                                        {0, "Não há pneu sucateado selecionado para recuperar."}}) {
+        try {
+            operations::recoverTire(tire);
+            ADD_FAILURE() << tire << ": not refused";
+        } catch (const operations::Refusal& r) {
+            EXPECT_EQ(r.message().toStdString(), message);
+        }
+    }
+    operations::storeMovement(scrappingOf());
+    sql(db, "DELETE FROM TRIVO_FRO.CONFIG");
+    try {
+        operations::recoverTire(1);
+        ADD_FAILURE() << "recovered without the stock location";
+    } catch (const operations::Refusal& r) {
+        EXPECT_NE(r.message().indexOf("ESTOQUE_PNEU"), -1);
+    }
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU", "CODIGO_PNEU = 1 AND DATA_SUCATEAMENTO IS NOT NULL"), 1);
+}
+
+// Each write of a correction and of a recovery made to fail: nothing written.
+TEST_F(MovementOperation, AFailureInACorrectionOrARecoveryLeavesNothingWritten) {
+    const int64_t seq = mountingOfTireOne(db);
+    for (const char* setting : {fleetdb::setting::kAccountingRefusal, fleetdb::setting::kDiskError, fleetdb::setting::kDiskFull})
+        for (const char* statement : {"CONTA_CORRENTE_PNEU:UPDATE", "PNEU_EQUIPAMENTO:UPDATE"}) {
+            SCOPED_TRACE(std::string(setting) + " at " + statement);
+            const std::string before = snapshot();
+            fleetdb::setSetting(db, setting, statement);
+            EXPECT_THROW(operations::correctMounting(correctionOf(seq)), std::exception);
+            fleetdb::setSetting(db, setting, std::nullopt);
+            EXPECT_EQ(snapshot(), before);
+            sql(db, "SELECT TRIVO_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()");
+        }
+    operations::storeMovement(dismountingOf());
+    sql(db, "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-06-01 00:00:00', CODIGO_SUCATEAMENTO = 7, "
+            "CODIGO_LOCALIZACAO = 2 WHERE CODIGO_PNEU = 5");
+    for (const char* setting : {fleetdb::setting::kAccountingRefusal, fleetdb::setting::kDiskError, fleetdb::setting::kDiskFull}) {
+        const std::string before = snapshot();
+        fleetdb::setSetting(db, setting, "PNEU:UPDATE");
+        EXPECT_THROW(operations::recoverTire(5), std::exception) << setting;
+        fleetdb::setSetting(db, setting, std::nullopt);
+        EXPECT_EQ(snapshot(), before) << setting;
+        sql(db, "SELECT TRIVO_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()");
+    }
+    operations::correctMounting(correctionOf(seq));
+    operations::recoverTire(5);
+    expectConsistent();
+}

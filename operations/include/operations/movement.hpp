@@ -45,4 +45,27 @@ private:
 // dismounting or scrapping without the location setting it needs. Any other failure rolls the unit back.
 void storeMovement(const Movement& movement);
 
+// The mounting in force of a tire, as corrected by the user: the movement record `sequencial` of the tire on
+// its equipment at `oldPosition`, with its new position, date (time of day kept), readings and reasons.
+struct MountingCorrection {
+    qint64 sequencial = 0;
+    qint64 tire = 0, equipment = 0, oldPosition = 0, position = 0;
+    QDateTime date;
+    QString type;
+    std::optional<double> location, cause, motive, scrapReason;
+    std::optional<double> depthAtMounting, depthAtDismounting, readingAtMounting, readingAtDismounting;
+    QString remark;
+};
+
+// Rewrites the movement record with the change-of-mounting statement and, when the position changed, moves
+// the tire-on-equipment row with it, in one atomic unit. Refuses, before writing, a record that is no longer
+// the mounting in force of a tire still on that position ("...não está mais montado nesta posição..."), a
+// position that does not exist ("Posição não encontrada!", column CODIGO_POSICAO) and one that another tire
+// that is not scrapped holds ("Já existe pneu para a posição desejada").
+void correctMounting(const MountingCorrection& correction);
+
+// Puts a scrapped tire back into stock: no scrap reason or date, the stock location of TRIVO_FRO.CONFIG. Refuses
+// a missing setting, no tire (0), and a tire that is not scrapped (any more).
+void recoverTire(qint64 tire);
+
 } // namespace operations

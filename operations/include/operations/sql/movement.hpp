@@ -242,9 +242,12 @@ inline constexpr const char* kScrappedTires = R"sql(Select Pneu.Codigo_Pneu,
    And Marca_Pneu.Codigo_Marca = Pneu.Codigo_Marca
    And Medida.Codigo_Medida = Pneu.Codigo_Medida
    And Tipo_Pneu.Codigo_Tipo = Pneu.Codigo_Tipo
-   And Sucateamento_Pneu.Codigo_Sucateamento = Pneu.Codigo_SucatEamento
+   And Sucateamento_Pneu.Codigo_Sucateamento(+) = Pneu.Codigo_SucatEamento
 Order By Codigo_Pneu
 )sql";
+
+// The stock location a recovered tire goes to.
+inline constexpr const char* kRecoverStockLocation = "Select estoque_pneu from trivo_fro.CONFIG ";
 
 inline constexpr const char* kRecoverTire = R"sql(Update TRIVO_FRO.Pneu
 Set Codigo_Sucateamento = Null, 
@@ -330,6 +333,16 @@ inline constexpr const char* kTireScrapped =
 inline constexpr const char* kTireAway =
     "select 1 from trivo_fro.manutencao_externa m where m.codigo_pneu = :pneu and not exists (select 1 from "
     "trivo_fro.retorno_manutencao_externa r where r.sequencial_manutencao_externa = m.sequencial_manutencao_externa)";
+
+// A correction of a mounting moves the tire-on-equipment row along with the movement record.
+inline constexpr const char* kMoveMountedTire =
+    "update trivo_fro.pneu_equipamento set codigo_posicao = :nova where codigo_pneu = :pneu "
+    "and codigo_equipamento = :equipamento and codigo_posicao = :antiga";
+// The mounting in force of a tire on a position: its latest mounting there, by date, then by sequence.
+inline constexpr const char* kMountingInForce =
+    "select c.sequencial from trivo_fro.conta_corrente_pneu c where c.codigo_pneu = :pneu and c.codigo_equipamento = "
+    ":equipamento and c.codigo_posicao = :posicao and c.tipo_movimento = 'M' order by c.data_movimento desc, "
+    "c.sequencial desc";
 
 // The movement row as the current account stores it (the database fills SEQUENCIAL).
 inline constexpr const char* kStoreMovement =

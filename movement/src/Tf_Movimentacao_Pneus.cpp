@@ -1,6 +1,7 @@
 #include "movement/Tf_Movimentacao_Pneus.hpp"
 
 #include "movement/Tf_Conta_Corrente_Pneu.hpp"
+#include "movement/Tf_Pneus_Sucateados.hpp"
 
 #include "ui_Tf_Movimentacao_Pneus.h"
 
@@ -141,6 +142,7 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     framework::onEvent(wwDBGrid3, &QAbstractItemView::doubleClicked, this, [this] { wwDBGrid3DblClick(); });
     framework::onEvent(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     framework::onEvent(B_Sucatear, &QToolButton::clicked, this, [this] { B_SucatearClick(); });
+    framework::onEvent(b_sucateado, &QToolButton::clicked, this, [this] { b_sucateadoClick(); });
     created();
 }
 
@@ -226,6 +228,15 @@ bool Tf_Movimentacao_Pneus::openCurrentAccount() {
 }
 
 void Tf_Movimentacao_Pneus::SpeedButton1Click() { openCurrentAccount(); }
+
+void Tf_Movimentacao_Pneus::b_sucateadoClick() {
+    {
+        Tf_Pneus_Sucateados window(this);
+        framework::DialogService::instance().showModal(window);
+    }
+    refreshLists();
+    listsRefreshed();
+}
 
 void Tf_Movimentacao_Pneus::wwDBGrid3DblClick() {
     if (Q_Pneu.active() && !Q_Pneu.isEmpty()) openCurrentAccount();

@@ -9,6 +9,7 @@
 #include <movement/Tf_Conta_Corrente_Pneu.hpp>
 #include <movement/Tf_Movimentacao_Pneus.hpp>
 #include <movement/TF_Posicao_Movimentacao_Pneus.hpp>
+#include <movement/Tf_Pneus_Sucateados.hpp>
 
 #include <fleetdb/server.hpp>
 #include <fleetdb/tools.hpp>
@@ -682,4 +683,69 @@ TEST_F(MovementScreen, ADiskFailureAtAnyWriteOfAMovementWritesNothing) {
             fleetdb::setSetting(db, setting, std::nullopt);
         }
     }
+}
+
+// The scrapped tires: every one listed (also one scrapped for no scrap reason), whole-number distances, and a
+// tire put back into stock leaves the list, beeps twice and is available on the screen at once.
+TEST_F(MovementScreen, ScrappedTiresAndPuttingOneBack) {
+    sql(db, "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-05-01 00:00:00', CODIGO_SUCATEAMENTO = 7, "
+            "CODIGO_LOCALIZACAO = 2 WHERE CODIGO_PNEU = 3");
+    addTire(8, 1, "S8");
+    addLife(8, 1, "2024-01-01 00:00:00");
+    sql(db, "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-05-02 00:00:00', CODIGO_SUCATEAMENTO = 77, "
+            "CODIGO_LOCALIZACAO = 2 WHERE CODIGO_PNEU = 8");
+    planted.clear();
+    for (const auto& p : fleetdb::checkConsistency(db)) planted << QString::number(p.tire) + ": " + QString::fromStdString(p.text);
+    planted.removeIf([](const QString& p) { return p.startsWith("8: "); }); // put back below
+    screen->refreshLists();
+    QStringList shown, reasons, distances;
+    windows["f_Pneus_Sucateados"] = [&](QDialog& w) {
+        auto& list = static_cast<Tf_Pneus_Sucateados&>(w);
+        EXPECT_EQ(list.windowTitle(), "Pneus Eliminados");
+        engine::Query& q = list.Q_Pneu_Disponivel;
+        for (q.first(); !q.eof(); q.next()) {
+            shown << q.fieldByName("CODIGO_PNEU")->asString();
+            reasons << q.fieldByName("SUCATEAMENTO")->displayText();
+        }
+        for (const char* name : {"KMHS_VIDA", "ACUMULADO"}) distances << q.fieldByName(name)->textFor(1234567.5);
+        // Put back tire 8, the one with no scrap reason.
+        EXPECT_TRUE(q.locate("CODIGO_PNEU", {8}));
+        list.Speedbutton1->click();
+        EXPECT_FALSE(q.locate("CODIGO_PNEU", {8}));
+        // Tire 3 was put back meanwhile by another user: said so, and the list shows it.
+        EXPECT_TRUE(q.locate("CODIGO_PNEU", {3}));
+        auto other = fleetdb::Database::open(dir / "fleet");
+        sql(other.handle(), "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = NULL, CODIGO_SUCATEAMENTO = NULL, "
+                            "CODIGO_LOCALIZACAO = 1 WHERE CODIGO_PNEU = 3");
+        list.Speedbutton1->click();
+        EXPECT_FALSE(q.locate("CODIGO_PNEU", {3}));
+        list.B_Sair->click();
+        return int(framework::mrOk);
+    };
+    screen->b_sucateado->click();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(shown, (QStringList{"2", "3", "8"}));
+    EXPECT_EQ(reasons, (QStringList{"CORTE LATERAL", "CORTE LATERAL", ""}));
+    EXPECT_EQ(distances, (QStringList{"1.234.568", "1.234.568"})); // whole numbers with thousands separators
+    EXPECT_EQ(messages(), QStringList{"O pneu 3 não está mais sucateado: outro usuário já o recuperou."});
+    int beeps = 0;
+    for (const auto& s : dialogs->shown) beeps += s.what == ScriptedDialogService::Shown::What::Beep;
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(scalar(db, "SELECT IFNULL(DATA_SUCATEAMENTO, '-') || '|' || CODIGO_LOCALIZACAO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 8"), "-|1");
+    EXPECT_TRUE(listed(screen->Q_Pneu).contains("8")); // available at once
+}
+
+TEST_F(MovementScreen, PuttingBackFromAnEmptyScrappedListIsRefused) {
+    sql(db, "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = NULL, CODIGO_SUCATEAMENTO = NULL WHERE CODIGO_PNEU = 2");
+    planted.clear();
+    for (const auto& p : fleetdb::checkConsistency(db)) planted << QString::number(p.tire) + ": " + QString::fromStdString(p.text);
+    windows["f_Pneus_Sucateados"] = [](QDialog& w) {
+        auto& list = static_cast<Tf_Pneus_Sucateados&>(w);
+        EXPECT_TRUE(list.Q_Pneu_Disponivel.isEmpty());
+        list.Speedbutton1->click();
+        return int(framework::mrOk);
+    };
+    screen->b_sucateado->click();
+    EXPECT_EQ(messages(), QStringList{"Não há pneu sucateado selecionado para recuperar."});
+    for (const auto& s : dialogs->shown) EXPECT_NE(s.what, ScriptedDialogService::Shown::What::Beep);
 }

@@ -60,6 +60,8 @@ public:
 
     void SpeedButton1Click();
     void B_SucatearClick();
+    // "&Itens Sucateado": the scrapped tires; a tire put back is available at once.
+    void b_sucateadoClick();
     void wwDBGrid3DblClick();
 
 private:

@@ -6,6 +6,8 @@
 
 #include "ui_TF_PesquisaGlobal.h"
 
+#include <QPointer>
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -156,6 +158,17 @@ void TF_PesquisaGlobal::Open(QVariant& value) {
     }
     Query.close();
 }
+
+namespace {
+QPointer<TF_PesquisaGlobal>& registered() {
+    static QPointer<TF_PesquisaGlobal> dialog;
+    return dialog;
+}
+} // namespace
+
+TF_PesquisaGlobal* F_PesquisaGlobal() { return registered().data(); }
+
+void registerPesquisaGlobal(TF_PesquisaGlobal* dialog) { registered() = dialog; }
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : TF_PesquisaGlobal(parent) { setObjectName("F_PesquisaGlobal2"); }
 

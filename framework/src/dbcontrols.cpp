@@ -95,7 +95,8 @@ void DBEdit::showField() {
 
 void DBEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    if (engine::Field* f = link.field(); f && !editing_) setText(f->editText());
+    // Setting the same text again would drop the selection a window had when the user came back to it.
+    if (engine::Field* f = link.field(); f && !editing_ && text() != f->editText()) setText(f->editText());
     entry_.focusIn(this, event->reason());
 }
 
@@ -123,7 +124,8 @@ void DBEdit::focusOutEvent(QFocusEvent* event) {
         updateRecord();
         if (leaving) emit exited();
     });
-    if (!editing_) showField();
+    // Another window taking the focus leaves the control as it is, selection included, for the user's return.
+    if (!editing_ && leaving) showField();
 }
 
 // --- DBText and DBMemo ----------------------------------------------------------------------------------------------
@@ -292,7 +294,7 @@ void NumericEdit::setValue(double v) {
 
 void NumericEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    setText(engine::formatNumberPlain(value_));
+    if (const QString plain = engine::formatNumberPlain(value_); text() != plain) setText(plain);
     entry_.focusIn(this, event->reason());
 }
 

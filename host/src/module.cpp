@@ -48,6 +48,7 @@ void ensureLoaded() {
         m.ownApplication = true;
     }
     m.F_PesquisaGlobal = new framework::TF_PesquisaGlobal;
+    framework::registerPesquisaGlobal(m.F_PesquisaGlobal);
     m.lifecycle << "create F_PesquisaGlobal";
     m.F_PesquisaGlobal2 = new framework::TF_PesquisaGlobal2;
     m.lifecycle << "create F_PesquisaGlobal2";

@@ -2,6 +2,9 @@
 
 #include "movement/Tf_Conta_Corrente_Pneu.hpp"
 #include "movement/Tf_Pneus_Sucateados.hpp"
+#include "movement/TF_Movimentacao_Pneu_Altera_Montagem.hpp"
+
+#include <engine/oneoff.hpp>
 
 #include "ui_Tf_Movimentacao_Pneus.h"
 
@@ -103,6 +106,10 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     Q_Equipamento.setSql(sql::kEquipmentList);
     Q_Pneu_Montado.setSql(sql::kMountedTires);
     Q_Pneu.setSql(sql::kAvailableTires);
+    Q_Conta_Corrente.setSql(sql::kMovementRecords);
+    Upd_Conta_Corrente = engine::UpdateSql{sql::kMovementInsert, sql::kMovementUpdate, {}};
+    Q_Conta_Corrente.setCachedUpdates(true);
+    Q_Conta_Corrente.setUpdateObject(&Upd_Conta_Corrente);
 
     // The tables other windows use through the screen.
     TB_Marca.setTableName("TRIVO_FRO.MARCA");
@@ -140,6 +147,7 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     watchGrid(wwDBGrid2, [this] { wwDBGrid2Event(); });
     watchGrid(wwDBGrid3, [this] { wwDBGrid3Event(); });
     framework::onEvent(wwDBGrid3, &QAbstractItemView::doubleClicked, this, [this] { wwDBGrid3DblClick(); });
+    framework::onEvent(wwDBGrid2, &QAbstractItemView::doubleClicked, this, [this] { wwDBGrid2DblClick(); });
     framework::onEvent(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     framework::onEvent(B_Sucatear, &QToolButton::clicked, this, [this] { B_SucatearClick(); });
     framework::onEvent(b_sucateado, &QToolButton::clicked, this, [this] { b_sucateadoClick(); });
@@ -228,6 +236,29 @@ bool Tf_Movimentacao_Pneus::openCurrentAccount() {
 }
 
 void Tf_Movimentacao_Pneus::SpeedButton1Click() { openCurrentAccount(); }
+
+void Tf_Movimentacao_Pneus::wwDBGrid2DblClick() {
+    // An empty list has no mounting to correct (the window would start a new, empty record).
+    if (!Q_Pneu_Montado.active() || Q_Pneu_Montado.isEmpty()) return;
+    const double tire = Q_Pneu_Montado.fieldByName("CODIGO_PNEU")->asFloat();
+    const double equipment = Q_Pneu_Montado.fieldByName("CODIGO_EQUIPAMENTO")->asFloat();
+    const double position = Q_Pneu_Montado.fieldByName("CODIGO_POSICAO")->asFloat();
+    Q_Conta_Corrente.close();
+    Q_Conta_Corrente.paramByName("PNEU").setAsFloat(tire);
+    Q_Conta_Corrente.paramByName("EQUIPAMENTO").setAsFloat(equipment);
+    Q_Conta_Corrente.paramByName("POSICAO").setAsFloat(position);
+    Q_Conta_Corrente.open();
+    // The query returns every movement of the tire there; the one corrected is the mounting in force.
+    auto inForce = engine::openQuery(sql::kMountingInForce, {{"pneu", tire}, {"equipamento", equipment}, {"posicao", position}});
+    if (inForce->isEmpty() || !Q_Conta_Corrente.locate("SEQUENCIAL", {inForce->fields().front()->asFloat()})) return;
+    {
+        TF_Movimentacao_Pneu_Altera_Montagem window(*this);
+        window.AlteraRegistro(&Q_Conta_Corrente);
+    }
+    Q_Conta_Corrente.cancelUpdates();
+    refreshLists();
+    listsRefreshed();
+}
 
 void Tf_Movimentacao_Pneus::b_sucateadoClick() {
     {

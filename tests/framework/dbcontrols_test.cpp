@@ -58,7 +58,9 @@ protected:
     // Types into a control and leaves it, as a user would.
     // The user clicks into the control (after its text) and types.
     void typeAndLeave(QWidget* control, const QString& text) {
+        const bool had = control->hasFocus();
         control->setFocus(Qt::MouseFocusReason);
+        if (auto* line = qobject_cast<QLineEdit*>(control); line && !had) line->end(false); // where the click put the cursor
         QTest::keyClicks(control, text);
         other->setFocus();
     }

@@ -9,7 +9,9 @@
 #include <movement/Tf_Conta_Corrente_Pneu.hpp>
 #include <movement/Tf_Movimentacao_Pneus.hpp>
 #include <movement/TF_Posicao_Movimentacao_Pneus.hpp>
+#include <movement/TF_Movimentacao_Pneu_Altera_Montagem.hpp>
 #include <movement/Tf_Pneus_Sucateados.hpp>
+#include <framework/TF_PesquisaGlobal.hpp>
 
 #include <fleetdb/server.hpp>
 #include <fleetdb/tools.hpp>
@@ -18,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QLabel>
 #include <QTest>
 #include <QLineEdit>
 #include <QToolBar>
@@ -748,4 +751,123 @@ TEST_F(MovementScreen, PuttingBackFromAnEmptyScrappedListIsRefused) {
     screen->b_sucateado->click();
     EXPECT_EQ(messages(), QStringList{"Não há pneu sucateado selecionado para recuperar."});
     for (const auto& s : dialogs->shown) EXPECT_NE(s.what, ScriptedDialogService::Shown::What::Beep);
+}
+
+namespace {
+
+// The module-wide search dialog, as the host registers it.
+struct RegisteredSearch {
+    framework::TF_PesquisaGlobal dialog;
+    RegisteredSearch() { framework::registerPesquisaGlobal(&dialog); }
+    ~RegisteredSearch() { framework::registerPesquisaGlobal(nullptr); }
+};
+
+} // namespace
+
+// Correcting the mounting in force of a mounted tire: a position typed (its description follows), the date
+// with its time of day, a motive chosen in its search and a cause cleared; the tire moves with the record.
+TEST_F(MovementScreen, CorrectingAMountedTire) {
+    RegisteredSearch search;
+    // Tire 1 was mounted at the same place before: that older mounting is not the one in force.
+    sql(db, "UPDATE TRIVO_FRO.CONTA_CORRENTE_PNEU SET DATA_MOVIMENTO = '2024-01-15 06:00:00' WHERE CODIGO_PNEU = 1");
+    move(1, "D", "2024-01-20 10:00:00", 1);
+    move(1, "M", "2024-02-01 08:00:00", 1);
+    sql(db, "UPDATE TRIVO_FRO.CONTA_CORRENTE_PNEU SET CODIGO_CAUSA = 4 WHERE CODIGO_PNEU = 1 AND DATA_MOVIMENTO = '2024-02-01 08:00:00'");
+    planted.clear();
+    for (const auto& p : fleetdb::checkConsistency(db)) planted << QString::number(p.tire) + ": " + QString::fromStdString(p.text);
+    screen->refreshLists();
+    const std::string inForce = *scalar(db, "SELECT SEQUENCIAL FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 1 "
+                                            "AND DATA_MOVIMENTO = '2024-02-01 08:00:00'");
+    windows["F_PesquisaGlobal"] = [&](QDialog& w) {
+        auto& p = static_cast<framework::TF_PesquisaGlobal&>(w);
+        EXPECT_TRUE(p.Query.locate("Código", {1}));
+        p.B_OK->click();
+        return w.result();
+    };
+    windows["F_Movimentacao_Pneu_Altera_Montagem"] = [&](QDialog& w) {
+        auto& c = static_cast<TF_Movimentacao_Pneu_Altera_Montagem&>(w);
+        EXPECT_EQ(c.windowTitle(), "Altera Pneu Montado");
+        EXPECT_FALSE(c.B_Novo->isVisible());
+        EXPECT_EQ(focused(), child(c, "DBEdit5"));
+        typeText("9"); // no such position
+        press(Qt::Key_Tab);
+        EXPECT_EQ(child<QLabel>(c, "DBText2")->text(), ""); // a code without a row empties its description
+        c.B_Grava->click();
+        EXPECT_TRUE(c.isVisible());
+        EXPECT_TRUE(tabTo(child(c, "DBEdit5")));
+        typeText("3"); // the tire away at a retreader holds it
+        press(Qt::Key_Tab);
+        c.B_Grava->click();
+        EXPECT_TRUE(c.isVisible());
+        EXPECT_TRUE(tabTo(child(c, "DBEdit5")));
+        typeText("2"); // only a scrapped tire there: free
+        press(Qt::Key_Tab);
+        EXPECT_EQ(child<QLabel>(c, "DBText2")->text(), "Estepe");
+        EXPECT_TRUE(tabTo(child(c, "DBEDIT7")));
+        typeText("03/02/2024 09:15:30");
+        press(Qt::Key_Tab);
+        c.SpeedButton1->click(); // the motive, from its search
+        backTo(c);
+        EXPECT_EQ(child<QLabel>(c, "DBText4")->text(), "DESGASTE");
+        EXPECT_TRUE(tabTo(child(c, "DBEdit2")));
+        press(Qt::Key_Delete);
+        press(Qt::Key_Tab);
+        EXPECT_EQ(child<QLabel>(c, "DBText5")->text(), "");
+        QTest::keyClick(&c, Qt::Key_S, Qt::ControlModifier); // "&Grava"
+        EXPECT_FALSE(c.isVisible());
+        return int(framework::mrOk);
+    };
+    screen->wwDBGrid2DblClick();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(messages(), (QStringList{"Posição não encontrada!", "Já existe pneu para a posição desejada"}));
+    EXPECT_EQ(scalar(db, "SELECT DATA_MOVIMENTO || '|' || CODIGO_POSICAO || '|' || CODIGO_MOTIVO || '|' || "
+                         "IFNULL(CODIGO_CAUSA, '-') FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE SEQUENCIAL = " + inForce),
+              "2024-02-03 09:15:30|2|1|-");
+    EXPECT_EQ(scalar(db, "SELECT GROUP_CONCAT(DATA_MOVIMENTO || '|' || CODIGO_POSICAO, ' ') FROM TRIVO_FRO.CONTA_CORRENTE_PNEU "
+                         "WHERE CODIGO_PNEU = 1 AND SEQUENCIAL <> " + inForce),
+              "2024-01-15 06:00:00|1 2024-01-20 10:00:00|1"); // the older ones untouched
+    EXPECT_EQ(scalar(db, "SELECT CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 1"), "2");
+    EXPECT_EQ(listed(screen->Q_Pneu_Montado), QStringList{"1"});
+}
+
+TEST_F(MovementScreen, ACorrectionThatFailsOrIsLeftChangesNothing) {
+    RegisteredSearch search;
+    // Nothing to correct on an empty list: no window.
+    screen->Q_Equipamento.last(); // equipment 11 carries nothing
+    screen->refreshMounted();
+    screen->wwDBGrid2DblClick();
+    EXPECT_EQ(dialogs->modalShowings("F_Movimentacao_Pneu_Altera_Montagem"), 0);
+    screen->Q_Equipamento.first();
+    screen->refreshMounted();
+    const std::string before = *scalar(db, "SELECT GROUP_CONCAT(DATA_MOVIMENTO || CODIGO_POSICAO || IFNULL(SULCO_MONTAGEM, '-')) "
+                                           "FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 1");
+    fleetdb::setSetting(db, fleetdb::setting::kDiskError, "PNEU_EQUIPAMENTO:UPDATE");
+    windows["F_PesquisaGlobal"] = [](QDialog&) { return int(framework::mrCancel); };
+    dialogs->answers = {framework::mrNo};
+    windows["F_Movimentacao_Pneu_Altera_Montagem"] = [&](QDialog& w) {
+        auto& c = static_cast<TF_Movimentacao_Pneu_Altera_Montagem&>(w);
+        c.SpeedButton4->click(); // a search cancelled changes nothing
+        backTo(c);
+        EXPECT_EQ(child<QLineEdit>(c, "DBEdit5")->text(), "1");
+        EXPECT_TRUE(tabTo(child(c, "DBEdit5")));
+        typeText("2");
+        EXPECT_TRUE(tabTo(child(c, "DBEdit9")));
+        typeText("15");
+        press(Qt::Key_Tab);
+        c.B_Grava->click(); // the disk fails under the move of the tire
+        EXPECT_TRUE(c.isVisible());
+        EXPECT_EQ(child<QLineEdit>(c, "DBEdit5")->text(), "2"); // kept for another try
+        fleetdb::setSetting(db, fleetdb::setting::kDiskError, std::nullopt);
+        c.B_Sair->click(); // "Dados alterados. Deseja gravar o registro?" - No
+        EXPECT_FALSE(c.isVisible());
+        return int(framework::mrCancel);
+    };
+    screen->wwDBGrid2DblClick();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(fleetdb::translateError(errors[0].toStdString()).substr(0, 25), "Falha de leitura ou grava");
+    EXPECT_EQ(messages(), QStringList{"Dados alterados. Deseja gravar o registro?"});
+    EXPECT_EQ(*scalar(db, "SELECT GROUP_CONCAT(DATA_MOVIMENTO || CODIGO_POSICAO || IFNULL(SULCO_MONTAGEM, '-')) FROM "
+                          "TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 1"),
+              before);
+    EXPECT_EQ(scalar(db, "SELECT CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 1"), "1");
 }

@@ -63,6 +63,11 @@ private:
     Ui::TF_PesquisaGlobal* ui_;
 };
 
+// The module-wide search dialog the windows fill and open (the host makes it when the library loads and
+// registers it here; nullptr when none is registered).
+TF_PesquisaGlobal* F_PesquisaGlobal();
+void registerPesquisaGlobal(TF_PesquisaGlobal* dialog);
+
 class TF_PesquisaGlobal2 : public TF_PesquisaGlobal {
     Q_OBJECT
 public:

@@ -79,8 +79,9 @@ public:
     virtual void B_NovoClick();
     virtual void B_GravaClick();
     virtual void B_SairClick();
-    // Posts the row into the cache and writes the cached updates.
-    void Grava();
+    // Posts the row into the cache and writes the cached updates; a window whose write is an operation of its
+    // own overrides it.
+    virtual void Grava();
     void Novo();
     void Cancela();
 

@@ -36,6 +36,8 @@ public:
     engine::Table TB_Equipamento, TB_Marca, TB_Modelo, TB_Posicao;
     engine::DataSource DSQ_Equipamento{&Q_Equipamento}, DSQ_Pneu_Montado{&Q_Pneu_Montado}, DSQ_Pneu{&Q_Pneu},
         DS_Posicao{&TB_Posicao}, DS_Conta_Corrente{&Q_Conta_Corrente};
+    // The movement records' update statements; the correction of a mounting writes through its operation.
+    engine::UpdateSql Upd_Conta_Corrente;
 
     // The movement under way, handed to the dialogs the screen opens.
     MovimentoEmCurso Movimento;
@@ -63,6 +65,8 @@ public:
     // "&Itens Sucateado": the scrapped tires; a tire put back is available at once.
     void b_sucateadoClick();
     void wwDBGrid3DblClick();
+    // The change of the mounted tire selected: its mounting in force, corrected in its own window.
+    void wwDBGrid2DblClick();
 
 private:
     void watchGrid(framework::TwwDBGrid* grid, std::function<void()> handler);

@@ -1,6 +1,7 @@
 // End to end: a Qt host loads the built module library through its C header, opens the tire movement screen
 // on a small demo fleet and, like a user at the counter, mounts a tire on a free position, dismounts it and
-// scraps it through the real windows and their real modal loops. The rows are checked afterwards, and
+// scraps it, puts it back into stock from the scrapped list and corrects the position of a mounted tire
+// through the real windows and their real modal loops. The rows are checked afterwards, and
 // `frotadb check` must find the fleet consistent. Exits 0 when everything behaved.
 #include "loaded_module.hpp"
 
@@ -313,11 +314,53 @@ int main(int argc, char** argv) {
     expectValue(scalar(db, "SELECT GROUP_CONCAT(TIPO_MOVIMENTO, '') FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE 1 = 1" + mine),
                 "MDD", "three movements, no more");
 
+    // Putting the scrapped tire back into stock from the scrapped list.
+    auto* scrappedButton = child<QAbstractButton>(*screen, "b_sucateado");
+    user.steps.push_back({"f_Pneus_Sucateados", [&](QWidget& w) {
+        auto* list = child<QAbstractItemView>(w, "Dbgrid1");
+        clickRow(list, rowOf(list, tireCode));
+        shot(w, "scrapped-tires");
+        if (auto* recover = child<QAbstractButton>(w, "Speedbutton1")) recover->click();
+        expect(rowOf(list, tireCode) < 0, "the tire put back left the scrapped list");
+        if (auto* exit = child<QAbstractButton>(w, "B_Sair")) exit->click();
+    }});
+    if (scrappedButton) scrappedButton->click();
+    expectValue(scalar(db, "SELECT IFNULL(DATA_SUCATEAMENTO, '-') || '|' || (CODIGO_LOCALIZACAO = (SELECT ESTOQUE_PNEU FROM "
+                           "TRIVO_FRO.CONFIG)) FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = " + *tire),
+                "-|1", "the tire is back in stock");
+    expect(rowOf(available, tireCode) >= 0, "the tire put back is available");
+
+    // Correcting the position of a tire mounted on the vehicle: the free position typed over the one shown.
+    clickRow(equipment, 0);
+    const QString correctedTire = mounted->model()->index(0, 1).data().toString().trimmed();
+    user.steps.push_back({"F_Movimentacao_Pneu_Altera_Montagem", [&](QWidget& w) {
+        auto* code = child<QLineEdit>(w, "DBEdit5");
+        expect(code && QApplication::focusWidget() == code, "the correction opens on the position");
+        if (code) QTest::keyClicks(code, QString::fromStdString(*position));
+        if (code) QTest::keyClick(code, Qt::Key_Tab); // leaving the code shows its description
+        shot(w, "correction");
+        if (auto* save = child<QAbstractButton>(w, "B_Grava")) save->click();
+    }});
+    clickRow(mounted, 0);
+    {
+        const QPoint at = mounted->visualRect(mounted->model()->index(0, 0)).center();
+        QTest::mouseDClick(mounted->viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    }
+    expectValue(scalar(db, "SELECT CODIGO_EQUIPAMENTO || '|' || CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = " +
+                           correctedTire.toStdString()),
+                vehicle + "|" + *position, "the corrected tire is on the position typed");
+
     // The demo database's accounting integration refuses the next mounting: the user sees the inconsistency
     // window, the account window stays open for a retry, and nothing is stored.
     fleetdb::setSetting(db, fleetdb::setting::kAccountingRefusal, "CONTA_CORRENTE_PNEU:INSERT");
     const QString refusedTire = available->model()->index(0, 0).data().toString().trimmed();
-    const std::string refusedPosition = *position;
+    const std::string beforeRefusal = scalar(db, "SELECT IFNULL(MAX(SEQUENCIAL), 0) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU").value_or("0");
+    // The position the correction took is held now; the one it left is free.
+    const std::string refusedPosition = scalar(db, "SELECT MAX(CODIGO_POSICAO) FROM TRIVO_FRO.POSICAO WHERE CODIGO_POSICAO NOT IN "
+                                                   "(SELECT PE.CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO PE JOIN TRIVO_FRO.PNEU P "
+                                                   "ON P.CODIGO_PNEU = PE.CODIGO_PNEU WHERE P.DATA_SUCATEAMENTO IS NULL AND "
+                                                   "PE.CODIGO_EQUIPAMENTO = " + vehicle + ")").value_or("1");
     clickRow(available, 0);
     bool accountStayedOpen = false;
     user.steps.push_back({"F_Conta_Corrente_Pneu", [&](QWidget& w) {
@@ -338,7 +381,7 @@ int main(int argc, char** argv) {
     }});
     account->click();
     expect(accountStayedOpen, "the account window stays open after the refusal");
-    expectValue(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE SEQUENCIAL > " + *before +
+    expectValue(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE SEQUENCIAL > " + beforeRefusal +
                                " AND CODIGO_PNEU = " + refusedTire.toStdString()),
                 "0", "the refused mounting stored nothing");
     expectValue(scalar(db, "SELECT COUNT(*) FROM TRIVO_FIS.INCONSISTENCIA_CONTABILIZACAO"), "0",

@@ -813,6 +813,13 @@ TEST_F(MovementScreen, CorrectingAMountedTire) {
         press(Qt::Key_Delete);
         press(Qt::Key_Tab);
         EXPECT_EQ(child<QLabel>(c, "DBText5")->text(), "");
+        EXPECT_TRUE(tabTo(child(c, "DBEdit1")));
+        typeText("7");
+        press(Qt::Key_Tab);
+        EXPECT_EQ(child<QLabel>(c, "DBText6")->text(), "CORTE LATERAL");
+        EXPECT_TRUE(tabTo(child(c, "DBEdit12")));
+        typeText("123456");
+        press(Qt::Key_Tab);
         QTest::keyClick(&c, Qt::Key_S, Qt::ControlModifier); // "&Grava"
         EXPECT_FALSE(c.isVisible());
         return int(framework::mrOk);
@@ -821,8 +828,9 @@ TEST_F(MovementScreen, CorrectingAMountedTire) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     EXPECT_EQ(messages(), (QStringList{"Posição não encontrada!", "Já existe pneu para a posição desejada"}));
     EXPECT_EQ(scalar(db, "SELECT DATA_MOVIMENTO || '|' || CODIGO_POSICAO || '|' || CODIGO_MOTIVO || '|' || "
-                         "IFNULL(CODIGO_CAUSA, '-') FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE SEQUENCIAL = " + inForce),
-              "2024-02-03 09:15:30|2|1|-");
+                         "IFNULL(CODIGO_CAUSA, '-') || '|' || CODIGO_SERVICO || '|' || KMHS_MONTAGEM FROM "
+                         "TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE SEQUENCIAL = " + inForce),
+              "2024-02-03 09:15:30|2|1|-|7|123456");
     EXPECT_EQ(scalar(db, "SELECT GROUP_CONCAT(DATA_MOVIMENTO || '|' || CODIGO_POSICAO, ' ') FROM TRIVO_FRO.CONTA_CORRENTE_PNEU "
                          "WHERE CODIGO_PNEU = 1 AND SEQUENCIAL <> " + inForce),
               "2024-01-15 06:00:00|1 2024-01-20 10:00:00|1"); // the older ones untouched

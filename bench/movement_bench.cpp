@@ -5,6 +5,10 @@
 #include "bench_connection.hpp"
 #include "native_lists.hpp"
 
+#include <movement/TF_Movimentacao_Pneu_Altera_Montagem.hpp>
+#include <movement/Tf_Pneus_Sucateados.hpp>
+#include <operations/sql/movement.hpp>
+
 #include "fleetdb/database.hpp"
 #include "fleetdb/dialect.hpp"
 #include "fleetdb/sqlite.hpp"
@@ -13,6 +17,7 @@
 #include <movement/Tf_Movimentacao_Pneus.hpp>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTableView>
 
 #include <benchmark/benchmark.h>
@@ -183,6 +188,81 @@ void dialectFloor(benchmark::State& state, std::initializer_list<const char*> na
 void BM_DialectFloorOpen(benchmark::State& state) { dialectFloor(state, {"equipment", "mounted", "available"}); }
 void BM_DialectFloorRefresh(benchmark::State& state) { dialectFloor(state, {"mounted", "available"}); }
 
+// The scrapped tires' window (about a third of the fleet, two server routines a row) opened to its first
+// painted rows, beside the same list written by hand and stepped for as many rows as it shows.
+int scrappedRowsShown = 0;
+void BM_ScrappedListOpenToFirstPaint(benchmark::State& state) {
+    fleet();
+    for (auto _ : state) {
+        auto window = std::make_unique<movement::Tf_Pneus_Sucateados>();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        // Until the grid has read the rows its height shows (the list opens before the window is laid out, and
+        // the grid reads on once it has its size).
+        for (int i = 0; i < 10; ++i) {
+            QApplication::processEvents();
+            QTableView* grid = window->Dbgrid1;
+            const int height = grid->verticalHeader()->defaultSectionSize();
+            if (grid->model()->rowCount() * height >= grid->viewport()->height() || !grid->model()->canFetchMore({})) break;
+        }
+        state.PauseTiming();
+        scrappedRowsShown = shownRows(window->Dbgrid1);
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["rows shown"] = scrappedRowsShown;
+}
+void BM_RawScrappedList(benchmark::State& state) {
+    const bench::NativeList& l = bench::nativeList(fleet().db.handle(), "scrapped");
+    const int rows = scrappedRowsShown > 0 ? scrappedRowsShown + 1 : 24; // the rows shown and the one below
+    for (auto _ : state) benchmark::DoNotOptimize(bench::readNative(fleet().db.handle(), l, rows));
+}
+
+// The same list through the engine alone (the dialect, the dataset), for the same rows: the window's own cost
+// is the difference to the first, the dialect's and the engine's the difference to the raw floor.
+void BM_ScrappedListQuery(benchmark::State& state) {
+    fleet();
+    const int rows = scrappedRowsShown > 0 ? scrappedRowsShown + 1 : 24;
+    for (auto _ : state) {
+        engine::Query q;
+        q.setSql(operations::sql::kScrappedTires);
+        q.open();
+        q.fetchMore(rows - 1);
+        benchmark::DoNotOptimize(q.fetchedCount());
+    }
+}
+
+// The change of a mounted tire, opened on the first mounted tire of the screen to its first paint.
+void BM_CorrectionWindowOpen(benchmark::State& state) {
+    fleet();
+    movement::Tf_Movimentacao_Pneus screen;
+    showAndPaint(screen);
+    const double tire = screen.Q_Pneu_Montado.fieldByName("CODIGO_PNEU")->asFloat();
+    for (auto _ : state) {
+        screen.Q_Conta_Corrente.close();
+        screen.Q_Conta_Corrente.paramByName("PNEU").setAsFloat(tire);
+        screen.Q_Conta_Corrente.paramByName("EQUIPAMENTO").setAsFloat(screen.Q_Pneu_Montado.fieldByName("CODIGO_EQUIPAMENTO")->asFloat());
+        screen.Q_Conta_Corrente.paramByName("POSICAO").setAsFloat(screen.Q_Pneu_Montado.fieldByName("CODIGO_POSICAO")->asFloat());
+        screen.Q_Conta_Corrente.open();
+        auto window = std::make_unique<movement::TF_Movimentacao_Pneu_Altera_Montagem>(screen);
+        window->setDataSet(&screen.Q_Conta_Corrente);
+        screen.Q_Conta_Corrente.edit();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QApplication::processEvents();
+        state.PauseTiming();
+        screen.Q_Conta_Corrente.cancel();
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_ScrappedListOpenToFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrappedListQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawScrappedList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CorrectionWindowOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenOpenToFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenConstruction)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawScreenOpen)->Unit(benchmark::kMillisecond);

@@ -76,6 +76,17 @@ const NativeList& nativeList(sqlite3* db, const std::string& name) {
             [](sqlite3_stmt* s) {
                 for (int i = 1; i <= 7; ++i) sqlite3_bind_int64(s, i, 0);
             }};
+        m["scrapped"] = {
+            "SELECT p.CODIGO_PNEU, ma.DESCRICAO || '-' || me.DESCRICAO || '-' || tp.DESCRICAO, p.CODIGO_SUCATEAMENTO, "
+            "s.DESCRICAO, p.NR_VIDA_ATUAL, IFNULL(TRIVO_FRO__KMHS_ACUMULADOS_PNEUS(p.CODIGO_PNEU) - "
+            "TRIVO_FRO__KMHS_VIDA_PNEU(p.CODIGO_PNEU, p.NR_VIDA_ATUAL - 1), 0), "
+            "TRIVO_FRO__KMHS_ACUMULADOS_PNEUS(p.CODIGO_PNEU) "
+            "FROM TRIVO_FRO.PNEU p JOIN TRIVO_FRO.MARCA_PNEU ma ON ma.CODIGO_MARCA = p.CODIGO_MARCA "
+            "JOIN TRIVO_FRO.MEDIDA me ON me.CODIGO_MEDIDA = p.CODIGO_MEDIDA "
+            "JOIN TRIVO_FRO.TIPO_PNEU tp ON tp.CODIGO_TIPO = p.CODIGO_TIPO "
+            "LEFT JOIN TRIVO_FRO.SUCATEAMENTO_PNEU s ON s.CODIGO_SUCATEAMENTO = p.CODIGO_SUCATEAMENTO "
+            "WHERE p.DATA_SUCATEAMENTO IS NOT NULL ORDER BY p.CODIGO_PNEU",
+            [](sqlite3_stmt*) {}};
         return m;
     }();
     return lists.at(name);

@@ -15,7 +15,8 @@ struct NativeList {
     std::function<void(sqlite3_stmt*)> bind;
 };
 
-// "equipment", "mounted" (the tires of the first equipment the equipment list shows) or "available".
+// "equipment", "mounted" (the tires of the first equipment the equipment list shows), "available" or "scrapped"
+// (the scrapped tires' window).
 const NativeList& nativeList(sqlite3* db, const std::string& name);
 
 // The equipment the screen selects when it opens.

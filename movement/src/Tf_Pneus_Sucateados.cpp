@@ -20,7 +20,7 @@ Tf_Pneus_Sucateados::Tf_Pneus_Sucateados(QWidget* parent)
     auto* content = new QWidget(this);
     ui_->setupUi(content);
     setClient(content);
-    resize(680, 420);
+    resize(880, 440); // the six columns whole, the longest scrap reason included
     Dbgrid1 = ui_->Dbgrid1;
     Speedbutton1 = framework::addToolButton(ToolBar1, "Speedbutton1", "&Recuperar ...", {});
     framework::onEvent(Speedbutton1, &QToolButton::clicked, this, [this] { Speedbutton1Click(); });
@@ -32,12 +32,12 @@ Tf_Pneus_Sucateados::Tf_Pneus_Sucateados(QWidget* parent)
         for (const char* name : {"KMHS_VIDA", "ACUMULADO"})
             if (engine::Field* f = d.findField(name)) f->setDisplayFormat("###,###,###");
     };
-    Dbgrid1->setDataSet(&Q_Pneu_Disponivel, {{"CODIGO_PNEU", "Cód.", 8, {}, true},
-                                             {"DESCRICAO", "Descrição", 40, {}, true},
-                                             {"SUCATEAMENTO", "Motivo Sucateamento", 30, {}, true},
-                                             {"NR_VIDA_ATUAL", "Vida Atual", 10, {}, true},
+    Dbgrid1->setDataSet(&Q_Pneu_Disponivel, {{"CODIGO_PNEU", "Cód.", 7, {}, true},
+                                             {"DESCRICAO", "Descrição", 36, {}, true},
+                                             {"SUCATEAMENTO", "Motivo Sucateamento", 48, {}, true},
+                                             {"NR_VIDA_ATUAL", "Vida Atual", 9, {}, true},
                                              {"KMHS_VIDA", "Km / Hs Vida", 12, "###,###,###", true},
-                                             {"ACUMULADO", "Km / Hs Acumulado", 14, "###,###,###", true},
+                                             {"ACUMULADO", "Km / Hs Acumulado", 17, "###,###,###", true},
                                              {"CODIGO_SUCATEAMENTO", {}, 0, {}, false}});
     framework::guarded(this, [this] { Q_Pneu_Disponivel.open(); });
     created();

@@ -9,6 +9,7 @@
 #include <movement/Tf_Conta_Corrente_Pneu.hpp>
 #include <movement/Tf_Movimentacao_Pneus.hpp>
 #include <movement/TF_Posicao_Movimentacao_Pneus.hpp>
+#include <movement/TF_Filtro_Pneu_Disponivel.hpp>
 #include <movement/TF_Movimentacao_Pneu_Altera_Montagem.hpp>
 #include <movement/Tf_Pneus_Sucateados.hpp>
 #include <framework/TF_PesquisaGlobal.hpp>
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTest>
 #include <QLineEdit>
 #include <QToolBar>
@@ -878,4 +880,121 @@ TEST_F(MovementScreen, ACorrectionThatFailsOrIsLeftChangesNothing) {
                           "TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 1"),
               before);
     EXPECT_EQ(scalar(db, "SELECT CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 1"), "1");
+}
+
+// The available-tire filter: what OK leaves in the list's parameters, whether the list was read again, whether
+// the dialog stayed open, and what it said; every check passes before anything changes.
+TEST_F(MovementScreen, TheAvailableTireFilter) {
+    RegisteredSearch search;
+    sql(db, "INSERT INTO TRIVO_FRO.MARCA_PNEU VALUES (2, 'PIRELLI'); INSERT INTO TRIVO_FRO.DESENHO VALUES (1, 'LISO')");
+    addTire(9, 1, "S9");
+    addLife(9, 1, "2024-06-10 00:00:00");
+    sql(db, "UPDATE TRIVO_FRO.PNEU SET CODIGO_MARCA = 2 WHERE CODIGO_PNEU = 9");
+    screen->refreshLists();
+    struct Case {
+        const char* name;
+        std::function<void(TF_Filtro_Pneu_Disponivel&)> fill;
+        QString params;     // pneu tipo marca medida desenho categoria periodo inicial final
+        QStringList listed; // the available list afterwards
+        bool open;          // the dialog stayed open
+        QString message;
+    };
+    auto text = [](QLineEdit* e, const QString& t) { e->setText(t); };
+    const Case cases[] = {
+        {"nothing", [](auto&) {}, "0 0 0 0 0 0 0 - -", {"3", "4", "9"}, false, {}},
+        {"a brand", [&](auto& f) { text(f.Edit9, "2"); }, "0 0 2 0 0 0 0 - -", {"9"}, false, {}},
+        {"an unknown brand", [&](auto& f) { text(f.Edit9, "77"); }, "0 0 2 0 0 0 0 - -", {"9"}, true, "Marca inexistente !"},
+        {"a type that is no number", [&](auto& f) { text(f.Edit7, "abc"); }, "0 0 2 0 0 0 0 - -", {"9"}, true,
+         "O código de Tipo deve ser um número inteiro: 'abc'."},
+        {"\"0\" is looked up", [&](auto& f) { text(f.Edit13, "0"); }, "0 0 2 0 0 0 0 - -", {"9"}, true, "Desenho inexistente !"},
+        {"a reversed period", [&](auto& f) { text(f.MorvinDateTimeEdit1, "02/02/2024"); text(f.MorvinDateTimeEdit2, "01/01/2024"); },
+         "0 0 2 0 0 0 0 - -", {"9"}, true, "Período final deve ser maior que o inicial !"},
+        {"one date only", [&](auto& f) { text(f.MorvinDateTimeEdit1, "01/01/2024"); }, "0 0 0 0 0 0 0 - -", {"3", "4", "9"}, false, {}},
+        {"equal dates", [&](auto& f) { text(f.MorvinDateTimeEdit1, "10/06/2024"); text(f.MorvinDateTimeEdit2, "10/06/2024"); },
+         "0 0 0 0 0 0 1 2024-06-10 2024-06-10", {"9"}, false, {}},
+        {"a design and a category", [&](TF_Filtro_Pneu_Disponivel& f) { text(f.Edit13, "1"); f.findChild<QRadioButton*>("Rodoviarios")->setChecked(true); },
+         "0 0 0 0 1 1 0 2024-06-10 2024-06-10", {"3", "4", "9"}, false, {}},
+        {"a tire", [&](auto& f) { text(f.Edit5, "4"); }, "4 0 0 0 0 0 0 2024-06-10 2024-06-10", {"4"}, false, {}},
+    };
+    engine::Query& q = screen->Q_Pneu;
+    auto params = [&] {
+        QStringList out;
+        for (const char* p : {"pneu", "tipo", "marca", "medida", "desenho", "categoria", "periodo"}) out << q.paramByName(p).value().toString();
+        for (const char* p : {"inicial", "final"})
+            out << (q.paramByName(p).isNull() ? QString("-") : q.paramByName(p).value().toDateTime().date().toString("yyyy-MM-dd"));
+        return out.join(' ');
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->shown.clear();
+        bool stayedOpen = false;
+        windows["F_Filtro_Pneu_Disponivel"] = [&](QDialog& w) {
+            auto& f = static_cast<TF_Filtro_Pneu_Disponivel&>(w);
+            c.fill(f);
+            f.B_OK->click();
+            stayedOpen = f.isVisible();
+            if (stayedOpen) f.B_Cancela->click();
+            return int(framework::mrOk);
+        };
+        screen->SpeedButton3->click();
+        EXPECT_EQ(params(), c.params);
+        EXPECT_EQ(listed(q), c.listed);
+        EXPECT_EQ(stayedOpen, c.open);
+        EXPECT_EQ(messages(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+
+    // A tire that leaves the list empty turns the tire buttons off; a confirmed filter always turns off dismounting.
+    screen->wwDBGrid3Event();
+    sql(db, "UPDATE TRIVO_FRO.PNEU SET CODIGO_LOCALIZACAO = 1 WHERE CODIGO_PNEU = 4");
+    windows["F_Filtro_Pneu_Disponivel"] = [](QDialog& w) {
+        auto& f = static_cast<TF_Filtro_Pneu_Disponivel&>(w);
+        f.Edit5->setText("5"); // away at a retreader: not available
+        f.B_OK->click();
+        return int(framework::mrOk);
+    };
+    screen->SpeedButton3->click();
+    EXPECT_TRUE(q.isEmpty());
+    for (QToolButton* b : {screen->B_Montar, screen->B_Sucatear, screen->b_ficha, screen->b_cadastro, screen->B_Desmontar})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+}
+
+// Leaving a code shows its description; a tire locks type, brand, size and category; a search fills the code.
+TEST_F(MovementScreen, TheAvailableTireFiltersFields) {
+    RegisteredSearch search;
+    windows["F_PesquisaGlobal"] = [](QDialog& w) {
+        auto& p = static_cast<framework::TF_PesquisaGlobal&>(w);
+        EXPECT_TRUE(p.Query.locate("Código", {1}));
+        p.B_OK->click();
+        return w.result();
+    };
+    windows["F_Filtro_Pneu_Disponivel"] = [](QDialog& w) {
+        auto& f = static_cast<TF_Filtro_Pneu_Disponivel&>(w);
+        EXPECT_EQ(focused(), f.Edit5);
+        f.SpeedButton2->click(); // the brand from its search
+        backTo(f);
+        EXPECT_EQ(f.Edit9->text(), "1");
+        EXPECT_EQ(f.Label4->text(), "MICHELIN");
+        EXPECT_TRUE(tabTo(f.Edit5));
+        typeText("3");
+        press(Qt::Key_Tab);
+        EXPECT_EQ(f.Label6->text(), "S3 MICHELIN 295/80R22.5 LISO"); // the server's description, serial first
+        for (QWidget* locked : {static_cast<QWidget*>(f.Edit7), static_cast<QWidget*>(f.Edit9),
+                                static_cast<QWidget*>(f.Edit11), f.MorvinRadioGroup1})
+            EXPECT_FALSE(locked->isEnabled());
+        EXPECT_EQ(focused(), f.Edit13);
+        EXPECT_TRUE(tabTo(f.Edit5));
+        press(Qt::Key_Backspace);
+        press(Qt::Key_Tab);
+        EXPECT_TRUE(f.Edit7->isEnabled());
+        EXPECT_EQ(f.Edit9->text(), ""); // clearing the tire clears the other codes
+        EXPECT_TRUE(tabTo(f.Edit11));
+        typeText("9");
+        press(Qt::Key_Tab);
+        EXPECT_EQ(f.Edit11->text(), "");
+        f.B_Cancela->click();
+        return int(framework::mrCancel);
+    };
+    screen->SpeedButton3->click();
+    EXPECT_EQ(messages(), QStringList{"Medida inexistente !"});
 }

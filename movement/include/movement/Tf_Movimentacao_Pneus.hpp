@@ -62,6 +62,8 @@ public:
 
     void SpeedButton1Click();
     void B_SucatearClick();
+    // "Filtrar Pneus Disponíveis": the available-tire filter, which reads the list again itself.
+    void SpeedButton3Click();
     // "&Itens Sucateado": the scrapped tires; a tire put back is available at once.
     void b_sucateadoClick();
     void wwDBGrid3DblClick();

@@ -313,6 +313,21 @@ inline constexpr const char* kSearchTireType = R"sql(SELECT descricao "Descriç�
  WHERE descricao like :wordsearch 
 )sql";
 
+// The available-tire filter: the lookups on leaving a code (two lines each), the searches of brand, size and
+// tread design (the tire's and the type's are above), and the checks on OK.
+inline constexpr const char* kFilterTireTypeLookup = "SELECT DESCRICAO FROM TRIVO_FRO.Tipo_Pneu\nWHERE codigo_tipo = :tipo\n";
+inline constexpr const char* kFilterTireBrandLookup = "SELECT DESCRICAO FROM TRIVO_FRO.Marca_Pneu\nWHERE codigo_marca = :marca\n";
+inline constexpr const char* kFilterSizeLookup = "SELECT DESCRICAO FROM TRIVO_FRO.Medida\nWHERE codigo_medida = :medida\n";
+inline constexpr const char* kFilterDesignLookup = "SELECT DESCRICAO FROM TRIVO_FRO.Desenho\nWHERE codigo_desenho = :desenho\n";
+inline constexpr const char* kSearchTireBrand =
+    "SELECT descricao \"Descrição\" , codigo_marca \"Código\"\n  FROM TRIVO_fro.marca_pneu \n WHERE descricao like :wordsearch \n";
+inline constexpr const char* kSearchSize =
+    "SELECT descricao \"Descrição\" , codigo_medida \"Código\"\n  FROM TRIVO_fro.medida \n WHERE descricao like :wordsearch \n";
+inline constexpr const char* kSearchDesign =
+    "SELECT descricao \"Descrição\" , codigo_desenho \"Código\"\n  FROM TRIVO_fro.desenho \n WHERE descricao like :wordsearch \n";
+inline constexpr const char* kFilterTireCheck = "SELECT * FROM TRIVO_FRO.Pneu\nWHERE codigo_pneu = :pneu\n";
+inline constexpr const char* kFilterTireTypeCheck = "SELECT * FROM TRIVO_FRO.Tipo_Pneu\nWHERE codigo_tipo = :tipo\n";
+
 // The module's own checks before a movement is stored: the codes it carries are rows of the fleet, and a
 // scrapping's reason is one of the scrap reasons (a tire scrapped for anything else is in no list).
 inline constexpr const char* kTireExists = "select 1 from trivo_fro.pneu where codigo_pneu = :codigo";

@@ -351,6 +351,32 @@ int main(int argc, char** argv) {
                            correctedTire.toStdString()),
                 vehicle + "|" + *position, "the corrected tire is on the position typed");
 
+    // Narrowing the available list to one tire brand with the filter, then back to every tire.
+    const auto brand = scalar(db, "SELECT CODIGO_MARCA FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = " +
+                                      available->model()->index(0, 0).data().toString().trimmed().toStdString());
+    auto* filterButton = child<QAbstractButton>(*screen, "SpeedButton3");
+    auto filterBy = [&](const std::string& code) {
+        user.steps.push_back({"F_Filtro_Pneu_Disponivel", [&, code](QWidget& w) {
+            if (auto* edit = child<QLineEdit>(w, "Edit9")) {
+                edit->setFocus();
+                QTest::keyClicks(edit, QString::fromStdString(code));
+                QTest::keyClick(edit, Qt::Key_Tab); // its description shows
+            }
+            if (!code.empty()) shot(w, "available-tire-filter");
+            if (auto* ok = child<QAbstractButton>(w, "B_OK")) ok->click();
+        }});
+        if (filterButton) filterButton->click();
+    };
+    if (brand) {
+        filterBy(*brand);
+        bool sameBrand = available->model()->rowCount() > 0;
+        for (int r = 0; r < available->model()->rowCount() && r < 20; ++r)
+            sameBrand = sameBrand && scalar(db, "SELECT CODIGO_MARCA FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = " +
+                                                    available->model()->index(r, 0).data().toString().trimmed().toStdString()) == *brand;
+        expect(sameBrand, "the filtered list holds tires of the brand only");
+        filterBy("");
+    }
+
     // The demo database's accounting integration refuses the next mounting: the user sees the inconsistency
     // window, the account window stays open for a retry, and nothing is stored.
     fleetdb::setSetting(db, fleetdb::setting::kAccountingRefusal, "CONTA_CORRENTE_PNEU:INSERT");

@@ -5,6 +5,7 @@
 #include "bench_connection.hpp"
 #include "native_lists.hpp"
 
+#include <movement/TF_Filtro_Pneu_Disponivel.hpp>
 #include <movement/TF_Movimentacao_Pneu_Altera_Montagem.hpp>
 #include <movement/Tf_Pneus_Sucateados.hpp>
 #include <operations/sql/movement.hpp>
@@ -259,6 +260,57 @@ void BM_CorrectionWindowOpen(benchmark::State& state) {
     }
 }
 
+// The available-tire filter's OK, from the click to the re-read list painted: with no criterion, and with a
+// selective one (a single tread design and a month of acquisitions); beside the same list written by hand and
+// stepped for the rows the grid shows.
+int filterRowsShown[2] = {0, 0};
+const char* kSelectivePeriod[2] = {"01/01/2024", "31/01/2024"};
+void filterOk(benchmark::State& state, bool selective) {
+    fleet();
+    movement::Tf_Movimentacao_Pneus screen;
+    showAndPaint(screen);
+    for (auto _ : state) {
+        state.PauseTiming();
+        movement::TF_Filtro_Pneu_Disponivel filter(screen);
+        if (selective) {
+            filter.Edit13->setText("1");
+            filter.MorvinDateTimeEdit1->setText(kSelectivePeriod[0]);
+            filter.MorvinDateTimeEdit2->setText(kSelectivePeriod[1]);
+        }
+        filter.show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        filter.B_OK->click();
+        QApplication::processEvents(); // the screen paints the list read again
+        state.PauseTiming();
+        filterRowsShown[selective] = shownRows(screen.wwDBGrid3);
+        state.ResumeTiming();
+    }
+    state.counters["rows shown"] = filterRowsShown[selective];
+}
+void BM_FilterOkNoCriterion(benchmark::State& state) { filterOk(state, false); }
+void BM_FilterOkSelective(benchmark::State& state) { filterOk(state, true); }
+void rawFilter(benchmark::State& state, bool selective) {
+    const bench::NativeList& l = bench::nativeList(fleet().db.handle(), "available");
+    bench::NativeList list = l;
+    if (selective)
+        list.bind = [](sqlite3_stmt* s) {
+            for (int i = 1; i <= 5; ++i) sqlite3_bind_int64(s, i, 0);
+            sqlite3_bind_int64(s, 6, 1);
+            sqlite3_bind_int64(s, 7, 1);
+            sqlite3_bind_text(s, 8, "2024-01-01 00:00:00", -1, SQLITE_STATIC);
+            sqlite3_bind_text(s, 9, "2024-01-31 00:00:00", -1, SQLITE_STATIC);
+        };
+    const int rows = filterRowsShown[selective] > 0 ? filterRowsShown[selective] + 1 : 10;
+    for (auto _ : state) benchmark::DoNotOptimize(bench::readNative(fleet().db.handle(), list, rows));
+}
+void BM_RawFilterNoCriterion(benchmark::State& state) { rawFilter(state, false); }
+void BM_RawFilterSelective(benchmark::State& state) { rawFilter(state, true); }
+
+BENCHMARK(BM_FilterOkNoCriterion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawFilterNoCriterion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterOkSelective)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawFilterSelective)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrappedListOpenToFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrappedListQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawScrappedList)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "movement/Tf_Movimentacao_Pneus.hpp"
 
 #include "movement/Tf_Conta_Corrente_Pneu.hpp"
+#include "movement/TF_Filtro_Equipamento.hpp"
 #include "movement/TF_Filtro_Pneu_Disponivel.hpp"
 #include "movement/Tf_Pneus_Sucateados.hpp"
 #include "movement/TF_Movimentacao_Pneu_Altera_Montagem.hpp"
@@ -152,6 +153,7 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     framework::onEvent(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     framework::onEvent(B_Sucatear, &QToolButton::clicked, this, [this] { B_SucatearClick(); });
     framework::onEvent(b_sucateado, &QToolButton::clicked, this, [this] { b_sucateadoClick(); });
+    framework::onEvent(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     framework::onEvent(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     created();
 }
@@ -259,6 +261,16 @@ void Tf_Movimentacao_Pneus::wwDBGrid2DblClick() {
     }
     Q_Conta_Corrente.cancelUpdates();
     refreshLists();
+    listsRefreshed();
+}
+
+void Tf_Movimentacao_Pneus::SpeedButton2Click() {
+    {
+        TF_Filtro_Equipamento filter(*this);
+        framework::DialogService::instance().showModal(filter);
+    }
+    // The mounted list follows whatever equipment row is current now.
+    refreshMounted();
     listsRefreshed();
 }
 

@@ -269,6 +269,9 @@ TEST_F(ModuleStatements, CodeSearchesAndChecks) {
     EXPECT_EQ(volvo.size(), 6u);
     EXPECT_NE(std::find(volvo.begin(), volvo.end(), "VOLVO FH 540|16|-"), volvo.end());
     EXPECT_EQ(q(kGroupSearch, {{"wordsearch", text("%CAM%")}}), Rows{"CAMINHÃO|1"});
+    for (const char* search : {kDenominationSearch, kBrandSearch, kModelSearch, kFleetTypeSearch, kOwnerSearch})
+        EXPECT_EQ(oracleColumns(db, search), (std::vector<std::string>{"Descrição", "Código"})) << search;
+    EXPECT_EQ(q(kBrandSearch, {{"wordsearch", text("VOL%")}}), Rows{"VOLVO|1"});
     EXPECT_EQ(q(kDispatchTireLookup, {{"codigo_pneu", num(5)}}), Rows{"S5 MICHELIN 295/80R22.5 LISO|5"});
     EXPECT_EQ(q(kRetreaderSearch, {{"wordsearch", text("%RECAP%")}}), Rows{"RECAPADORA CENTRO|2"});
 }

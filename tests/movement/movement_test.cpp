@@ -9,6 +9,7 @@
 #include <movement/Tf_Conta_Corrente_Pneu.hpp>
 #include <movement/Tf_Movimentacao_Pneus.hpp>
 #include <movement/TF_Posicao_Movimentacao_Pneus.hpp>
+#include <movement/TF_Filtro_Equipamento.hpp>
 #include <movement/TF_Filtro_Pneu_Disponivel.hpp>
 #include <movement/TF_Movimentacao_Pneu_Altera_Montagem.hpp>
 #include <movement/Tf_Pneus_Sucateados.hpp>
@@ -997,4 +998,196 @@ TEST_F(MovementScreen, TheAvailableTireFiltersFields) {
     };
     screen->SpeedButton3->click();
     EXPECT_EQ(messages(), QStringList{"Medida inexistente !"});
+}
+
+namespace {
+
+// Codes for the equipment filter, and a third-party SCANIA beside the two own VOLVOs of the fleet.
+void equipmentCodes(sqlite3* db) {
+    sql(db, R"(
+        INSERT INTO TRIVO_FRO.GRUPO VALUES (1, 'CAMINHÃO'), (2, 'UTILITÁRIO');
+        INSERT INTO TRIVO_FRO.DENOMINACAO VALUES (1, 'TOCO');
+        INSERT INTO TRIVO_FRO.MARCA VALUES (2, 'SCANIA');
+        INSERT INTO TRIVO_FRO.MODELO VALUES (2, 'R 450');
+        INSERT INTO TRIVO_FRO.TIPO_FROTA VALUES (1, 'PRÓPRIA');
+        INSERT INTO TRIVO_FRO.PROPRIETARIO VALUES (1, 'TRIVO');
+        INSERT INTO TRIVO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, CODIGO_MARCA, CODIGO_MODELO, CODIGO_GRUPO,
+            CODIGO_DENOMINACAO, CODIGO_TIPO, CODIGO_PROPRIETARIO, CONDICAO_EQUIPAMENTO, ATIVO_INATIVO, CODIGO_COR,
+            CODIGO_MATERIAL, CODIGO_OBJETO_CUSTO) VALUES (12, 'SCA1N45', 2, 2, 2, 1, 1, 1, 'T', 'A', 1, 1, 1);
+    )");
+}
+
+QStringList equipmentListed(engine::Query& q) {
+    QStringList out;
+    for (q.first(); !q.eof(); q.next()) out << q.fieldByName("codigo_equipamento")->asString();
+    return out;
+}
+
+} // namespace
+
+// OK of the equipment filter: the parameters the screen's equipment list receives, its rows, whether the
+// dialog stayed open and what it said. A refused OK changes nothing: each row starts from the one before.
+TEST_F(MovementScreen, TheEquipmentFilter) {
+    equipmentCodes(db);
+    screen->FormActivate();
+    struct Case {
+        const char* name;
+        std::function<void(TF_Filtro_Equipamento&)> fill;
+        QString params;     // equipamento marca modelo grupo denominacao tipo_frota proprietario condicao
+        QStringList listed; // the equipment list afterwards
+        bool open;          // the dialog stayed open
+        QString message;
+    };
+    auto left = [](QLineEdit* e, const QString& t) { // typed, then left
+        e->setText(t);
+        e->setModified(true);
+        emit e->editingFinished();
+    };
+    const Case cases[] = {
+        {"nothing", [](auto&) {}, "0 0 0 0 0 0 0 N", {"10", "11", "12"}, false, {}},
+        {"a brand", [](auto& f) { f.Edit7->setText("2"); }, "0 2 0 0 0 0 0 N", {"12"}, false, {}},
+        {"group and brand", [](auto& f) { f.Edit4->setText("1"); f.Edit7->setText("1"); }, "0 1 0 1 0 0 0 N", {"10", "11"}, false, {}},
+        {"one equipment", [&](auto& f) { left(f.Edit1, "12"); }, "12 0 0 0 0 0 0 T", {"12"}, false, {}},
+        {"the condition kept after the equipment is cleared", [&](auto& f) { left(f.Edit1, "12"); left(f.Edit1, ""); },
+         "0 0 0 0 0 0 0 T", {"12"}, false, {}},
+        {"an own equipment", [&](auto& f) { left(f.Edit1, "10"); }, "10 0 0 0 0 0 0 P", {"10"}, false, {}},
+        {"an unknown equipment", [](auto& f) { f.Edit1->setText("99"); }, "10 0 0 0 0 0 0 P", {"10"}, true, "Equipamento Inexistente !"},
+        {"an unknown group", [](auto& f) { f.Edit4->setText("77"); }, "10 0 0 0 0 0 0 P", {"10"}, true, "Grupo Inexistente !"},
+        {"an unknown denomination", [](auto& f) { f.Edit5->setText("77"); }, "10 0 0 0 0 0 0 P", {"10"}, true, "Denominação Inexistente !"},
+        {"an unknown brand after a known group", [](auto& f) { f.Edit4->setText("1"); f.Edit7->setText("77"); },
+         "10 0 0 0 0 0 0 P", {"10"}, true, "Marca Inexistente !"},
+        {"\"0\" is looked up", [](auto& f) { f.Edit9->setText("0"); }, "10 0 0 0 0 0 0 P", {"10"}, true, "Modelo Inexistente !"},
+        {"an unknown fleet type", [](auto& f) { f.Edit11->setText("77"); }, "10 0 0 0 0 0 0 P", {"10"}, true, "Tipo Inexistente !"},
+        {"an unknown owner", [](auto& f) { f.Edit13->setText("77"); }, "10 0 0 0 0 0 0 P", {"10"}, true, "Proprietário Inexistente !"},
+        {"a type that is no number", [](auto& f) { f.Edit11->setText("x"); }, "10 0 0 0 0 0 0 P", {"10"}, true,
+         "O código de Tipo deve ser um número inteiro: 'x'."},
+        {"an equipment that is no number", [](auto& f) { f.Edit1->setText("1O"); }, "10 0 0 0 0 0 0 P", {"10"}, true,
+         "O código de Equipamento deve ser um número inteiro: '1O'."},
+        {"every criterion", [](auto& f) {
+             for (QLineEdit* e : {f.Edit4, f.Edit5, f.Edit7, f.Edit9, f.Edit11, f.Edit13}) e->setText("1");
+         }, "0 1 1 1 1 1 1 N", {"10", "11"}, false, {}},
+    };
+    engine::Query& q = screen->Q_Equipamento;
+    auto params = [&] {
+        QStringList out;
+        for (const char* p : {"equipamento", "marca", "modelo", "grupo", "denominacao", "tipo_frota", "proprietario", "condicao"})
+            out << q.paramByName(p).value().toString();
+        return out.join(' ');
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->shown.clear();
+        bool stayedOpen = false;
+        QString focus;
+        windows["F_Filtro_Equipamento"] = [&](QDialog& w) {
+            auto& f = static_cast<TF_Filtro_Equipamento&>(w);
+            c.fill(f);
+            f.B_OK->click();
+            stayedOpen = f.isVisible();
+            focus = f.focusWidget() ? f.focusWidget()->objectName() : QString();
+            if (stayedOpen) f.B_Cancela->click();
+            return int(framework::mrOk);
+        };
+        screen->SpeedButton2->click();
+        EXPECT_EQ(params(), c.params);
+        EXPECT_EQ(equipmentListed(q), c.listed);
+        EXPECT_EQ(stayedOpen, c.open);
+        EXPECT_EQ(messages(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+        if (c.open) EXPECT_TRUE(focus.startsWith("Edit")) << focus.toStdString();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+
+    // The mounted list follows the equipment current after the filter; dismounting is off after a confirmed one.
+    screen->FormActivate();
+    ASSERT_TRUE(q.locate("codigo_equipamento", {10}));
+    screen->wwDBGrid2Event();
+    EXPECT_TRUE(screen->B_Desmontar->isEnabled());
+    windows["F_Filtro_Equipamento"] = [](QDialog& w) {
+        auto& f = static_cast<TF_Filtro_Equipamento&>(w);
+        f.Edit1->setText("11");
+        f.B_OK->click();
+        return int(framework::mrOk);
+    };
+    screen->SpeedButton2->click();
+    EXPECT_EQ(screen->Q_Pneu_Montado.paramByName("Equipamento").value().toLongLong(), 11);
+    EXPECT_TRUE(screen->Q_Pneu_Montado.isEmpty());
+    EXPECT_FALSE(screen->B_Desmontar->isEnabled());
+}
+
+// Leaving the equipment code fills and locks the other criteria with its own; clearing it unlocks them and
+// keeps the condition; an unknown criterion is cleared with its message; a search fills a code or, cancelled,
+// nothing.
+TEST_F(MovementScreen, TheEquipmentFiltersFields) {
+    equipmentCodes(db);
+    RegisteredSearch search;
+    bool choose = true;
+    windows["F_PesquisaGlobal"] = [&](QDialog& w) {
+        auto& p = static_cast<framework::TF_PesquisaGlobal&>(w);
+        if (!choose) {
+            p.B_Cancela->click();
+            return w.result();
+        }
+        EXPECT_TRUE(p.Query.locate("Código", {2}));
+        p.B_OK->click();
+        return w.result();
+    };
+    windows["F_Filtro_Equipamento"] = [&](QDialog& w) {
+        auto& f = static_cast<TF_Filtro_Equipamento&>(w);
+        const QList<QLineEdit*> criteria{f.Edit4, f.Edit5, f.Edit7, f.Edit9, f.Edit11, f.Edit13};
+        EXPECT_EQ(focused(), f.Edit1);
+        EXPECT_FALSE(f.findChild<QWidget*>("Panel1")->isEnabled());
+        typeText("12");
+        press(Qt::Key_Tab);
+        QStringList codes, labels;
+        for (QLineEdit* e : criteria) codes << e->text();
+        for (QLabel* l : {f.Label1, f.Label2, f.Label3, f.Label4, f.Label5, f.Label7}) labels << l->text();
+        EXPECT_EQ(codes.join(' '), "2 1 2 2 1 1");
+        EXPECT_EQ(labels.join('|'), "UTILITÁRIO|TOCO|SCANIA|R 450|PRÓPRIA|TRIVO");
+        EXPECT_FALSE(f.Label6->text().isEmpty());
+        for (QLineEdit* e : criteria) EXPECT_FALSE(e->isEnabled()) << e->objectName().toStdString();
+        EXPECT_TRUE(f.CheckBox2->isChecked());
+        EXPECT_FALSE(f.CheckBox1->isChecked());
+
+        // With the criteria locked only the equipment takes the focus; Enter checks it again.
+        EXPECT_EQ(focused(), f.Edit1);
+        press(Qt::Key_End);
+        press(Qt::Key_Backspace);
+        press(Qt::Key_Backspace);
+        press(Qt::Key_Return);
+        for (QLineEdit* e : criteria) {
+            EXPECT_TRUE(e->isEnabled()) << e->objectName().toStdString();
+            EXPECT_EQ(e->text(), "");
+        }
+        EXPECT_EQ(f.Label3->text(), "");
+        EXPECT_TRUE(f.CheckBox2->isChecked()); // the last equipment's condition stays
+
+        EXPECT_TRUE(tabTo(f.Edit7));
+        typeText("9");
+        press(Qt::Key_Tab);
+        EXPECT_EQ(f.Edit7->text(), "");
+        EXPECT_EQ(focused(), f.Edit7);
+
+        f.SpeedButton3->click(); // the brand from its search
+        backTo(f);
+        EXPECT_EQ(f.Edit7->text(), "2");
+        EXPECT_EQ(f.Label3->text(), "SCANIA");
+        choose = false;
+        f.SpeedButton3->click();
+        backTo(f);
+        EXPECT_EQ(f.Edit7->text(), "2");
+        EXPECT_EQ(f.Label3->text(), "SCANIA");
+
+        EXPECT_TRUE(tabTo(f.Edit1));
+        typeText("99");
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focused(), f.Edit1);
+        EXPECT_EQ(f.Edit1->text(), "99"); // the equipment code stays, the criteria go
+        EXPECT_EQ(f.Edit7->text(), "");
+        f.B_Cancela->click();
+        return int(framework::mrCancel);
+    };
+    screen->SpeedButton2->click();
+    EXPECT_EQ(messages(), (QStringList{"Marca inexistente !", "Equipamento inexistente !"}));
+    EXPECT_EQ(screen->Q_Equipamento.paramByName("condicao").value().toString(), "N"); // cancelled: nothing written
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }

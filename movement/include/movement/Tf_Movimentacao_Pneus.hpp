@@ -61,6 +61,7 @@ public:
     void listsRefreshed();
 
     void SpeedButton1Click();
+    void SpeedButton2Click();
     void B_SucatearClick();
     // "Filtrar Pneus Disponíveis": the available-tire filter, which reads the list again itself.
     void SpeedButton3Click();

@@ -299,6 +299,34 @@ inline constexpr const char* kEquipmentSearch =
 inline constexpr const char* kGroupSearch =
     "SELECT descricao \"Descrição\" , codigo_grupo \"Código\"\n  FROM TRIVO_fro.grupo \n WHERE descricao like :wordsearch \n";
 
+// The equipment filter's other criteria: the lookup on leaving a code (two lines), the data module's
+// single-row query checked on OK (three lines) and the search. The group's lookup and search are above.
+inline constexpr const char* kDenominationLookup =
+    "SELECT DESCRICAO FROM TRIVO_FRO.denominacao\nWHERE codigo_denominacao = :denominacao\n";
+inline constexpr const char* kBrandLookup = "SELECT DESCRICAO FROM TRIVO_FRO.marca\nWHERE codigo_marca = :marca\n";
+inline constexpr const char* kModelLookup = "SELECT DESCRICAO FROM TRIVO_FRO.modelo\nWHERE codigo_modelo = :modelo\n";
+inline constexpr const char* kFleetTypeLookup = "SELECT DESCRICAO FROM TRIVO_FRO.tipo_frota\nWHERE codigo_tipo = :tipo\n";
+inline constexpr const char* kOwnerLookup =
+    "SELECT DESCRICAO FROM TRIVO_FRO.proprietario\nWHERE codigo_proprietario = :proprietario\n";
+inline constexpr const char* kGroupQuery = "SELECT * \nFROM     TRIVO_FRO.grupo\nWHERE codigo_grupo = :grupo\n";
+inline constexpr const char* kDenominationQuery =
+    "SELECT * \nFROM     TRIVO_FRO.denominacao\nWHERE codigo_denominacao = :denominacao\n";
+inline constexpr const char* kBrandQuery = "SELECT * \nFROM     TRIVO_FRO.marca\nWHERE codigo_marca = :marca\n";
+inline constexpr const char* kModelQuery = "SELECT * \nFROM     TRIVO_FRO.modelo\nWHERE codigo_modelo = :modelo\n";
+inline constexpr const char* kFleetTypeQuery = "SELECT * \nFROM     TRIVO_FRO.tipo_frota\nWHERE codigo_tipo = :tipo\n";
+inline constexpr const char* kOwnerQuery =
+    "SELECT * \nFROM     TRIVO_FRO.proprietario\nWHERE codigo_proprietario = :proprietario\n";
+inline constexpr const char* kDenominationSearch = "SELECT descricao \"Descrição\" , codigo_denominacao \"Código\"\n  FROM "
+                                                   "TRIVO_fro.denominacao \n WHERE descricao like :wordsearch \n";
+inline constexpr const char* kBrandSearch =
+    "SELECT descricao \"Descrição\" , codigo_marca \"Código\"\n  FROM TRIVO_fro.marca \n WHERE descricao like :wordsearch \n";
+inline constexpr const char* kModelSearch =
+    "SELECT descricao \"Descrição\" , codigo_modelo \"Código\"\n  FROM TRIVO_fro.modelo \n WHERE descricao like :wordsearch \n";
+inline constexpr const char* kFleetTypeSearch = "SELECT descricao \"Descrição\" , codigo_tipo \"Código\"\n  FROM "
+                                                "TRIVO_fro.tipo_frota \n WHERE descricao like :wordsearch \n";
+inline constexpr const char* kOwnerSearch = "SELECT descricao \"Descrição\" , codigo_proprietario \"Código\"\n  FROM "
+                                            "TRIVO_fro.proprietario \n WHERE descricao like :wordsearch \n";
+
 inline constexpr const char* kTireDescription = R"sql(SELECT SUBSTR(TRIVO_FRO.Descricao_Pneu(Pneu.Codigo_Pneu), 0, 40) DESCRICAO FROM TRIVO_FRO.Pneu
 WHERE codigo_pneu = :pneu
 )sql";

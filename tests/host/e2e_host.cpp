@@ -351,7 +351,15 @@ int main(int argc, char** argv) {
                            correctedTire.toStdString()),
                 vehicle + "|" + *position, "the corrected tire is on the position typed");
 
-    // Narrowing the available list to one tire brand with the filter, then back to every tire.
+    auto freePosition = [&] {
+        return scalar(db, "SELECT MAX(CODIGO_POSICAO) FROM TRIVO_FRO.POSICAO WHERE CODIGO_POSICAO NOT IN "
+                          "(SELECT PE.CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO PE JOIN TRIVO_FRO.PNEU P "
+                          "ON P.CODIGO_PNEU = PE.CODIGO_PNEU WHERE P.DATA_SUCATEAMENTO IS NULL AND "
+                          "PE.CODIGO_EQUIPAMENTO = " + vehicle + ")").value_or("1");
+    };
+
+    // Narrowing the available list to one tire brand with the filter, mounting a tire of it and taking it
+    // off again, then back to every tire.
     const auto brand = scalar(db, "SELECT CODIGO_MARCA FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = " +
                                       available->model()->index(0, 0).data().toString().trimmed().toStdString());
     auto* filterButton = child<QAbstractButton>(*screen, "SpeedButton3");
@@ -374,6 +382,32 @@ int main(int argc, char** argv) {
             sameBrand = sameBrand && scalar(db, "SELECT CODIGO_MARCA FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = " +
                                                     available->model()->index(r, 0).data().toString().trimmed().toStdString()) == *brand;
         expect(sameBrand, "the filtered list holds tires of the brand only");
+
+        const QString filteredTire = available->model()->index(0, 0).data().toString().trimmed();
+        const std::string onFilteredTire = "CODIGO_PNEU = " + filteredTire.toStdString() + " AND CODIGO_EQUIPAMENTO = " + vehicle;
+        const std::string filteredPosition = freePosition();
+        clickRow(available, 0);
+        user.steps.push_back({"F_Conta_Corrente_Pneu", [&](QWidget& w) {
+            user.steps.push_front(positionTyped(filteredPosition));
+            if (auto* c = child<QAbstractButton>(w, "CheckBox1")) c->click();
+            type(shownEdit(w, {"DBEdit9", "DBEdit19"}), "17");
+            type(shownEdit(w, {"DBEdit12", "DBEdit22"}), "120500");
+            if (auto* ok = child<QAbstractButton>(w, "B_Sair")) ok->click();
+        }});
+        account->click();
+        expectValue(scalar(db, "SELECT CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE " + onFilteredTire), filteredPosition,
+                    "the tire of the filtered list is mounted");
+        expect(rowOf(available, filteredTire) < 0, "the mounted tire left the filtered list");
+        clickRow(mounted, rowOf(mounted, filteredTire, 1));
+        user.steps.push_back({"F_Conta_Corrente_Pneu", [&](QWidget& w) {
+            if (auto* c = child<QAbstractButton>(w, "CheckBox2")) c->click();
+            type(shownEdit(w, {"DBEdit3", "DBEdit16"}), QString::fromStdString(*reason));
+            type(shownEdit(w, {"DBEdit10", "DBEdit20"}), "16");
+            if (auto* ok = child<QAbstractButton>(w, "B_Sair")) ok->click();
+        }});
+        account->click();
+        expectValue(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE " + onFilteredTire), "0",
+                    "the tire of the filtered list is off again");
         filterBy("");
     }
 
@@ -383,10 +417,7 @@ int main(int argc, char** argv) {
     const QString refusedTire = available->model()->index(0, 0).data().toString().trimmed();
     const std::string beforeRefusal = scalar(db, "SELECT IFNULL(MAX(SEQUENCIAL), 0) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU").value_or("0");
     // The position the correction took is held now; the one it left is free.
-    const std::string refusedPosition = scalar(db, "SELECT MAX(CODIGO_POSICAO) FROM TRIVO_FRO.POSICAO WHERE CODIGO_POSICAO NOT IN "
-                                                   "(SELECT PE.CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO PE JOIN TRIVO_FRO.PNEU P "
-                                                   "ON P.CODIGO_PNEU = PE.CODIGO_PNEU WHERE P.DATA_SUCATEAMENTO IS NULL AND "
-                                                   "PE.CODIGO_EQUIPAMENTO = " + vehicle + ")").value_or("1");
+    const std::string refusedPosition = freePosition();
     clickRow(available, 0);
     bool accountStayedOpen = false;
     user.steps.push_back({"F_Conta_Corrente_Pneu", [&](QWidget& w) {

@@ -5,6 +5,7 @@
 #include "bench_connection.hpp"
 #include "native_lists.hpp"
 
+#include <movement/TF_Filtro_Equipamento.hpp>
 #include <movement/TF_Filtro_Pneu_Disponivel.hpp>
 #include <movement/TF_Movimentacao_Pneu_Altera_Montagem.hpp>
 #include <movement/Tf_Pneus_Sucateados.hpp>
@@ -307,6 +308,51 @@ void rawFilter(benchmark::State& state, bool selective) {
 void BM_RawFilterNoCriterion(benchmark::State& state) { rawFilter(state, false); }
 void BM_RawFilterSelective(benchmark::State& state) { rawFilter(state, true); }
 
+// The equipment filter's OK likewise: with no criterion, and with one brand and one owner.
+int equipmentRowsShown[2] = {0, 0};
+void equipmentFilterOk(benchmark::State& state, bool selective) {
+    fleet();
+    movement::Tf_Movimentacao_Pneus screen;
+    showAndPaint(screen);
+    for (auto _ : state) {
+        state.PauseTiming();
+        movement::TF_Filtro_Equipamento filter(screen);
+        if (selective) {
+            filter.Edit7->setText("3");
+            filter.Edit13->setText("2");
+        }
+        filter.show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        filter.B_OK->click();
+        QApplication::processEvents(); // the screen paints the list read again
+        state.PauseTiming();
+        equipmentRowsShown[selective] = shownRows(screen.wwDBGrid1);
+        state.ResumeTiming();
+    }
+    state.counters["rows shown"] = equipmentRowsShown[selective];
+}
+void BM_EquipmentFilterOkNoCriterion(benchmark::State& state) { equipmentFilterOk(state, false); }
+void BM_EquipmentFilterOkSelective(benchmark::State& state) { equipmentFilterOk(state, true); }
+void rawEquipmentFilter(benchmark::State& state, bool selective) {
+    bench::NativeList list = bench::nativeList(fleet().db.handle(), "equipment");
+    if (selective)
+        list.bind = [](sqlite3_stmt* s) {
+            for (int i = 1; i <= 7; ++i) sqlite3_bind_int64(s, i, 0);
+            sqlite3_bind_int64(s, 2, 3);
+            sqlite3_bind_int64(s, 7, 2);
+            sqlite3_bind_text(s, 8, "N", 1, SQLITE_STATIC);
+        };
+    const int rows = equipmentRowsShown[selective] > 0 ? equipmentRowsShown[selective] + 1 : 10;
+    for (auto _ : state) benchmark::DoNotOptimize(bench::readNative(fleet().db.handle(), list, rows));
+}
+void BM_RawEquipmentFilterNoCriterion(benchmark::State& state) { rawEquipmentFilter(state, false); }
+void BM_RawEquipmentFilterSelective(benchmark::State& state) { rawEquipmentFilter(state, true); }
+
+BENCHMARK(BM_EquipmentFilterOkNoCriterion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawEquipmentFilterNoCriterion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EquipmentFilterOkSelective)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawEquipmentFilterSelective)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterOkNoCriterion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawFilterNoCriterion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterOkSelective)->Unit(benchmark::kMillisecond);

@@ -42,7 +42,7 @@ TF_Filtro_Equipamento::TF_Filtro_Equipamento(Tf_Movimentacao_Pneus& screen)
     auto* content = new QWidget(this);
     ui_->setupUi(content);
     setClient(content);
-    resize(460, 300);
+    resize(460, 270);
     Edit1 = ui_->Edit1;
     Edit4 = ui_->Edit4;
     Edit5 = ui_->Edit5;

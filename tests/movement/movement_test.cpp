@@ -1093,7 +1093,9 @@ TEST_F(MovementScreen, TheEquipmentFilter) {
         EXPECT_EQ(equipmentListed(q), c.listed);
         EXPECT_EQ(stayedOpen, c.open);
         EXPECT_EQ(messages(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
-        if (c.open) EXPECT_TRUE(focus.startsWith("Edit")) << focus.toStdString();
+        if (c.open) {
+            EXPECT_TRUE(focus.startsWith("Edit")) << focus.toStdString();
+        }
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 

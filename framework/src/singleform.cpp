@@ -135,7 +135,8 @@ BaseWindow::BaseWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void BaseWindow::setClient(QWidget* content) {
-    frame_->replaceWidget(client_, content);
+    // The layout hands back the old widget's item; it is ours to free.
+    delete frame_->replaceWidget(client_, content);
     delete client_;
     client_ = content;
 }

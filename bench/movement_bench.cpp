@@ -266,28 +266,40 @@ void BM_CorrectionWindowOpen(benchmark::State& state) {
 // stepped for the rows the grid shows.
 int filterRowsShown[2] = {0, 0};
 const char* kSelectivePeriod[2] = {"01/01/2024", "31/01/2024"};
-void filterOk(benchmark::State& state, bool selective) {
+// A filter dialog's OK, from the click to `grid` painted again; `fill` enters the criteria.
+template <typename Filter>
+int timeFilterOk(benchmark::State& state, const std::function<void(Filter&)>& fill,
+                 QTableView* (*grid)(movement::Tf_Movimentacao_Pneus&)) {
     fleet();
     movement::Tf_Movimentacao_Pneus screen;
     showAndPaint(screen);
+    int shown = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        movement::TF_Filtro_Pneu_Disponivel filter(screen);
-        if (selective) {
-            filter.Edit13->setText("1");
-            filter.MorvinDateTimeEdit1->setText(kSelectivePeriod[0]);
-            filter.MorvinDateTimeEdit2->setText(kSelectivePeriod[1]);
-        }
+        Filter filter(screen);
+        fill(filter);
         filter.show();
         QApplication::processEvents();
         state.ResumeTiming();
         filter.B_OK->click();
         QApplication::processEvents(); // the screen paints the list read again
         state.PauseTiming();
-        filterRowsShown[selective] = shownRows(screen.wwDBGrid3);
+        shown = shownRows(grid(screen));
         state.ResumeTiming();
     }
-    state.counters["rows shown"] = filterRowsShown[selective];
+    state.counters["rows shown"] = shown;
+    return shown;
+}
+void filterOk(benchmark::State& state, bool selective) {
+    filterRowsShown[selective] = timeFilterOk<movement::TF_Filtro_Pneu_Disponivel>(
+        state,
+        [selective](movement::TF_Filtro_Pneu_Disponivel& filter) {
+            if (!selective) return;
+            filter.Edit13->setText("1");
+            filter.MorvinDateTimeEdit1->setText(kSelectivePeriod[0]);
+            filter.MorvinDateTimeEdit2->setText(kSelectivePeriod[1]);
+        },
+        [](movement::Tf_Movimentacao_Pneus& screen) -> QTableView* { return screen.wwDBGrid3; });
 }
 void BM_FilterOkNoCriterion(benchmark::State& state) { filterOk(state, false); }
 void BM_FilterOkSelective(benchmark::State& state) { filterOk(state, true); }
@@ -311,26 +323,14 @@ void BM_RawFilterSelective(benchmark::State& state) { rawFilter(state, true); }
 // The equipment filter's OK likewise: with no criterion, and with one brand and one owner.
 int equipmentRowsShown[2] = {0, 0};
 void equipmentFilterOk(benchmark::State& state, bool selective) {
-    fleet();
-    movement::Tf_Movimentacao_Pneus screen;
-    showAndPaint(screen);
-    for (auto _ : state) {
-        state.PauseTiming();
-        movement::TF_Filtro_Equipamento filter(screen);
-        if (selective) {
+    equipmentRowsShown[selective] = timeFilterOk<movement::TF_Filtro_Equipamento>(
+        state,
+        [selective](movement::TF_Filtro_Equipamento& filter) {
+            if (!selective) return;
             filter.Edit7->setText("3");
             filter.Edit13->setText("2");
-        }
-        filter.show();
-        QApplication::processEvents();
-        state.ResumeTiming();
-        filter.B_OK->click();
-        QApplication::processEvents(); // the screen paints the list read again
-        state.PauseTiming();
-        equipmentRowsShown[selective] = shownRows(screen.wwDBGrid1);
-        state.ResumeTiming();
-    }
-    state.counters["rows shown"] = equipmentRowsShown[selective];
+        },
+        [](movement::Tf_Movimentacao_Pneus& screen) -> QTableView* { return screen.wwDBGrid1; });
 }
 void BM_EquipmentFilterOkNoCriterion(benchmark::State& state) { equipmentFilterOk(state, false); }
 void BM_EquipmentFilterOkSelective(benchmark::State& state) { equipmentFilterOk(state, true); }

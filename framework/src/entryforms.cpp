@@ -2,10 +2,14 @@
 
 #include "framework/dialogs.hpp"
 #include "framework/guard.hpp"
+#include "framework/TF_PesquisaGlobal.hpp"
 #include "framework/singleform.hpp"
 #include "windowparts.hpp"
 
+#include <engine/format.hpp>
+
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -295,6 +299,37 @@ TFilter::TFilter(QWidget* parent) : BaseWindow(parent) {
     onEvent(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(); });
     onEvent(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(); });
     new EnterAsTab(this, false, false); // key preview off
+}
+
+void TFilter::refuse(const QString& message, QWidget* field) const {
+    DialogService::instance().messageDialog(message, MessageKind::Error, {mrOk});
+    if (field) field->setFocus();
+    abortSilently();
+}
+
+std::optional<qint64> TFilter::codeIn(QLineEdit* edit, const QString& name) const {
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const qint64 code = text.toLongLong(&ok);
+    if (!ok) refuse(QString("O código de %1 deve ser um número inteiro: '%2'.").arg(name, text), edit);
+    return code;
+}
+
+bool TFilter::searchInto(QLineEdit* edit, const char* sql) {
+    TF_PesquisaGlobal* pesquisa = F_PesquisaGlobal();
+    if (!pesquisa) return false;
+    edit->setFocus();
+    pesquisa->Query.close();
+    pesquisa->Query.sql() = QString(sql).split('\n', Qt::SkipEmptyParts);
+    pesquisa->resultColumn = 2;
+    pesquisa->searchPanelShown = true;
+    QVariant value;
+    pesquisa->Open(value);
+    if (!value.isValid() || value.isNull()) return false;
+    edit->setText(engine::formatNumberPlain(value.toDouble()));
+    edit->setModified(false);
+    return true;
 }
 
 

@@ -7,7 +7,6 @@
 
 #include <engine/format.hpp>
 #include <engine/oneoff.hpp>
-#include <framework/TF_PesquisaGlobal.hpp>
 #include <framework/dialogs.hpp>
 #include <framework/guard.hpp>
 #include <operations/sql/movement.hpp>
@@ -118,21 +117,6 @@ const TF_Filtro_Equipamento::Criterion& TF_Filtro_Equipamento::criterionOf(QLine
     throw std::logic_error("not a criterion's code");
 }
 
-void TF_Filtro_Equipamento::refuse(const QString& message, QWidget* field) const {
-    framework::DialogService::instance().messageDialog(message, framework::MessageKind::Error, {framework::mrOk});
-    if (field) field->setFocus();
-    framework::abortSilently();
-}
-
-std::optional<qint64> TF_Filtro_Equipamento::number(QLineEdit* edit, const char* name) const {
-    const QString text = edit->text().trimmed();
-    if (text.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const qint64 code = text.toLongLong(&ok);
-    if (!ok) refuse(QString("O código de %1 deve ser um número inteiro: '%2'.").arg(name, text), edit);
-    return code;
-}
-
 void TF_Filtro_Equipamento::unlockCriteria() {
     for (QLineEdit* e : {Edit4, Edit5, Edit7, Edit9, Edit11, Edit13}) {
         e->setEnabled(true);
@@ -161,7 +145,7 @@ void TF_Filtro_Equipamento::Edit1Exit() {
         for (QLineEdit* e : {Edit4, Edit5, Edit7, Edit9, Edit11, Edit13}) e->clear();
         unlockCriteria();
     };
-    const std::optional<qint64> equipment = number(Edit1, "Equipamento");
+    const std::optional<qint64> equipment = codeIn(Edit1, "Equipamento");
     if (!equipment || *equipment == 0) return clearAll();
     auto q = engine::openQuery(sql::kEquipmentLookup, {{"codigo", *equipment}});
     if (q->isEmpty()) {
@@ -190,7 +174,7 @@ void TF_Filtro_Equipamento::Edit1Exit() {
 
 void TF_Filtro_Equipamento::codeExit(QLineEdit* edit) {
     const Criterion& c = criterionOf(edit);
-    const std::optional<qint64> code = number(edit, c.name);
+    const std::optional<qint64> code = codeIn(edit, c.name);
     if (!code || *code == 0) {
         c.label->clear();
         return;
@@ -205,18 +189,7 @@ void TF_Filtro_Equipamento::codeExit(QLineEdit* edit) {
 }
 
 void TF_Filtro_Equipamento::search(QLineEdit* edit) {
-    framework::TF_PesquisaGlobal* pesquisa = framework::F_PesquisaGlobal();
-    if (!pesquisa) return;
-    edit->setFocus();
-    pesquisa->Query.close();
-    pesquisa->Query.sql() = QString(edit == Edit1 ? sql::kEquipmentSearch : criterionOf(edit).search).split('\n', Qt::SkipEmptyParts);
-    pesquisa->resultColumn = 2;
-    pesquisa->searchPanelShown = true;
-    QVariant value;
-    pesquisa->Open(value);
-    if (!value.isValid() || value.isNull()) return; // cancelled: nothing changes
-    edit->setText(engine::formatNumberPlain(value.toDouble()));
-    edit->setModified(false);
+    if (!searchInto(edit, edit == Edit1 ? sql::kEquipmentSearch : criterionOf(edit).search)) return; // cancelled
     edit == Edit1 ? Edit1Exit() : codeExit(edit);
 }
 
@@ -224,7 +197,7 @@ void TF_Filtro_Equipamento::B_OKClick() {
     // Every code first: a refusal leaves the dialog open on the field and the screen's list as it was.
     std::vector<std::pair<const char*, qint64>> values;
     Label6->clear();
-    if (const std::optional<qint64> equipment = number(Edit1, "Equipamento")) {
+    if (const std::optional<qint64> equipment = codeIn(Edit1, "Equipamento")) {
         engine::Query& q = DataModulo->Q_Equipamento;
         q.close();
         q.paramByName("equipamento").setAsInteger(*equipment);
@@ -251,7 +224,7 @@ void TF_Filtro_Equipamento::B_OKClick() {
         for (const Criterion& c : criteria_) {
             QLineEdit* edit = c.edit;
             c.label->clear();
-            const std::optional<qint64> code = number(edit, c.name);
+            const std::optional<qint64> code = codeIn(edit, c.name);
             if (!code) {
                 values.emplace_back(c.listParameter, 0);
                 continue;

@@ -6,7 +6,6 @@
 
 #include <engine/format.hpp>
 #include <engine/oneoff.hpp>
-#include <framework/TF_PesquisaGlobal.hpp>
 #include <framework/dialogs.hpp>
 #include <framework/guard.hpp>
 #include <operations/sql/movement.hpp>
@@ -95,21 +94,6 @@ const TF_Filtro_Pneu_Disponivel::Code& TF_Filtro_Pneu_Disponivel::codeOf(QLineEd
     return design;
 }
 
-void TF_Filtro_Pneu_Disponivel::refuse(const QString& message, QWidget* field) const {
-    framework::DialogService::instance().messageDialog(message, framework::MessageKind::Error, {framework::mrOk});
-    if (field) field->setFocus();
-    framework::abortSilently();
-}
-
-std::optional<qint64> TF_Filtro_Pneu_Disponivel::number(QLineEdit* edit) const {
-    const QString text = edit->text().trimmed();
-    if (text.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const qint64 code = text.toLongLong(&ok);
-    if (!ok) refuse(QString("O código de %1 deve ser um número inteiro: '%2'.").arg(codeOf(edit).name, text), edit);
-    return code;
-}
-
 std::optional<QDate> TF_Filtro_Pneu_Disponivel::date(QLineEdit* edit, const char* which) const {
     // An edit with its mask alone (no digit typed) is empty.
     if (!edit->hasAcceptableInput() && edit->text().remove(QRegularExpression("[^0-9]")).isEmpty()) return std::nullopt;
@@ -121,7 +105,7 @@ std::optional<QDate> TF_Filtro_Pneu_Disponivel::date(QLineEdit* edit, const char
 }
 
 void TF_Filtro_Pneu_Disponivel::Edit5Exit() {
-    const std::optional<qint64> tire = number(Edit5);
+    const std::optional<qint64> tire = codeIn(Edit5, codeOf(Edit5).name);
     if (!tire || *tire == 0) {
         for (QLabel* l : {Label6, Label3, Label4, Label5, Label7}) l->clear();
         for (QLineEdit* e : {Edit7, Edit9, Edit11, Edit13}) e->clear();
@@ -145,7 +129,7 @@ void TF_Filtro_Pneu_Disponivel::Edit5Exit() {
 void TF_Filtro_Pneu_Disponivel::codeExit(QLineEdit* edit) {
     const Code& c = codeOf(edit);
     QLabel* label = edit == Edit7 ? Label3 : edit == Edit9 ? Label4 : edit == Edit11 ? Label5 : Label7;
-    const std::optional<qint64> code = number(edit);
+    const std::optional<qint64> code = codeIn(edit, codeOf(edit).name);
     if (!code || *code == 0) {
         label->clear();
         return;
@@ -160,18 +144,7 @@ void TF_Filtro_Pneu_Disponivel::codeExit(QLineEdit* edit) {
 }
 
 void TF_Filtro_Pneu_Disponivel::search(QLineEdit* edit) {
-    framework::TF_PesquisaGlobal* pesquisa = framework::F_PesquisaGlobal();
-    if (!pesquisa) return;
-    edit->setFocus();
-    pesquisa->Query.close();
-    pesquisa->Query.sql() = QString(codeOf(edit).search).split('\n', Qt::SkipEmptyParts);
-    pesquisa->resultColumn = 2;
-    pesquisa->searchPanelShown = true;
-    QVariant value;
-    pesquisa->Open(value);
-    if (!value.isValid() || value.isNull()) return; // cancelled: nothing changes
-    edit->setText(engine::formatNumberPlain(value.toDouble()));
-    edit->setModified(false);
+    if (!searchInto(edit, codeOf(edit).search)) return; // cancelled: nothing changes
     edit == Edit5 ? Edit5Exit() : codeExit(edit);
 }
 
@@ -184,7 +157,7 @@ void TF_Filtro_Pneu_Disponivel::B_OKClick() {
     std::vector<Value> values;
     for (QLineEdit* edit : {Edit5, Edit7, Edit9, Edit11, Edit13}) {
         const Code& c = codeOf(edit);
-        const std::optional<qint64> code = number(edit);
+        const std::optional<qint64> code = codeIn(edit, codeOf(edit).name);
         if (!code) {
             values.push_back({c.parameter, 0});
             continue;

@@ -12,12 +12,15 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
+
+class QLineEdit;
 
 namespace framework {
 
@@ -116,6 +119,15 @@ public:
 
     virtual void B_OKClick() { close(); }
     virtual void B_CancelaClick() { close(); }
+
+protected:
+    // Shows `message` as an error, puts the focus on `field` and ends the handler unseen.
+    [[noreturn]] void refuse(const QString& message, QWidget* field) const;
+    // The code an edit holds: nullopt when empty; refuses, naming the field, text that is no whole number.
+    std::optional<qint64> codeIn(QLineEdit* edit, const QString& name) const;
+    // The module's search on `sql` (result column 2, search panel shown); the code chosen is written into
+    // `edit`. False when there is no search or the user cancelled: the edit is left as it was.
+    bool searchInto(QLineEdit* edit, const char* sql);
 };
 
 } // namespace framework

@@ -50,9 +50,6 @@ protected:
 private:
     struct Criterion;
     const Criterion& criterionOf(QLineEdit* edit) const;
-    // The code an edit holds: nullopt when empty; refuses, naming the field, text that is no number.
-    std::optional<qint64> number(QLineEdit* edit, const char* name) const;
-    [[noreturn]] void refuse(const QString& message, QWidget* field) const;
     void unlockCriteria();
     void lockCriteria();
     std::vector<Criterion> criteria_;

@@ -43,10 +43,7 @@ public:
 private:
     struct Code;
     const Code& codeOf(QLineEdit* edit) const;
-    // The code an edit holds: nullopt when empty; refuses, naming the field, text that is no number.
-    std::optional<qint64> number(QLineEdit* edit) const;
     std::optional<QDate> date(QLineEdit* edit, const char* which) const;
-    [[noreturn]] void refuse(const QString& message, QWidget* field) const;
     Tf_Movimentacao_Pneus& screen_;
     Ui::TF_Filtro_Pneu_Disponivel* ui_;
 };

@@ -123,7 +123,9 @@ void TF_Movimentacao_Pneu_Altera_Montagem::codeLeft(framework::DBEdit* code) {
     engine::Field* codeField = code->link.field();
     const QVariant found = codeField->isNull() ? QVariant()
                                                : operations::BuscaValor(l->table, l->column, l->key, {}, codeField->asInteger());
-    d->fieldByName(l->description)->setValue(found);
+    // Leaving a code unchanged (as "Sair" does with the focused one) is no change to the record.
+    engine::Field* description = d->fieldByName(l->description);
+    if (description->value() != found) description->setValue(found);
 }
 
 void TF_Movimentacao_Pneu_Altera_Montagem::search(framework::DBEdit* code) {

@@ -883,6 +883,24 @@ TEST_F(MovementScreen, ACorrectionThatFailsOrIsLeftChangesNothing) {
     EXPECT_EQ(scalar(db, "SELECT CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 1"), "1");
 }
 
+// Leaving the correction at once, from the position it opens on, asks nothing: the code left unchanged is no change.
+TEST_F(MovementScreen, LeavingAnUntouchedCorrectionAsksNothing) {
+    bool closed = false;
+    windows["F_Movimentacao_Pneu_Altera_Montagem"] = [&](QDialog& w) {
+        auto& c = static_cast<TF_Movimentacao_Pneu_Altera_Montagem&>(w);
+        EXPECT_EQ(focused(), child(c, "DBEdit5"));
+        press(Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        closed = !c.isVisible();
+        if (!closed) c.B_Sair->click();
+        return int(framework::mrCancel);
+    };
+    screen->wwDBGrid2DblClick();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(messages(), QStringList{});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
 // The available-tire filter: what OK leaves in the list's parameters, whether the list was read again, whether
 // the dialog stayed open, and what it said; every check passes before anything changes.
 TEST_F(MovementScreen, TheAvailableTireFilter) {

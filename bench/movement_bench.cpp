@@ -317,6 +317,36 @@ void rawFilter(benchmark::State& state, bool selective) {
     const int rows = filterRowsShown[selective] > 0 ? filterRowsShown[selective] + 1 : 10;
     for (auto _ : state) benchmark::DoNotOptimize(bench::readNative(fleet().db.handle(), list, rows));
 }
+// Where the selective filter's time goes: the screen's own statement stepped raw (the dialect's SQL), and the
+// same statement through the engine's query (the dataset) without the dialog or the grid.
+void bindSelective(fleetdb::OracleStatement& st) {
+    for (const char* p : {"pneu", "tipo", "marca", "medida", "categoria"}) st.bind(p, fleetdb::Value::of(int64_t{0}));
+    st.bind("desenho", fleetdb::Value::of(int64_t{1}));
+    st.bind("periodo", fleetdb::Value::of(int64_t{1}));
+    st.bind("inicial", fleetdb::Value::of(std::string("2024-01-01 00:00:00")));
+    st.bind("final", fleetdb::Value::of(std::string("2024-01-31 00:00:00")));
+}
+void BM_TranslatedFilterSelective(benchmark::State& state) {
+    const int rows = filterRowsShown[true] > 0 ? filterRowsShown[true] + 1 : 10;
+    for (auto _ : state) rawScreenful(statements().available.c_str(), rows, bindSelective);
+}
+void BM_FilterQuerySelective(benchmark::State& state) {
+    fleet();
+    const int rows = filterRowsShown[true] > 0 ? filterRowsShown[true] + 1 : 10;
+    engine::Query q;
+    q.setSql(operations::sql::kAvailableTires);
+    for (auto _ : state) {
+        q.close();
+        for (const char* p : {"pneu", "tipo", "marca", "medida", "categoria"}) q.paramByName(p).setAsInteger(0);
+        q.paramByName("desenho").setAsInteger(1);
+        q.paramByName("periodo").setAsInteger(1);
+        q.paramByName("inicial").setAsDate(QDate(2024, 1, 1));
+        q.paramByName("final").setAsDate(QDate(2024, 1, 31));
+        q.open();
+        q.fetchMore(rows - 1);
+        benchmark::DoNotOptimize(q.fetchedCount());
+    }
+}
 void BM_RawFilterNoCriterion(benchmark::State& state) { rawFilter(state, false); }
 void BM_RawFilterSelective(benchmark::State& state) { rawFilter(state, true); }
 
@@ -357,6 +387,8 @@ BENCHMARK(BM_FilterOkNoCriterion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawFilterNoCriterion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterOkSelective)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawFilterSelective)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranslatedFilterSelective)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterQuerySelective)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrappedListOpenToFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrappedListQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawScrappedList)->Unit(benchmark::kMillisecond);

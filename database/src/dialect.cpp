@@ -618,7 +618,7 @@ private:
                 if (f == t) continue;
                 if (!hasMarks && containsMarkDeep(seq, f, t))
                     throw DialectError("junção externa (+) fora de uma condição do WHERE", posOf(seq[f]));
-                where += (where.empty() ? "" : " AND ") + emit(seq, f, t);
+                where += (where.empty() ? "" : " AND ") + whereTerm(seq, f, t);
             }
             if (!where.empty()) out += " WHERE " + where;
         }
@@ -626,6 +626,37 @@ private:
         if (c.having != npos) out += " " + emit(seq, c.having, next(c.having));
         if (c.order != npos) out += " " + orderBy(seq, c.order, to, items);
         return out;
+    }
+
+    // The optional-criterion idiom `col = DECODE(:p, v, col, :p)` as a condition of its own. Its CASE form reads
+    // the column for every row, which costs a large list a third more than it needs; as a WHERE condition,
+    // where unknown and false both drop the row, it keeps the same rows (NULL columns and a NULL parameter
+    // included) as `(:p = v AND col IS NOT NULL) OR (:p <> v AND col = :p)`, whose tests of the parameter the
+    // database evaluates once per run.
+    std::string whereTerm(const Seq& seq, size_t f, size_t t) {
+        const size_t ce = chainEnd(seq, f);
+        const bool shape = ce > f && !isKey(seq[f], "NOT") && ce + 3 == t && isOp(seq[ce], "=") && isKey(seq[ce + 1], "DECODE") &&
+                           seq[ce + 2].group;
+        if (!shape) return emit(seq, f, t);
+        const Seq& args = seq[ce + 2].kids;
+        auto parts = splitCommas(args, 0, args.size());
+        auto single = [&](size_t k) { return parts[k].second - parts[k].first == 1 ? &args[parts[k].first] : nullptr; };
+        if (parts.size() != 4) return emit(seq, f, t);
+        const Node* p = single(0);
+        const Node* v = single(1);
+        const Node* again = single(3);
+        const auto [cf, ct] = parts[2];
+        bool sameColumn = ct - cf == ce - f;
+        for (size_t k = 0; sameColumn && k < ct - cf; ++k)
+            sameColumn = !args[cf + k].group && args[cf + k].tok.kind == seq[f + k].tok.kind && args[cf + k].tok.key == seq[f + k].tok.key;
+        const bool literal = v && (isKind(*v, Kind::Number) || (isKind(*v, Kind::String) && v->tok.text != "''"));
+        if (!p || !isKind(*p, Kind::Param) || !again || !isKind(*again, Kind::Param) || !literal || !sameColumn ||
+            normalizeParameter(p->tok.text.substr(1)) != normalizeParameter(again->tok.text.substr(1)))
+            return emit(seq, f, t);
+        const std::string column = emit(seq, f, ce), param = emit(args, parts[0].first, parts[0].second),
+                          value = emit(args, parts[1].first, parts[1].second);
+        return "((" + param + " = " + value + " AND " + column + " IS NOT NULL) OR (" + param + " <> " + value + " AND " +
+               column + " = " + param + "))";
     }
 
     std::string selectList(const Seq& seq, size_t from, size_t to, bool nameColumns) {

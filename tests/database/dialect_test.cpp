@@ -119,6 +119,42 @@ TEST_F(DialectTest, NullsSortAsInOracleAndLikeIsCaseSensitive) {
     EXPECT_EQ(q("SELECT 1 FROM TRIVO_FRO.LOCALIZACAO WHERE DESCRICAO <> ''"), Rows{});
 }
 
+// `col = DECODE(:p, v, col, :p)` as a condition of its own takes a faster form than the CASE it is elsewhere;
+// it must keep exactly the rows the CASE form keeps, NULL columns and odd parameters included.
+TEST_F(DialectTest, AnOptionalCriterionKeepsTheRowsOfItsGeneralForm) {
+    sql(db, "INSERT INTO TRIVO_FRO.LOCALIZACAO VALUES (3, 'Borracharia', NULL), (4, 'borracharia', 1)");
+    auto rewritten = [](const std::string& s) {
+        return fleetdb::translateOracle(s)->statements[0].find("IS NOT NULL") != std::string::npos;
+    };
+    struct Case {
+        const char* condition;
+        fleetdb::Value p;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"L.PERMITE_MONTAGEM_PNEU = DECODE(:p, 0, L.PERMITE_MONTAGEM_PNEU, :p)", num(0), {"1", "2", "4"}},
+        {"L.PERMITE_MONTAGEM_PNEU = DECODE(:p, 0, L.PERMITE_MONTAGEM_PNEU, :p)", num(1), {"2", "4"}},
+        {"L.PERMITE_MONTAGEM_PNEU = DECODE(:p, 0, L.PERMITE_MONTAGEM_PNEU, :p)", num(7), {}},
+        {"L.PERMITE_MONTAGEM_PNEU = DECODE(:p, 0, L.PERMITE_MONTAGEM_PNEU, :p)", fleetdb::Value::null(), {}},
+        {"L.PERMITE_MONTAGEM_PNEU = DECODE(:p, 0, L.PERMITE_MONTAGEM_PNEU, :p)", text("0"), {"1"}},
+        {"L.PERMITE_MONTAGEM_PNEU = DECODE(:p, 0, L.PERMITE_MONTAGEM_PNEU, :p)", text("1"), {"2", "4"}},
+        {"l.descricao = decode(:P, 'todas', L.Descricao, :p)", text("todas"), {"1", "2", "3", "4"}},
+        {"l.descricao = decode(:P, 'todas', L.Descricao, :p)", text("borracharia"), {"4"}},
+    };
+    for (const Case& c : cases) {
+        const std::string head = "SELECT CODIGO_LOCALIZACAO FROM TRIVO_FRO.LOCALIZACAO L WHERE 1 = 1 AND ";
+        const std::string alone = head + c.condition + " ORDER BY 1";
+        const std::string nested = head + "(" + c.condition + ") ORDER BY 1"; // not a condition of its own
+        EXPECT_TRUE(rewritten(alone)) << c.condition;
+        EXPECT_EQ(q(alone, {{"p", c.p}}), c.expected) << c.condition;
+        EXPECT_EQ(q(nested, {{"p", c.p}}), c.expected) << c.condition;
+    }
+    // Not the idiom: another column, another parameter, a NOT in front.
+    for (const char* other : {"L.DESCRICAO = DECODE(:p, 0, L.CODIGO_LOCALIZACAO, :p)",
+                              "L.DESCRICAO = DECODE(:p, 0, L.DESCRICAO, :q)", "NOT L.DESCRICAO = DECODE(:p, 0, L.DESCRICAO, :p)"})
+        EXPECT_FALSE(rewritten(std::string("SELECT 1 FROM TRIVO_FRO.LOCALIZACAO L WHERE ") + other)) << other;
+}
+
 TEST_F(DialectTest, SharedSqlPassesThrough) {
     addTire(1);
     addTire(2);

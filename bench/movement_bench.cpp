@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QElapsedTimer>
 #include <QTableView>
 
 #include <benchmark/benchmark.h>
@@ -274,6 +275,7 @@ int timeFilterOk(benchmark::State& state, const std::function<void(Filter&)>& fi
     movement::Tf_Movimentacao_Pneus screen;
     showAndPaint(screen);
     int shown = 0;
+    double okNs = 0, paintNs = 0; // the two halves, as counters in milliseconds an iteration
     for (auto _ : state) {
         state.PauseTiming();
         Filter filter(screen);
@@ -281,13 +283,20 @@ int timeFilterOk(benchmark::State& state, const std::function<void(Filter&)>& fi
         filter.show();
         QApplication::processEvents();
         state.ResumeTiming();
-        filter.B_OK->click();
+        QElapsedTimer t;
+        t.start();
+        filter.B_OK->click(); // checks, parameters, the list read again
+        okNs += t.nsecsElapsed();
+        t.restart();
         QApplication::processEvents(); // the screen paints the list read again
+        paintNs += t.nsecsElapsed();
         state.PauseTiming();
         shown = shownRows(grid(screen));
         state.ResumeTiming();
     }
     state.counters["rows shown"] = shown;
+    state.counters["ok ms"] = okNs / 1e6 / state.iterations();
+    state.counters["paint ms"] = paintNs / 1e6 / state.iterations();
     return shown;
 }
 void filterOk(benchmark::State& state, bool selective) {
@@ -317,35 +326,47 @@ void rawFilter(benchmark::State& state, bool selective) {
     const int rows = filterRowsShown[selective] > 0 ? filterRowsShown[selective] + 1 : 10;
     for (auto _ : state) benchmark::DoNotOptimize(bench::readNative(fleet().db.handle(), list, rows));
 }
-// Where the selective filter's time goes: the screen's own statement stepped raw (the dialect's SQL), and the
-// same statement through the engine's query (the dataset) without the dialog or the grid.
-void bindSelective(fleetdb::OracleStatement& st) {
+// Where the filter's time goes: the screen's own statement stepped raw (the dialect's SQL), the same statement
+// through the engine's query (the dataset) without the dialog or the grid, and the available grid painting
+// the rows it shows, which the hand-written query never does.
+void bindFilter(fleetdb::OracleStatement& st, bool selective) {
     for (const char* p : {"pneu", "tipo", "marca", "medida", "categoria"}) st.bind(p, fleetdb::Value::of(int64_t{0}));
-    st.bind("desenho", fleetdb::Value::of(int64_t{1}));
-    st.bind("periodo", fleetdb::Value::of(int64_t{1}));
+    st.bind("desenho", fleetdb::Value::of(int64_t{selective}));
+    st.bind("periodo", fleetdb::Value::of(int64_t{selective}));
     st.bind("inicial", fleetdb::Value::of(std::string("2024-01-01 00:00:00")));
     st.bind("final", fleetdb::Value::of(std::string("2024-01-31 00:00:00")));
 }
-void BM_TranslatedFilterSelective(benchmark::State& state) {
-    const int rows = filterRowsShown[true] > 0 ? filterRowsShown[true] + 1 : 10;
-    for (auto _ : state) rawScreenful(statements().available.c_str(), rows, bindSelective);
+void translatedFilter(benchmark::State& state, bool selective) {
+    const int rows = filterRowsShown[selective] > 0 ? filterRowsShown[selective] + 1 : 10;
+    for (auto _ : state)
+        rawScreenful(statements().available.c_str(), rows, [selective](auto& st) { bindFilter(st, selective); });
 }
-void BM_FilterQuerySelective(benchmark::State& state) {
+void BM_TranslatedFilterNoCriterion(benchmark::State& state) { translatedFilter(state, false); }
+void BM_TranslatedFilterSelective(benchmark::State& state) { translatedFilter(state, true); }
+void filterQuery(benchmark::State& state, bool selective) {
     fleet();
-    const int rows = filterRowsShown[true] > 0 ? filterRowsShown[true] + 1 : 10;
+    const int rows = filterRowsShown[selective] > 0 ? filterRowsShown[selective] + 1 : 10;
     engine::Query q;
     q.setSql(operations::sql::kAvailableTires);
     for (auto _ : state) {
         q.close();
         for (const char* p : {"pneu", "tipo", "marca", "medida", "categoria"}) q.paramByName(p).setAsInteger(0);
-        q.paramByName("desenho").setAsInteger(1);
-        q.paramByName("periodo").setAsInteger(1);
+        q.paramByName("desenho").setAsInteger(selective);
+        q.paramByName("periodo").setAsInteger(selective);
         q.paramByName("inicial").setAsDate(QDate(2024, 1, 1));
         q.paramByName("final").setAsDate(QDate(2024, 1, 31));
         q.open();
         q.fetchMore(rows - 1);
         benchmark::DoNotOptimize(q.fetchedCount());
     }
+}
+void BM_FilterQueryNoCriterion(benchmark::State& state) { filterQuery(state, false); }
+void BM_FilterQuerySelective(benchmark::State& state) { filterQuery(state, true); }
+void BM_AvailableGridRepaint(benchmark::State& state) {
+    fleet();
+    movement::Tf_Movimentacao_Pneus screen;
+    showAndPaint(screen);
+    for (auto _ : state) screen.wwDBGrid3->viewport()->repaint();
 }
 void BM_RawFilterNoCriterion(benchmark::State& state) { rawFilter(state, false); }
 void BM_RawFilterSelective(benchmark::State& state) { rawFilter(state, true); }
@@ -387,8 +408,11 @@ BENCHMARK(BM_FilterOkNoCriterion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawFilterNoCriterion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterOkSelective)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawFilterSelective)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranslatedFilterNoCriterion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TranslatedFilterSelective)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterQueryNoCriterion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterQuerySelective)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AvailableGridRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrappedListOpenToFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrappedListQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawScrappedList)->Unit(benchmark::kMillisecond);

@@ -60,6 +60,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         return f->textFor(v);
     }
     if (role == Qt::TextAlignmentRole) {
+        if (const int a = visible_[index.column()].alignment) return QVariant::fromValue(Qt::AlignVCenter | Qt::Alignment(a));
         const bool number = f->type() == FieldType::Float || f->type() == FieldType::Integer;
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
@@ -68,7 +69,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= visible_.size()) return {};
+    if (orientation != Qt::Horizontal || section < 0 || section >= visible_.size()) return {};
+    if (role == Qt::TextAlignmentRole && visible_[section].titleAlignment)
+        return QVariant::fromValue(Qt::AlignVCenter | Qt::Alignment(visible_[section].titleAlignment));
+    if (role != Qt::DisplayRole) return {};
     return visible_[section].title;
 }
 

@@ -206,18 +206,38 @@ private:
 
 } // namespace
 
+void Table::setFilter(const QString& f) {
+    if (f == filter_) return;
+    filter_ = f;
+    if (filtered_ && active()) refresh();
+}
+
+void Table::setFiltered(bool on) {
+    if (on == filtered_) return;
+    filtered_ = on;
+    if (active()) refresh();
+}
+
 void Table::setMaster(DataSet* master, const QString& masterFields, const QString& detailFields) {
     if (master_) disconnect(master_, nullptr, this, nullptr);
     master_ = master;
     masterFields_ = masterFields.split(';', Qt::SkipEmptyParts);
     detailFields_ = detailFields.split(';', Qt::SkipEmptyParts);
     if (!master) return;
-    auto follow = [this] {
+    connect(master, &DataSet::scrolled, this, [this] {
         if (active()) refresh();
-    };
-    connect(master, &DataSet::scrolled, this, follow);
-    connect(master, &DataSet::opened, this, follow);
-    connect(master, &DataSet::closed, this, [this] { close(); });
+    });
+    // A detail goes with its master: closed with it, and open again when the master reopens (a refresh, a new
+    // filter) after it had been open.
+    connect(master, &DataSet::opened, this, [this] {
+        if (active()) refresh();
+        else if (closedWithMaster_) open();
+        closedWithMaster_ = false;
+    });
+    connect(master, &DataSet::closed, this, [this] {
+        closedWithMaster_ = active();
+        close();
+    });
 }
 
 void Table::createDefaultFields(detail::Statement&) {

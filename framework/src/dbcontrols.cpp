@@ -76,7 +76,13 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
         guarded(this, [this] {
             if (!link.field()) return;
             editing_ = true; // before the dataset's state change repaints the control over the typed text
-            if (!link.beginEdit()) editing_ = false;
+            if (!link.beginEdit()) {
+                // A record that cannot be edited refuses the key: the field's text stays.
+                editing_ = false;
+                const int at = cursorPosition();
+                setText(link.field()->editText());
+                setCursorPosition(std::min(at, static_cast<int>(text().size())));
+            }
         });
     });
 }
@@ -246,18 +252,26 @@ DBDateTimeEdit::DBDateTimeEdit(QWidget* parent, bool withTime) : DBEdit(parent) 
 }
 
 DBRadioGroup::DBRadioGroup(const QStringList& items, const QStringList& values, QWidget* parent)
-    : QGroupBox(parent), values_(values), group_(new QButtonGroup(this)) {
-    auto* layout = new QVBoxLayout(this);
+    : QGroupBox(parent), group_(new QButtonGroup(this)) {
+    new QVBoxLayout(this);
+    setItems(items, values);
+    onEvent(group_, &QButtonGroup::idClicked, this, [this](int id) {
+        engine::Field* f = link.field();
+        // A record that cannot be edited keeps its value, and the group shows it again.
+        if (!f || !link.beginEdit()) return showField();
+        f->setValue(values_.value(id));
+    });
+}
+
+void DBRadioGroup::setItems(const QStringList& items, const QStringList& values) {
+    for (QAbstractButton* b : group_->buttons()) delete b;
+    values_ = values;
     for (int i = 0; i < items.size(); ++i) {
         auto* b = new QRadioButton(items[i], this);
         group_->addButton(b, i);
-        layout->addWidget(b);
+        layout()->addWidget(b);
     }
-    onEvent(group_, &QButtonGroup::idClicked, this, [this](int id) {
-        engine::Field* f = link.field();
-        if (!f || !link.beginEdit()) return;
-        f->setValue(values_.value(id));
-    });
+    showField();
 }
 
 int DBRadioGroup::itemIndex() const { return group_->checkedId(); }

@@ -132,7 +132,10 @@ void DataGrid::rebuild() {
     // A width in characters is a count of digit widths, as the screens' sizes were drawn.
     const QFontMetrics m(font());
     const int digit = m.horizontalAdvance('0');
-    for (int c = 0; c < model_->columnCount(); ++c) setColumnWidth(c, digit * model_->columns()[c].widthChars + 8);
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const engine::GridColumn& column = model_->columns()[c];
+        setColumnWidth(c, column.widthPixels > 0 ? column.widthPixels : digit * column.widthChars + 8);
+    }
     updateGeometry();
     // Moving in the grid moves the dataset (after-scroll runs); moving the dataset moves the grid.
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {

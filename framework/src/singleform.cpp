@@ -60,6 +60,13 @@ QToolButton* addToolButton(QToolBar* bar, const char* name, const QString& capti
     return b;
 }
 
+void setToolButtonVisible(QToolButton* button, bool visible) {
+    if (auto* bar = qobject_cast<QToolBar*>(button->parentWidget()))
+        for (QAction* a : bar->actions())
+            if (bar->widgetForAction(a) == button) return a->setVisible(visible);
+    button->setVisible(visible);
+}
+
 QMenu* popupMenu(QWidget* window, const char* name, std::initializer_list<QWidget*> areas) {
     auto* menu = new QMenu(window);
     menu->setObjectName(name);
@@ -251,11 +258,11 @@ TF_Consult_Form::TF_Consult_Form(QWidget* parent) : TF_Single_Form(parent) {
     ToolButton1->setFixedWidth(8);
     ToolBar1->addWidget(ToolButton1);
     b_legenda = toolButton(ToolBar1, "b_legenda", "&Legenda", {}, QSize(70, 26));
-    b_legenda->hide();
+    setToolButtonVisible(b_legenda, false);
     b_detalhe = toolButton(ToolBar1, "b_detalhe", "&Detalhes", "Exibe detalhes", QSize(70, 26));
     b_imprime = toolButton(ToolBar1, "b_imprime", "&Imprime", "Imprime os dados", QSize(70, 26));
     b_grafico = toolButton(ToolBar1, "b_grafico", "&Gráfico", "Exibe gráfico", QSize(70, 26));
-    b_grafico->hide();
+    setToolButtonVisible(b_grafico, false);
 }
 
 QPrintDialog* TF_Consult_Form::printDialog() {

@@ -33,9 +33,8 @@ TF_Movimentacao_Pneu_Altera_Montagem::TF_Movimentacao_Pneu_Altera_Montagem(Tf_Mo
     ui_->setupUi(content);
     setClient(content);
     resize(620, 470);
-    // "&Novo" has no place here: disabled and out of sight (a tool bar shows its widgets through their actions).
-    for (QAction* a : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(a) == B_Novo) a->setVisible(false);
+    // "&Novo" has no place here: disabled and out of sight.
+    framework::setToolButtonVisible(B_Novo, false);
     B_Novo->setEnabled(false);
     Novo1->setEnabled(false);
     Novo1->setVisible(false);

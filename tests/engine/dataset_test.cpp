@@ -319,6 +319,13 @@ TEST_F(QueryTest, FilterIsAppliedSafely) {
     vidas.open();
     EXPECT_TRUE(vidas.isEmpty());
     EXPECT_EQ(count(db, "TRIVO_FRO.PNEU"), 3);
+    // On an open table the filter takes effect at once, as turning it off does.
+    vidas.setFilter("(codigo_pneu = 2)");
+    EXPECT_EQ(codes(vidas, "NR_VIDA"), (QStringList{"1", "2"}));
+    vidas.setFiltered(false);
+    EXPECT_GT(codes(vidas, "NR_VIDA").size(), 2);
+    vidas.setFiltered(true);
+    EXPECT_EQ(codes(vidas, "NR_VIDA"), (QStringList{"1", "2"}));
 }
 
 TEST_F(QueryTest, DetailFollowsItsMaster) {
@@ -335,6 +342,13 @@ TEST_F(QueryTest, DetailFollowsItsMaster) {
     pneus.next();
     EXPECT_TRUE(vidas.isEmpty());
     pneus.close();
+    EXPECT_FALSE(vidas.active());
+    pneus.open(); // the master read again: its detail is back, on its first row
+    EXPECT_EQ(codes(vidas, "NR_VIDA"), QStringList{"1"});
+    pneus.refresh();
+    EXPECT_TRUE(vidas.active());
+    vidas.close();
+    pneus.refresh(); // a detail closed on its own stays closed
     EXPECT_FALSE(vidas.active());
 }
 

@@ -114,10 +114,22 @@ TEST_F(Controls, TypingStartsEditingOnlyWhenTheSourceAllowsIt) {
     movements.cancel();
     EXPECT_EQ(edit->text(), "velha");
 
+    // Without it the controls refuse what the user does, and show the record as it is throughout.
     source.setAutoEdit(false);
-    typeAndLeave(edit, "!");
+    auto* kind = add(new DBRadioGroup);
+    kind->setItems({"Montagem", "Desmontagem"}, {"M", "D"});
+    kind->setDataSource(&source);
+    kind->setDataField("TIPO_MOVIMENTO");
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->end(false);
+    QTest::keyClicks(edit, "!");
+    EXPECT_EQ(edit->text(), "velha");
+    other->setFocus();
+    kind->findChildren<QAbstractButton*>().at(0)->click();
+    EXPECT_EQ(kind->itemIndex(), 1);
     EXPECT_EQ(movements.state(), engine::DataSetState::Browse);
     EXPECT_EQ(movements.fieldByName("OBSERVACAO")->asString(), "velha");
+    EXPECT_EQ(movements.fieldByName("TIPO_MOVIMENTO")->asString(), "D");
 }
 
 TEST_F(Controls, LookupComboWritesTheChosenKey) {

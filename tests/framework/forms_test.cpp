@@ -150,8 +150,11 @@ TEST(BaseWindows, TitlesAndButtonsAsTheFamilyBuildsThem) {
     EXPECT_EQ(single.B_Sair->toolTip(), "Sair do programa");
     TF_Consult_Form consult;
     EXPECT_EQ(consult.L_Titulo->colorHigh(), QColor(Qt::black));
-    EXPECT_FALSE(consult.b_legenda->isVisibleTo(&consult));
-    EXPECT_FALSE(consult.b_grafico->isVisibleTo(&consult));
+    consult.show(); // the bar lays its buttons out when it shows
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(consult.b_legenda->isVisible());
+    EXPECT_FALSE(consult.b_grafico->isVisible());
+    EXPECT_TRUE(consult.b_imprime->isVisible());
     EXPECT_EQ(consult.b_imprime->toolTip(), "Imprime os dados");
     TF_Single_Form5 five;
     EXPECT_EQ(five.B_Sair->toolTip(), "Fechar a tela");

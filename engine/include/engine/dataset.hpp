@@ -328,10 +328,11 @@ public:
     // Order, as ';'-separated field names.
     void setIndexFieldNames(const QString& names) { indexFieldNames_ = names; }
     // A filter such as "(codigo_pneu = 123)", applied when `filtered` is on. Only field names, comparisons,
-    // literals, AND, OR, NOT and IS [NOT] NULL are accepted; values are bound, never pasted.
-    void setFilter(const QString& f) { filter_ = f; }
+    // literals, AND, OR, NOT and IS [NOT] NULL are accepted; values are bound, never pasted. An open table
+    // reads its rows again when what it shows changes.
+    void setFilter(const QString& f);
     const QString& filter() const { return filter_; }
-    void setFiltered(bool on) { filtered_ = on; }
+    void setFiltered(bool on);
     bool filtered() const { return filtered_; }
     // Master-detail: the rows whose `detailFields` equal the master's current `masterFields`.
     void setMaster(DataSet* master, const QString& masterFields, const QString& detailFields);
@@ -354,6 +355,7 @@ private:
     const void* readOn_ = nullptr;
     bool filtered_ = false;
     QPointer<DataSet> master_;
+    bool closedWithMaster_ = false;
     QStringList masterFields_, detailFields_;
 };
 

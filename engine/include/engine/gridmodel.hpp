@@ -16,6 +16,9 @@ struct GridColumn {
     int widthChars = 10;
     QString format; // display format for this column; empty: the field's own
     bool visible = true;
+    int widthPixels = 0;   // when set, the width in pixels instead of characters
+    int alignment = 0;     // Qt::Alignment of the cells; 0: numbers right, the rest left
+    int titleAlignment = 0; // Qt::Alignment of the title; 0: the grid's own
 };
 
 class GridModel : public QAbstractTableModel {

@@ -146,6 +146,9 @@ class DBRadioGroup : public QGroupBox {
     Q_OBJECT
 public:
     DBRadioGroup(const QStringList& items, const QStringList& values, QWidget* parent = nullptr);
+    explicit DBRadioGroup(QWidget* parent = nullptr) : DBRadioGroup({}, {}, parent) {}
+    // The items shown and the value each one stands for.
+    void setItems(const QStringList& items, const QStringList& values);
     FieldLink link{this, [this] { showField(); }};
     void setDataSource(engine::DataSource* s) { link.setDataSource(s); }
     void setDataField(const QString& f) { link.setDataField(f); }

@@ -40,6 +40,10 @@ private:
 // A flat button with its name, caption and hint, added at the end of a window's tool bar.
 QToolButton* addToolButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint);
 
+// Shows or hides a button of a tool bar: the bar shows its widgets through their actions, so hiding the widget
+// itself would not last.
+void setToolButtonVisible(QToolButton* button, bool visible);
+
 // A window's pop-up menu, shown by a right click over each of `areas`.
 QMenu* popupMenu(QWidget* window, const char* name, std::initializer_list<QWidget*> areas);
 // An entry of a window's pop-up menu whose shortcuts work anywhere in the window, also while the menu is closed.

@@ -6,6 +6,9 @@
 #include "movement/Tf_Pneus_Sucateados.hpp"
 #include "movement/TF_Movimentacao_Pneu_Altera_Montagem.hpp"
 
+#include <history/TF_Consulta_Ficha_Historica_Pneu.hpp>
+#include <register/TF_Pneu.hpp>
+
 #include <engine/oneoff.hpp>
 
 #include "ui_Tf_Movimentacao_Pneus.h"
@@ -155,6 +158,8 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     framework::onEvent(b_sucateado, &QToolButton::clicked, this, [this] { b_sucateadoClick(); });
     framework::onEvent(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     framework::onEvent(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    framework::onEvent(b_cadastro, &QToolButton::clicked, this, [this] { b_cadastroClick(); });
+    framework::onEvent(b_ficha, &QToolButton::clicked, this, [this] { b_fichaClick(); });
     created();
 }
 
@@ -291,6 +296,36 @@ void Tf_Movimentacao_Pneus::b_sucateadoClick() {
 void Tf_Movimentacao_Pneus::wwDBGrid3DblClick() {
     if (Q_Pneu.active() && !Q_Pneu.isEmpty()) openCurrentAccount();
     Movimento.GradeAtual = 0;
+}
+
+qint64 Tf_Movimentacao_Pneus::selectedTire() {
+    engine::Query& list = Movimento.GradeAtual == 1 ? Q_Pneu_Montado : Q_Pneu;
+    if (!list.active() || list.isEmpty()) return 0;
+    return list.fieldByName("CODIGO_PNEU")->asInteger();
+}
+
+void Tf_Movimentacao_Pneus::b_cadastroClick() {
+    const qint64 tire = selectedTire();
+    if (tire == 0) return; // no tire to show: the card would open on an empty record
+    registry::TF_Pneu window(this);
+    window.TB_Pneu.setFilter(QString("(codigo_pneu = %1)").arg(tire));
+    window.TB_Pneu.setFiltered(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{window.B_Add, window.B_Upd, window.B_Del, window.B_Grava, window.B_Altera,
+                                                      window.B_Novo, window.B_Exclui, window.B_Print, window.DB_Navigator,
+                                                      window.wwDBLookupComboDlg6, window.wwDBLookupComboDlg1,
+                                                      window.wwDBLookupComboDlg2, window.wwDBLookupComboDlg3,
+                                                      window.wwDBLookupComboDlg4})
+        w->setEnabled(false);
+    framework::DialogService::instance().showModal(window);
+}
+
+void Tf_Movimentacao_Pneus::b_fichaClick() {
+    const qint64 tire = selectedTire();
+    if (tire == 0) return;
+    history::TF_Consulta_Ficha_Historica_Pneu card(this);
+    card.selectTire(tire);
+    for (QToolButton* b : {card.b_detalhe, card.b_imprime, card.b_grafico}) b->setEnabled(false);
+    framework::DialogService::instance().showModal(card);
 }
 
 void Tf_Movimentacao_Pneus::B_SucatearClick() {

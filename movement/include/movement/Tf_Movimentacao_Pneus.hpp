@@ -68,6 +68,10 @@ public:
     // "&Itens Sucateado": the scrapped tires; a tire put back is available at once.
     void b_sucateadoClick();
     void wwDBGrid3DblClick();
+    // "C&adastro Pneu" and "Fi&cha Histórica": the record card and the history card of the tire of the grid
+    // used last, read only.
+    void b_cadastroClick();
+    void b_fichaClick();
     // The change of the mounted tire selected: its mounting in force, corrected in its own window.
     void wwDBGrid2DblClick();
 
@@ -75,6 +79,8 @@ private:
     void watchGrid(framework::TwwDBGrid* grid, std::function<void()> handler);
     // Shows the current account; true when it was closed with "&Ok" (its movement stored or not).
     bool openCurrentAccount();
+    // The tire of the grid used last; 0 when that list is empty.
+    qint64 selectedTire();
     Ui::Tf_Movimentacao_Pneus* ui_;
 };
 

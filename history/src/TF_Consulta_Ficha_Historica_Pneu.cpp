@@ -9,6 +9,7 @@
 #include <operations/sql/history.hpp>
 #include <operations/sql/register.hpp>
 
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -48,7 +49,7 @@ TF_Consulta_Ficha_Historica_Pneu::TF_Consulta_Ficha_Historica_Pneu(QWidget* pare
     auto* content = new QWidget(this);
     ui_->setupUi(content);
     setClient(content);
-    resize(980, 600); // the movements page's eight columns whole
+    resize(1100, 600); // the movements page's eight columns whole
 
     Label1 = ui_->Label1;
     DBGrid1 = ui_->DBGrid1;
@@ -68,7 +69,8 @@ TF_Consulta_Ficha_Historica_Pneu::TF_Consulta_Ficha_Historica_Pneu(QWidget* pare
     b_grafico->setText("&Filtro");
     b_grafico->setToolTip("Exibe filtro ");
     framework::setToolButtonVisible(b_grafico, true);
-    for (QToolButton* b : {b_detalhe, b_imprime, b_grafico}) b->adjustSize();
+    // The captions are longer than the base's fixed buttons.
+    for (QToolButton* b : {b_detalhe, b_imprime, b_grafico}) b->setFixedWidth(std::max(b->width(), b->sizeHint().width()));
     SpeedButton1 = framework::addToolButton(ToolBar1, "SpeedButton1", "Detalhes &Movimentos", "Exibe detalhes");
     framework::onEvent(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 
@@ -157,6 +159,15 @@ TF_Consulta_Ficha_Historica_Pneu::TF_Consulta_Ficha_Historica_Pneu(QWidget* pare
                                      pixels("FORNECEDOR", "Fornecedor", 225), pixels("BORRACHA", "Borracha", 141),
                                      pixels("DESENHO", "Desenho", 134), pixels("PROFUNDIDADE_SULCO", "Sulco", 94, kRight),
                                      natural("ALTURA", "Altura", 8, kRight)});
+    // Tab goes from the tire list to the page tabs and on into the page shown.
+    QWidget* tabs = PageControl1->findChild<QTabBar*>();
+    setTabOrder(DBGrid1, tabs);
+    setTabOrder(tabs, DBGrid2);
+    setTabOrder(DBGrid2, DBGrid3);
+    setTabOrder(DBGrid3, DBGrid6);
+    setTabOrder(DBGrid6, DBGrid4);
+    // The longest situation of a life shows whole.
+    DBGrid6->setColumnWidth(0, std::max(DBGrid6->columnWidth(0), DBGrid6->fontMetrics().horizontalAdvance("Encerrada") + 8));
     framework::onEvent(DBGrid2, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton1Click(); });
     created();
 }

@@ -254,3 +254,31 @@ TEST_F(HistoryCard, AnAvailableTireAndAScrappedOne) {
     card.selectTire(9);
     EXPECT_EQ(column(card.Q_Pneu, "situacao"), QStringList{"Sucateado"});
 }
+
+TEST_F(HistoryCard, TheKeyboardAlone) {
+    chooseMountedFive();
+    QStringList seenDetail;
+    windows["F_Detalhe_Consulta_Ficha_Historica_Pneu"] = [&](QDialog& w) {
+        seenDetail << static_cast<TF_Detalhe_Consulta_Ficha_Historica_Pneu&>(w).DBEdit12->text();
+    };
+    windows["F_Consulta_Ficha_Historica_Pneu"] = [&](QDialog& w) {
+        auto& card = static_cast<TF_Consulta_Ficha_Historica_Pneu&>(w);
+        auto key = [](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m);
+            QCoreApplication::processEvents();
+        };
+        EXPECT_EQ(QApplication::focusWidget(), card.DBGrid1); // the first control
+        key(Qt::Key_Tab);
+        key(Qt::Key_Right); // the pages, from their tabs
+        EXPECT_EQ(card.PageControl1->currentWidget(), card.TabSheet5);
+        key(Qt::Key_Left);
+        key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), card.DBGrid2);
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        key(Qt::Key_M, Qt::AltModifier);
+        QTest::qWait(150); // a button reached by its accelerator shows itself pressed for a moment
+    };
+    screen->b_ficha->click();
+    EXPECT_EQ(seenDetail, QStringList{"01/02/2024"});
+}

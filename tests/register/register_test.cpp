@@ -109,10 +109,15 @@ TEST_F(RecordCard, ShowsTheChosenTireAloneWithItsLivesAndNothingToEdit) {
     EXPECT_EQ(collected.messages.join("\n").toStdString(), "");
 }
 
-TEST_F(RecordCard, AMountedTireFromTheMountedList) {
+TEST_F(RecordCard, AMountedTireFromTheMountedListAndTheKeyboard) {
     openCard(1, 9, [&](TF_Pneu& card) {
         EXPECT_EQ(column(card.TB_Pneu, "CODIGO_PNEU"), QStringList{"9"});
         EXPECT_EQ(column(card.TB_Vida_Pneu, "situacao"), QStringList{"Ativa"});
+        EXPECT_EQ(QApplication::focusWidget(), card.DBEdit1);
+        QTest::keyClick(card.DBEdit1, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), card.DBEdit3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
     });
 }
 

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <dlfcn.h>
@@ -290,6 +291,59 @@ int main(int argc, char** argv) {
            "the dismounting is recorded with the stock location");
     expectValue(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = " + *tire), "0",
            "the position is free again");
+
+    // The record card and the history card of a mounted tire, then of the available one; the detail of a
+    // mounting from the movements page. Both cards only show: the fleet is the same afterwards.
+    const auto movements = scalar(db, "SELECT COUNT(*) || '|' || (SELECT COUNT(*) FROM TRIVO_FRO.PNEU_EQUIPAMENTO) FROM "
+                                      "TRIVO_FRO.CONTA_CORRENTE_PNEU");
+    auto cards = [&](QAbstractItemView* grid, int row, const char* name) {
+        clickRow(grid, row);
+        const QString code = grid->model()->index(row, grid == mounted ? 1 : 0).data().toString().trimmed();
+        user.steps.push_back({"F_Pneu", [&, code, name](QWidget& w) {
+            expect(QApplication::focusWidget() == w.findChild<QLineEdit*>("DBEdit1"), "the record card opens on the tire's code");
+            if (auto* e = child<QLineEdit>(w, "DBEdit1")) expect(e->text() == code, "the record card shows the chosen tire");
+            if (auto* b = child<QWidget>(w, "B_Altera")) expect(!b->isEnabled(), "the record card cannot be edited");
+            if (auto* lives = child<QAbstractItemView>(w, "wwDBGrid1")) expect(lives->model()->rowCount() > 0, "the tire's lives are listed");
+            shot(w, (std::string("record-card-") + name).c_str());
+            if (auto* out = child<QAbstractButton>(w, "B_Sair")) out->click();
+        }});
+        if (auto* b = child<QAbstractButton>(*screen, "b_cadastro")) b->click();
+        user.steps.push_back({"F_Consulta_Ficha_Historica_Pneu", [&, code, name](QWidget& w) {
+            auto* tires = child<QAbstractItemView>(w, "DBGrid1");
+            if (tires) expect(tires->model()->rowCount() == 1 && tires->model()->index(0, 0).data().toString().trimmed() == code,
+                              "the history card lists the chosen tire alone");
+            auto* pages = child<QTabWidget>(w, "PageControl1");
+            for (int p = 0; pages && p < pages->count(); ++p) {
+                pages->setCurrentIndex(p);
+                shot(w, (std::string("history-card-") + name + "-" + std::to_string(p + 1)).c_str());
+            }
+            if (pages) pages->setCurrentIndex(0);
+            auto* moves = child<QAbstractItemView>(w, "DBGrid2");
+            if (moves && moves->model()->rowCount() > 0) {
+                user.steps.push_front({"F_Detalhe_Consulta_Ficha_Historica_Pneu", [name](QWidget& d) {
+                    if (auto* e = child<QLineEdit>(d, "DBEdit12")) expect(!e->text().isEmpty(), "the detail shows the mounting date");
+                    shot(d, (std::string("history-detail-") + name).c_str());
+                    if (auto* out = child<QAbstractButton>(d, "B_Sair")) out->click();
+                }});
+                clickRow(moves, moves->model()->rowCount() - 1);
+                QTest::mouseDClick(moves->viewport(), Qt::LeftButton, {}, moves->visualRect(moves->model()->index(moves->model()->rowCount() - 1, 0)).center());
+            }
+            if (auto* out = child<QAbstractButton>(w, "B_Sair")) out->click();
+        }});
+        if (auto* b = child<QAbstractButton>(*screen, "b_ficha")) b->click();
+    };
+    int someMounted = -1;
+    for (int r = 0; someMounted < 0 && r < equipment->model()->rowCount(); ++r) {
+        clickRow(equipment, r);
+        if (mounted->model()->rowCount() > 0) someMounted = 0;
+    }
+    expect(someMounted == 0, "an equipment with tires on it");
+    if (someMounted == 0) cards(mounted, 0, "mounted");
+    cards(available, rowOf(available, tireCode), "available");
+    expect(user.steps.empty(), "both cards and the detail appeared");
+    expectValue(scalar(db, "SELECT COUNT(*) || '|' || (SELECT COUNT(*) FROM TRIVO_FRO.PNEU_EQUIPAMENTO) FROM "
+                           "TRIVO_FRO.CONTA_CORRENTE_PNEU"), movements.value_or("?"), "the cards changed nothing");
+    clickRow(equipment, 0);
 
     // Scrapping it from the available list.
     clickRow(available, rowOf(available, tireCode));

@@ -1,0 +1,119 @@
+// The tire record card and the tire history card on the seeded fleet, each opened on one tire to its first
+// paint (the history card with its four pages read), and the history card moving to the next tire of its list.
+#include "bench_connection.hpp"
+
+#include "fleetdb/sqlite.hpp"
+
+#include <history/TF_Consulta_Ficha_Historica_Pneu.hpp>
+#include <register/TF_Pneu.hpp>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using bench::fleet;
+
+// A tire in the middle of the fleet with several lives and mountings, as the cards are mostly opened on.
+qint64 tireInTheMiddle() {
+    static const qint64 code = [] {
+        fleetdb::Statement q(fleet().db.handle(),
+                             "SELECT P.CODIGO_PNEU FROM TRIVO_FRO.PNEU P WHERE P.CODIGO_PNEU >= (SELECT MAX(CODIGO_PNEU) / 2 "
+                             "FROM TRIVO_FRO.PNEU) AND P.NR_VIDA_ATUAL >= 2 AND EXISTS (SELECT 1 FROM "
+                             "TRIVO_FRO.CONTA_CORRENTE_PNEU C WHERE C.CODIGO_PNEU = P.CODIGO_PNEU) ORDER BY 1 LIMIT 1");
+        q.step();
+        return q.integer(0);
+    }();
+    return code;
+}
+
+// Shown and painted, until each grid has read the rows its height shows (a grid reads on once it has its size).
+void paint(QWidget& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+        bool filled = true;
+        for (QTableView* grid : w.findChildren<QTableView*>()) {
+            if (!grid->isVisible() || !grid->model()) continue;
+            const int height = grid->verticalHeader()->defaultSectionSize();
+            filled = filled && (grid->model()->rowCount() * height >= grid->viewport()->height() || !grid->model()->canFetchMore({}));
+        }
+        if (filled) break;
+    }
+}
+
+void BM_RecordCardOpen(benchmark::State& state) {
+    fleet();
+    const qint64 tire = tireInTheMiddle();
+    for (auto _ : state) {
+        auto card = std::make_unique<registry::TF_Pneu>();
+        card->TB_Pneu.setFilter(QString("(codigo_pneu = %1)").arg(tire));
+        card->TB_Pneu.setFiltered(true);
+        paint(*card);
+        if (card->TB_Pneu.fieldByName("CODIGO_PNEU")->asInteger() != tire || card->wwDBGrid1->model()->rowCount() < 2) {
+            state.SkipWithError("the card does not show the tire and its lives");
+            break;
+        }
+        state.PauseTiming();
+        card.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_HistoryCardOpen(benchmark::State& state) {
+    fleet();
+    const qint64 tire = tireInTheMiddle();
+    for (auto _ : state) {
+        auto card = std::make_unique<history::TF_Consulta_Ficha_Historica_Pneu>();
+        card->selectTire(tire);
+        paint(*card);
+        if (card->Q_Montagem_Desmontagem1.isEmpty() || card->Q_Vida.isEmpty()) {
+            state.SkipWithError("the card's pages are empty");
+            break;
+        }
+        state.PauseTiming();
+        card.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// The card as created, on the whole fleet's list: one step down, the four pages read again and painted.
+void BM_HistoryCardNextTire(benchmark::State& state) {
+    fleet();
+    history::TF_Consulta_Ficha_Historica_Pneu card;
+    paint(card);
+    for (auto _ : state) {
+        card.Q_Pneu.next();
+        QApplication::processEvents();
+        if (card.Q_Pneu.eof()) {
+            state.PauseTiming();
+            card.Q_Pneu.first();
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+}
+
+BENCHMARK(BM_RecordCardOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryCardOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryCardNextTire)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE")) QApplication::setStyle("Windows"); // as frota shows it
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

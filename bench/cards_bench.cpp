@@ -1,6 +1,7 @@
 // The tire record card and the tire history card on the seeded fleet, each opened on one tire to its first
 // paint (the history card with its four pages read), and the history card moving to the next tire of its list.
 #include "bench_connection.hpp"
+#include "widget_main.hpp"
 
 #include "fleetdb/sqlite.hpp"
 
@@ -108,12 +109,4 @@ BENCHMARK(BM_HistoryCardNextTire)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE")) QApplication::setStyle("Windows"); // as frota shows it
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runWithWindows(argc, argv); }

@@ -3,6 +3,7 @@
 // stepped through the raw sqlite3 API for exactly the rows the grids show, and the dialect benchmark's floor
 // (the lists in SQLite's own SQL, a screenful of 50 rows each).
 #include "bench_connection.hpp"
+#include "widget_main.hpp"
 #include "native_lists.hpp"
 
 #include <movement/TF_Filtro_Equipamento.hpp>
@@ -427,12 +428,4 @@ BENCHMARK(BM_DialectFloorRefresh)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE")) QApplication::setStyle("Windows"); // as frota shows it
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runWithWindows(argc, argv); }

@@ -7,7 +7,7 @@
 #include <framework/dialogs.hpp>
 #include <framework/guard.hpp>
 #include <operations/sql/history.hpp>
-#include <operations/sql/register.hpp>
+#include <operations/routines.hpp>
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -216,11 +216,8 @@ void TF_Consulta_Ficha_Historica_Pneu::Q_PneuCalcFields(engine::DataSet& d) {
 }
 
 void TF_Consulta_Ficha_Historica_Pneu::Q_VidaCalcFields(engine::DataSet& d) {
-    const auto situation = engine::openQuery(sql::kLifeSituation, {{"pneu", d.fieldByName("CODIGO_PNEU")->asInteger()},
-                                                                  {"vida", d.fieldByName("NR_VIDA")->asInteger()}});
-    const qint64 value = situation->isEmpty() ? 0 : situation->fieldByName("SITUACAO")->asInteger();
-    static const char* const names[] = {"Ativa", "Encerrada", "Recusado"};
-    if (value >= 0 && value <= 2) d.fieldByName("situacao")->setValue(QString(names[value]));
+    const QString situation = operations::SituacaoVida(d.fieldByName("CODIGO_PNEU")->asInteger(), d.fieldByName("NR_VIDA")->asInteger());
+    if (!situation.isEmpty()) d.fieldByName("situacao")->setValue(situation);
 }
 
 void TF_Consulta_Ficha_Historica_Pneu::Q_Montagem_Desmontagem1CalcFields(engine::DataSet& d) {

@@ -1,6 +1,7 @@
 #include "operations/routines.hpp"
 
 #include "operations/sql/host.hpp"
+#include "operations/sql/register.hpp"
 
 #include <engine/connection.hpp>
 #include <engine/dataset.hpp>
@@ -68,6 +69,13 @@ QVariant EmpresaPadrao() {
     } catch (...) {
         return QVariant(QString());
     }
+}
+
+QString SituacaoVida(qint64 pneu, qint64 vida) {
+    const auto situation = engine::openQuery(sql::kLifeSituation, {{"pneu", pneu}, {"vida", vida}});
+    const qint64 value = situation->isEmpty() ? 0 : situation->fieldByName("SITUACAO")->asInteger();
+    static const char* const names[] = {"Ativa", "Encerrada", "Recusado"};
+    return value >= 0 && value <= 2 ? QString(names[value]) : QString();
 }
 
 } // namespace operations

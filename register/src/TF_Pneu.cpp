@@ -4,6 +4,7 @@
 
 #include <engine/oneoff.hpp>
 #include <framework/guard.hpp>
+#include <operations/routines.hpp>
 #include <operations/sql/register.hpp>
 
 #include <QToolButton>
@@ -181,11 +182,8 @@ void TF_Pneu::FormCreate() {
 void TF_Pneu::TB_Vida_PneuCalcFields(engine::DataSet& d) {
     const auto supplier = engine::openQuery(sql::kSupplierName, {{"fornecedor", d.fieldByName("CODIGO_FORNECEDOR")->asInteger()}});
     if (!supplier->isEmpty()) d.fieldByName("Fornecedor")->setValue(supplier->fieldByName("DESCRICAO")->value());
-    const auto situation = engine::openQuery(sql::kLifeSituation, {{"pneu", d.fieldByName("CODIGO_PNEU")->asInteger()},
-                                                                  {"vida", d.fieldByName("NR_VIDA")->asInteger()}});
-    const qint64 value = situation->isEmpty() ? 0 : situation->fieldByName("SITUACAO")->asInteger();
-    static const char* const names[] = {"Ativa", "Encerrada", "Recusado"};
-    if (value >= 0 && value <= 2) d.fieldByName("situacao")->setValue(QString(names[value]));
+    const QString situation = operations::SituacaoVida(d.fieldByName("CODIGO_PNEU")->asInteger(), d.fieldByName("NR_VIDA")->asInteger());
+    if (!situation.isEmpty()) d.fieldByName("situacao")->setValue(situation);
 }
 
 } // namespace registry

@@ -91,9 +91,7 @@ protected:
             return int(framework::mrCancel);
         };
         screen = std::make_unique<movement::Tf_Movimentacao_Pneus>();
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+        ASSERT_TRUE(testing_windows::showActive(*screen));
     }
     void TearDown() override {
         screen.reset();

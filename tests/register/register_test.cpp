@@ -41,9 +41,7 @@ protected:
                 "EQUIPAMENTO_MONTADO = NULL WHERE CODIGO_PNEU = 7");
         move(9, "M", "2024-02-01 08:00:00", 1);
         screen = std::make_unique<movement::Tf_Movimentacao_Pneus>();
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+        ASSERT_TRUE(testing_windows::showActive(*screen));
     }
     void TearDown() override {
         screen.reset();

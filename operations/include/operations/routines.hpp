@@ -25,4 +25,8 @@ QVariant BuscaValor(const QString& tabela, const QString& coluna, const QString&
                     const QVariant& valor);
 QVariant EmpresaPadrao();
 
+// The situation of one life of a tire as the cards show it: "Ativa" (also when the server has none for it),
+// "Encerrada", "Recusado", or empty for any other value the server gives.
+QString SituacaoVida(qint64 pneu, qint64 vida);
+
 } // namespace operations

@@ -4,7 +4,9 @@
 #include <framework/dialogs.hpp>
 #include <framework/guard.hpp>
 
+#include <QApplication>
 #include <QStringList>
+#include <QTest>
 
 #include <memory>
 
@@ -41,5 +43,12 @@ public:
 private:
     framework::ApplicationHandler previous_;
 };
+
+// Shows a window and makes it the active one, as a user's click on it would; false when it never becomes active.
+inline bool showActive(QWidget& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    return QTest::qWaitForWindowActive(&w);
+}
 
 } // namespace testing_windows

@@ -22,12 +22,57 @@ values
    :NUMERO_DOCUMENTO, :DATA, :PROFUNDIDADE_SULCO, :ALTURA)
 )sql";
 
+// The dispatch detail's code checks, one for each code edit, and its searches.
 inline constexpr const char* kDispatchTireLookup =
     "SELECT substr(TRIVO_FRO.Descricao_Pneu(codigo_pneu),1,30) pneu , CODIGO_pneu\n  FROM TRIVO_fro.pneu\n WHERE "
     "codigo_pneu = :codigo_pneu \n";
 
+inline constexpr const char* kDispatchStoreLookup =
+    "SELECT descricao, CODIGO_almoxarifado\n  FROM TRIVO_fro.almoxarifado_automotivo\n WHERE codigo_almoxarifado = "
+    ":codigo_almoxarifado \n";
+
+inline constexpr const char* kDispatchRetreaderLookup =
+    "SELECT razao_social, CODIGO_fornecedor\n  FROM TRIVO_mat.fornecedor\n WHERE CODIGO_fornecedor = :codigo_fornecedor \n";
+
+inline constexpr const char* kDispatchRubberLookup =
+    "SELECT descricao, CODIGO_borracha\n  FROM TRIVO_fro.borracha\n WHERE CODIGO_borracha = :codigo_borracha \n";
+
+inline constexpr const char* kDispatchDesignLookup =
+    "SELECT descricao, CODIGO_desenho\n  FROM TRIVO_fro.desenho\n WHERE CODIGO_desenho = :codigo_desenho \n";
+
+inline constexpr const char* kDispatchServiceLookup =
+    "SELECT descricao, CODIGO_servico\n  FROM TRIVO_fro.tipo_servico\n WHERE CODIGO_servico = :codigo_servico \n";
+
+inline constexpr const char* kDispatchTireSearch =
+    "SELECT substr(TRIVO_FRO.Descricao_Pneu(codigo_pneu),1,30) \"Descrição\", CODIGO_pneu \"Código\"\n  FROM "
+    "TRIVO_fro.pneu\n WHERE substr(TRIVO_FRO.Descricao_Pneu(codigo_pneu),1,30) like :wordsearch \n";
+
+inline constexpr const char* kDispatchStoreSearch =
+    "SELECT descricao \"Descrição\", CODIGO_almoxarifado \"Código\"\n  FROM TRIVO_fro.almoxarifado_automotivo\n WHERE "
+    "descricao like :wordsearch \n";
+
 inline constexpr const char* kRetreaderSearch =
     "SELECT razao_social \"Fornecedor\", CODIGO_fornecedor \"Código\"\n  FROM TRIVO_mat.fornecedor\n WHERE "
     "razao_social like :wordsearch \n";
+
+inline constexpr const char* kRubberSearch =
+    "SELECT descricao \"Descricao\", CODIGO_borracha \"Código\"\n  FROM TRIVO_fro.borracha\n WHERE descricao like "
+    ":wordsearch \n";
+
+inline constexpr const char* kDesignSearch =
+    "SELECT descricao \"Descricao\", CODIGO_desenho \"Código\"\n  FROM TRIVO_fro.desenho\n WHERE descricao like "
+    ":wordsearch \n";
+
+inline constexpr const char* kServiceSearch =
+    "SELECT descricao \"Descricao\", CODIGO_servico \"Código\"\n  FROM TRIVO_fro.tipo_servico\n WHERE descricao like "
+    ":wordsearch \n";
+
+// The module's own: the open dispatch of a tire (no return refers to it), checked before a new one is stored.
+inline constexpr const char* kOpenDispatch = R"sql(select m.sequencial_manutencao_externa, m.data
+  from trivo_fro.manutencao_externa m
+ where m.codigo_pneu = :pneu
+   and not exists (select 1 from trivo_fro.retorno_manutencao_externa r
+                    where r.sequencial_manutencao_externa = m.sequencial_manutencao_externa)
+)sql";
 
 } // namespace operations::sql

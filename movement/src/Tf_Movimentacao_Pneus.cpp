@@ -6,6 +6,8 @@
 #include "movement/Tf_Pneus_Sucateados.hpp"
 #include "movement/TF_Movimentacao_Pneu_Altera_Montagem.hpp"
 
+#include <external/TF_Manutencao_Externa.hpp>
+#include <external/TF_Manutencao_Externa_Detalhe.hpp>
 #include <history/TF_Consulta_Ficha_Historica_Pneu.hpp>
 #include <register/TF_Pneu.hpp>
 
@@ -159,6 +161,7 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     framework::onEvent(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     framework::onEvent(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     framework::onEvent(b_cadastro, &QToolButton::clicked, this, [this] { b_cadastroClick(); });
+    framework::onEvent(B_Recapar, &QToolButton::clicked, this, [this] { B_RecaparClick(); });
     framework::onEvent(b_ficha, &QToolButton::clicked, this, [this] { b_fichaClick(); });
     created();
 }
@@ -326,6 +329,27 @@ void Tf_Movimentacao_Pneus::b_fichaClick() {
     card.selectTire(tire);
     for (QToolButton* b : {card.b_detalhe, card.b_imprime, card.b_grafico}) b->setEnabled(false);
     framework::DialogService::instance().showModal(card);
+}
+
+void Tf_Movimentacao_Pneus::B_RecaparClick() {
+    {
+        external::TF_Manutencao_Externa holder(this);
+        engine::Query& dispatch = holder.Qinsere_manutencao_externa;
+        dispatch.insert();
+        dispatch.fieldByName("DATA")->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        // The grid the user worked in last keeps the focus: the screen's buttons take none.
+        QWidget* worked = focusWidget();
+        engine::Query* list = worked == wwDBGrid2 ? &Q_Pneu_Montado : worked == wwDBGrid3 ? &Q_Pneu : nullptr;
+        if (list && list->active() && !list->isEmpty())
+            dispatch.fieldByName("CODIGO_PNEU")->setValue(list->fieldByName("CODIGO_PNEU")->value());
+        holder.detalhe()->setDataSet(&dispatch);
+        framework::DialogService::instance().showModal(*holder.detalhe());
+    }
+    Q_Pneu_Montado.close();
+    Q_Pneu_Montado.open();
+    Q_Pneu.close();
+    Q_Pneu.open();
+    listsRefreshed();
 }
 
 void Tf_Movimentacao_Pneus::B_SucatearClick() {

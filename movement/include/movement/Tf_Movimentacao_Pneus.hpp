@@ -72,6 +72,9 @@ public:
     // used last, read only.
     void b_cadastroClick();
     void b_fichaClick();
+    // "&Recapar": a dispatch of the tire of the grid that has the focus to an outside retreader, entered in the
+    // dispatch window; the tire lists are read again afterwards (a dispatched tire is away).
+    void B_RecaparClick();
     // The change of the mounted tire selected: its mounting in force, corrected in its own window.
     void wwDBGrid2DblClick();
 

@@ -67,6 +67,37 @@ inline constexpr const char* kServiceSearch =
     "SELECT descricao \"Descricao\", CODIGO_servico \"Código\"\n  FROM TRIVO_fro.tipo_servico\n WHERE descricao like "
     ":wordsearch \n";
 
+// The module's own list of dispatches, the open ones ("REM") and the returned ones ("RET"), each with the names of
+// its tire, retreader, point, tread design, rubber and service (a dispatch missing any of them is not listed)
+// and the columns of its return.
+inline constexpr const char* kDispatchList = R"sql(SELECT DECODE(R.SEQUENCIAL_MANUTENCAO_EXTERNA, NULL, 'REM', 'RET') TIPO,
+       M.SEQUENCIAL_MANUTENCAO_EXTERNA, M.DATA, M.NUMERO_DOCUMENTO,
+       M.CODIGO_PNEU, SUBSTR(TRIVO_FRO.Descricao_Pneu(M.CODIGO_PNEU), 1, 30) PNEU,
+       M.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL FORNECEDOR,
+       M.CODIGO_ALMOXARIFADO, A.DESCRICAO PONTO,
+       M.CODIGO_DESENHO, D.DESCRICAO DESENHO,
+       M.CODIGO_BORRACHA, B.DESCRICAO BORRACHA,
+       M.CODIGO_SERVICO, S.DESCRICAO SERVICO,
+       M.PROFUNDIDADE_SULCO, M.ALTURA,
+       R.SEQUENCIAL_RETORNO_MANUTENCAO, R.DATA DATA_RETORNO, R.NUMERO_NOTA_FISCAL, R.RECUSADO, R.VALOR
+  FROM TRIVO_FRO.MANUTENCAO_EXTERNA M, TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA R, TRIVO_FRO.PNEU P,
+       TRIVO_MAT.FORNECEDOR F, TRIVO_FRO.ALMOXARIFADO_AUTOMOTIVO A, TRIVO_FRO.DESENHO D, TRIVO_FRO.BORRACHA B,
+       TRIVO_FRO.TIPO_SERVICO S
+ WHERE R.SEQUENCIAL_MANUTENCAO_EXTERNA(+) = M.SEQUENCIAL_MANUTENCAO_EXTERNA
+   AND P.CODIGO_PNEU = M.CODIGO_PNEU
+   AND F.CODIGO_FORNECEDOR = M.CODIGO_FORNECEDOR
+   AND A.CODIGO_ALMOXARIFADO = M.CODIGO_ALMOXARIFADO
+   AND D.CODIGO_DESENHO = M.CODIGO_DESENHO
+   AND B.CODIGO_BORRACHA = M.CODIGO_BORRACHA
+   AND S.CODIGO_SERVICO = M.CODIGO_SERVICO
+ ORDER BY M.SEQUENCIAL_MANUTENCAO_EXTERNA
+)sql";
+
+// The return of a dispatch, one record by the dispatch's number.
+inline constexpr const char* kReturnRecord = R"sql(select * from trivo_fro.retorno_manutencao_externa
+where sequencial_manutencao_externa = :manutencao
+)sql";
+
 // The module's own: the open dispatch of a tire (no return refers to it), checked before a new one is stored.
 inline constexpr const char* kOpenDispatch = R"sql(select m.sequencial_manutencao_externa, m.data
   from trivo_fro.manutencao_externa m

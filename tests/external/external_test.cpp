@@ -1,0 +1,222 @@
+// Sending a tire to an outside retreader from the movement screen, through the dispatch window as a user fills
+// it, on a small fleet; the database is checked afterwards.
+#include <testing/connected.hpp>
+#include <testing/fleet.hpp>
+#include <testing/scripted.hpp>
+
+#include <external/TF_Manutencao_Externa.hpp>
+#include <external/TF_Manutencao_Externa_Detalhe.hpp>
+#include <framework/TF_PesquisaGlobal.hpp>
+#include <framework/dialogs.hpp>
+#include <movement/Tf_Movimentacao_Pneus.hpp>
+
+#include <fleetdb/server.hpp>
+
+#include <QApplication>
+#include <QTest>
+
+using namespace testing_fleet;
+using external::TF_Manutencao_Externa_Detalhe;
+using framework::ScriptedDialogService;
+
+namespace {
+
+// Tire 1 mounted on equipment 10; tires 3 and 4 in stock; tire 6 in stock but away at a retreader.
+class Dispatching : public testing_engine::ConnectedFixture {
+protected:
+    testing_windows::ScriptedDialogs scripted;
+    ScriptedDialogService* dialogs = scripted.service;
+    testing_windows::CollectedErrors collected;
+    framework::TF_PesquisaGlobal search;
+    std::unique_ptr<movement::Tf_Movimentacao_Pneus> screen;
+    std::map<QString, std::function<int(QDialog&)>> windows; // what the user does in each window, by name
+
+    void SetUp() override {
+        ConnectedFixture::SetUp();
+        sql(db, R"(
+            INSERT INTO TRIVO_MAT.FORNECEDOR VALUES (2, 'RECAPADORA CENTRO');
+            INSERT INTO TRIVO_FRO.ALMOXARIFADO_AUTOMOTIVO VALUES (1, 'ALMOXARIFADO CENTRAL');
+            INSERT INTO TRIVO_FRO.BORRACHA VALUES (1, 'PRÉ-MOLDADA');
+            INSERT INTO TRIVO_FRO.DESENHO VALUES (2, 'BLOCO');
+            INSERT INTO TRIVO_FRO.TIPO_SERVICO VALUES (1, 'RECAPAGEM'), (4, 'CONSERTO');
+        )");
+        for (int t : {1, 3, 4, 6}) {
+            addTire(t);
+            addLife(t, 1, "2024-01-01 00:00:00");
+        }
+        move(1, "M", "2024-02-01 08:00:00", 1);
+        sql(db, "INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (6, '2024-04-01 00:00:00')");
+        framework::registerPesquisaGlobal(&search);
+        dialogs->onModal = [this](QDialog& w) {
+            auto it = windows.find(w.objectName());
+            return it == windows.end() ? int(framework::mrCancel) : it->second(w);
+        };
+        screen = std::make_unique<movement::Tf_Movimentacao_Pneus>();
+        ASSERT_TRUE(testing_windows::showActive(*screen));
+    }
+    void TearDown() override {
+        screen.reset();
+        framework::registerPesquisaGlobal(nullptr);
+        ConnectedFixture::TearDown();
+    }
+    static QWidget* focused() { return QApplication::focusWidget(); }
+    static void press(int key) {
+        QTest::keyClick(focused(), Qt::Key(key));
+        QCoreApplication::processEvents();
+    }
+    // Types into the focused edit, replacing what it holds, and leaves it with Tab.
+    static void enter(const QString& text) {
+        if (auto* e = qobject_cast<QLineEdit*>(focused())) e->selectAll();
+        QTest::keyClicks(focused(), text);
+        press(Qt::Key_Tab);
+    }
+    // The user works in a tire grid, on `tire`, and presses "&Recapar".
+    void recapFrom(QAbstractItemView* grid, engine::Query& list, int tire) {
+        ASSERT_TRUE(list.locate("CODIGO_PNEU", {tire}));
+        grid->setFocus(Qt::MouseFocusReason);
+        screen->B_Recapar->click();
+    }
+    std::string dispatchOf(int tire) {
+        return scalar(db, "SELECT GROUP_CONCAT(IFNULL(NUMERO_DOCUMENTO, '-') || '|' || DATA || '|' || IFNULL(CODIGO_ALMOXARIFADO, '-') || "
+                          "'|' || IFNULL(CODIGO_FORNECEDOR, '-') || '|' || IFNULL(CODIGO_BORRACHA, '-') || '|' || "
+                          "IFNULL(CODIGO_DESENHO, '-') || '|' || IFNULL(CODIGO_SERVICO, '-') || '|' || "
+                          "IFNULL(PROFUNDIDADE_SULCO, '-') || '|' || IFNULL(ALTURA, '-'), ' ') FROM "
+                          "TRIVO_FRO.MANUTENCAO_EXTERNA WHERE CODIGO_PNEU = " + std::to_string(tire))
+            .value_or("");
+    }
+    static QStringList codes(engine::Query& q) {
+        QStringList out;
+        for (q.first(); !q.eof(); q.next()) out << q.fieldByName("CODIGO_PNEU")->asString();
+        return out;
+    }
+    const std::string today = QDate::currentDate().toString("yyyy-MM-dd").toStdString() + " 00:00:00";
+};
+
+} // namespace
+
+// From the mounted list: the window opens on the document with today's date and the tire; every field typed
+// with the keyboard; the tire is away afterwards, gone from the mounted list.
+TEST_F(Dispatching, AMountedTireTypedInFullAndSaved) {
+    windows["F_Manutencao_Externa_Detalhe"] = [&](QDialog& w) {
+        auto& d = static_cast<TF_Manutencao_Externa_Detalhe&>(w);
+        EXPECT_EQ(d.windowTitle(), "Detalhes Remessa Manutenção Externa");
+        EXPECT_EQ(focused(), d.DBEdit1);
+        EXPECT_EQ(d.DBEdit2->text(), "1");
+        EXPECT_EQ(d.Label11->text(), ""); // until the tire edit is left
+        EXPECT_EQ(d.MorvinDBDateTimeEdit1->text().left(10), QDate::currentDate().toString("dd/MM/yyyy"));
+        enter("4711");
+        press(Qt::Key_Tab); // the date as given
+        press(Qt::Key_Tab); // the tire as given: checked on leaving
+        EXPECT_EQ(d.Label11->text(), "SER1 MICHELIN 295/80R22.5 LISO");
+        for (const char* code : {"1", "2", "1", "2", "1"}) enter(code);
+        EXPECT_EQ(d.Label12->text(), "ALMOXARIFADO CENTRAL");
+        EXPECT_EQ(d.Label13->text(), "RECAPADORA CENTRO");
+        EXPECT_EQ(d.Label14->text(), "PRÉ-MOLDADA");
+        EXPECT_EQ(d.Label16->text(), "BLOCO");
+        EXPECT_EQ(d.Label17->text(), "RECAPAGEM");
+        enter("3,5");
+        enter("1020");
+        d.B_Grava->click();
+        EXPECT_FALSE(d.isVisible());
+        return int(framework::mrOk);
+    };
+    recapFrom(screen->wwDBGrid2, screen->Q_Pneu_Montado, 1);
+    EXPECT_EQ(dispatchOf(1), "4711|" + today + "|1|2|1|2|1|3.5|1020");
+    EXPECT_EQ(codes(screen->Q_Pneu_Montado), QStringList{});
+    EXPECT_EQ(collected.messages.join("\n").toStdString(), "");
+}
+
+// From the available list, with unknown codes refused on leaving and the searches.
+TEST_F(Dispatching, CodeChecksAndSearchesFromTheAvailableList) {
+    windows["F_PesquisaGlobal"] = [&](QDialog& w) {
+        auto& p = static_cast<framework::TF_PesquisaGlobal&>(w);
+        if (!p.Query.locate("Código", {4})) return int(framework::mrCancel); // the service CONSERTO
+        p.B_OK->click();
+        return w.result();
+    };
+    windows["F_Manutencao_Externa_Detalhe"] = [&](QDialog& w) {
+        auto& d = static_cast<TF_Manutencao_Externa_Detalhe&>(w);
+        EXPECT_EQ(d.DBEdit2->text(), "3");
+        d.DBEdit4->setFocus(Qt::TabFocusReason);
+        enter("9"); // no such retreader
+        EXPECT_EQ(dialogs->messages().last(), "Código não encontrado");
+        EXPECT_EQ(focused(), d.DBEdit4);
+        EXPECT_EQ(d.Label13->text(), "");
+        enter("2");
+        EXPECT_EQ(d.Label13->text(), "RECAPADORA CENTRO");
+        // The service by its search, from F3 in its edit; the point's search cancelled changes nothing.
+        d.DBEdit7->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_F3);
+        EXPECT_EQ(d.Label17->text(), "CONSERTO");
+        d.SpeedButton2->click();
+        EXPECT_EQ(d.DBEdit3->text(), "");
+        QApplication::setActiveWindow(&d); // back from the search, as a window manager makes it
+        // A tire code that does not exist stops the save that left it.
+        d.DBEdit2->setFocus(Qt::TabFocusReason);
+        d.DBEdit2->selectAll();
+        QTest::keyClicks(d.DBEdit2, "77");
+        const auto shown = dialogs->messages().size();
+        d.B_Grava->click();
+        EXPECT_EQ(dialogs->messages().size(), shown + 1);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(focused(), d.DBEdit2);
+        enter("3");
+        d.B_Grava->click();
+        return int(framework::mrOk);
+    };
+    recapFrom(screen->wwDBGrid3, screen->Q_Pneu, 3);
+    EXPECT_EQ(dispatchOf(3), "-|" + today + "|-|2|-|-|4|-|-");
+    EXPECT_EQ(codes(screen->Q_Pneu), QStringList{"4"});
+    EXPECT_EQ(collected.messages.join("\n").toStdString(), "");
+}
+
+// "&Novo" saves and starts the next dispatch in the same window; the second one, for a tire away already, is
+// refused and "&Sair" then asks: Cancel stays, No discards.
+TEST_F(Dispatching, NovoTheRefusalsAndSair) {
+    int showings = 0;
+    windows["F_Manutencao_Externa_Detalhe"] = [&](QDialog& w) {
+        auto& d = static_cast<TF_Manutencao_Externa_Detalhe&>(w);
+        ++showings;
+        d.B_Novo->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.DBEdit2->text(), ""); // a new, empty dispatch
+        EXPECT_EQ(focused(), d.DBEdit1);
+        d.DBEdit2->setFocus(Qt::TabFocusReason);
+        enter("6"); // the tire is known, but away
+        d.B_Grava->click();
+        EXPECT_EQ(dialogs->messages().last().left(42), "O pneu 6 já está em manutenção externa (re");
+        EXPECT_TRUE(d.isVisible());
+        dialogs->answers = {framework::mrCancel};
+        d.B_Sair->click();
+        EXPECT_TRUE(d.isVisible());
+        dialogs->answers = {framework::mrNo};
+        d.B_Sair->click();
+        EXPECT_FALSE(d.isVisible());
+        return int(framework::mrCancel);
+    };
+    recapFrom(screen->wwDBGrid3, screen->Q_Pneu, 4);
+    EXPECT_EQ(showings, 1);
+    EXPECT_EQ(dispatchOf(4), "-|" + today + "|-|-|-|-|-|-|-");
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.MANUTENCAO_EXTERNA WHERE CODIGO_PNEU = 6"), "1");
+    EXPECT_EQ(dialogs->messages().filter("Dados alterados. Deseja gravar o registro?").size(), 2);
+}
+
+// "&Sair" answered Yes saves; a refusal by the database keeps the window open with the values for a retry.
+TEST_F(Dispatching, ADatabaseRefusalKeepsTheWindowForARetry) {
+    fleetdb::setSetting(db, fleetdb::setting::kDiskFull, "MANUTENCAO_EXTERNA:INSERT");
+    windows["F_Manutencao_Externa_Detalhe"] = [&](QDialog& w) {
+        auto& d = static_cast<TF_Manutencao_Externa_Detalhe&>(w);
+        enter("99");
+        d.B_Grava->click();
+        EXPECT_EQ(collected.messages.size(), 1);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.DBEdit1->text(), "99");
+        fleetdb::setSetting(db, fleetdb::setting::kDiskFull, std::nullopt);
+        dialogs->answers = {framework::mrYes};
+        d.B_Sair->click();
+        EXPECT_FALSE(d.isVisible());
+        return int(framework::mrOk);
+    };
+    recapFrom(screen->wwDBGrid3, screen->Q_Pneu, 4);
+    EXPECT_EQ(dispatchOf(4), "99|" + today + "|-|-|-|-|-|-|-");
+}

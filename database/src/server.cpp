@@ -473,7 +473,8 @@ const Routine kRoutines[] = {
 };
 
 // The writes the accounting integration watches: every table the module writes.
-const char* kAccountedTables[] = {"PNEU", "CONTA_CORRENTE_PNEU", "PNEU_EQUIPAMENTO", "MANUTENCAO_EXTERNA"};
+const char* kAccountedTables[] = {"PNEU",       "CONTA_CORRENTE_PNEU", "PNEU_EQUIPAMENTO", "MANUTENCAO_EXTERNA",
+                                  "PNEUS_VIDAS", "RETORNO_MANUTENCAO_EXTERNA"};
 
 std::string accountingTriggers() {
     std::string sql;
@@ -485,11 +486,15 @@ std::string accountingTriggers() {
             updatedColumns += (updatedColumns.empty() ? " OF " : ", ") + c.name;
         }
         for (std::string op : {"INSERT", "UPDATE", "DELETE"}) {
-            const char* row = op == "DELETE" ? "OLD" : "NEW";
+            const std::string row = op == "DELETE" ? "OLD" : "NEW";
+            // A return names its tire through its dispatch.
+            const std::string tire = std::string(table) == "RETORNO_MANUTENCAO_EXTERNA"
+                                         ? "(SELECT M.CODIGO_PNEU FROM TRIVO_FRO.MANUTENCAO_EXTERNA M WHERE "
+                                           "M.SEQUENCIAL_MANUTENCAO_EXTERNA = " + row + ".SEQUENCIAL_MANUTENCAO_EXTERNA)"
+                                         : row + ".CODIGO_PNEU";
             sql += "CREATE TEMP TRIGGER IF NOT EXISTS TRIVO_CTB_" + std::string(table) + "_" + op + " BEFORE " + op +
                    (op == "UPDATE" ? updatedColumns : "") + " ON TRIVO_FRO." + table +
-                   " BEGIN SELECT TRIVO_CTB_ONLINE_VERIFICA('" + table + "', '" + op + "', " + row +
-                   ".CODIGO_PNEU); END;\n";
+                   " BEGIN SELECT TRIVO_CTB_ONLINE_VERIFICA('" + table + "', '" + op + "', " + tire + "); END;\n";
         }
     }
     return sql;

@@ -41,4 +41,51 @@ void storeDispatch(const Dispatch& d) {
     unit.commit();
 }
 
+void storeReturn(const Return& r) {
+    engine::Connection::Transaction unit(engine::moduleConnection());
+    const auto dispatch = engine::openQuery(sql::kDispatchForReturn, {{"manutencao", r.dispatch}});
+    if (r.dispatch == 0 || dispatch->isEmpty())
+        throw Refusal(QString("A remessa %1 não existe mais: o retorno não foi gravado.").arg(r.dispatch));
+    if (dispatch->fieldByName("RETORNOS")->asInteger() > 0)
+        throw Refusal(QString("A remessa %1 já tem o retorno registrado: o retorno não foi gravado.").arg(r.dispatch));
+    if (!r.date.isValid()) throw Refusal("Informe a data do retorno.", "DATA");
+    const QDateTime sent = dispatch->fieldByName("DATA")->asDateTime();
+    if (sent.isValid() && r.date.date() < sent.date())
+        throw Refusal(QString("A data do retorno (%1) é anterior à da remessa (%2).")
+                          .arg(engine::formatDateTime(r.date, engine::shortDateFormat()),
+                               engine::formatDateTime(sent, engine::shortDateFormat())),
+                      "DATA");
+    const qint64 tire = dispatch->fieldByName("CODIGO_PNEU")->asInteger();
+    engine::executeSql(sql::kReturnInsert, {{"SEQUENCIAL_RETORNO_MANUTENCAO", QVariant()},
+                                            {"SEQUENCIAL_MANUTENCAO_EXTERNA", r.dispatch},
+                                            {"DATA", r.date},
+                                            {"NUMERO_NOTA_FISCAL", optional(r.invoice)},
+                                            {"CODIGO_FORNECEDOR", optional(r.retreader)},
+                                            {"CODIGO_SERVICO", optional(r.service)},
+                                            {"CODIGO_DESENHO", optional(r.design)},
+                                            {"CODIGO_BORRACHA", optional(r.rubber)},
+                                            {"PROFUNDIDADE_SULCO", optional(r.depth)},
+                                            {"ALTURA", optional(r.height)},
+                                            {"VALOR", optional(r.value)},
+                                            {"GARANTIA", r.warranty ? "1" : "0"},
+                                            {"RECUSADO", r.refused ? "1" : "0"}});
+    if (tire != 0 && r.refused) {
+        engine::executeSql(sql::kTireRefused, {{"data", r.date}, {"pneu", tire}});
+    } else if (tire != 0 && r.newLife) {
+        const qint64 life = engine::openQuery(sql::kNextLife, {{"pneu", tire}})->fieldByName("VIDA")->asInteger();
+        engine::executeSql(sql::kNewLife, {{"pneu", tire},
+                                           {"vida", life},
+                                           {"data", r.date},
+                                           {"valor", optional(r.value)},
+                                           {"sulco", optional(r.depth)},
+                                           {"observacao", QString("Retorno da remessa %1").arg(r.dispatch)},
+                                           {"servico", optional(r.service)},
+                                           {"fornecedor", optional(r.retreader)},
+                                           {"borracha", optional(r.rubber)},
+                                           {"desenho", optional(r.design)}});
+        engine::executeSql(sql::kTireToLife, {{"vida", life}, {"pneu", tire}});
+    }
+    unit.commit();
+}
+
 } // namespace operations

@@ -24,7 +24,10 @@ protected:
             INSERT INTO TRIVO_FRO.BORRACHA VALUES (1, 'PRÉ-MOLDADA');
             INSERT INTO TRIVO_FRO.TIPO_SERVICO VALUES (1, 'RECAPAGEM');
         )");
-        for (int t : {3, 4, 6}) addTire(t);
+        for (int t : {3, 4, 6}) {
+            addTire(t);
+            addLife(t, 1, "2023-11-01 00:00:00");
+        }
         sql(db, "INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (4, '2024-01-10 00:00:00'), "
                 "(6, '2024-03-01 00:00:00')");
         sql(db, "INSERT INTO TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA (SEQUENCIAL_MANUTENCAO_EXTERNA, DATA) VALUES (1, "
@@ -43,6 +46,36 @@ protected:
         d.depth = 3.5;
         d.height = 1020;
         return d;
+    }
+    // What a return writes, as text, to compare before and after.
+    std::string returns() {
+        std::string out;
+        for (const char* q : {"SELECT GROUP_CONCAT(SEQUENCIAL_RETORNO_MANUTENCAO || ':' || SEQUENCIAL_MANUTENCAO_EXTERNA || ':' || "
+                              "DATA || ':' || IFNULL(CODIGO_FORNECEDOR, '-') || ':' || IFNULL(VALOR, '-') || ':' || "
+                              "IFNULL(GARANTIA, '-') || ':' || IFNULL(RECUSADO, '-'), ' ') FROM TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA",
+                              "SELECT GROUP_CONCAT(CODIGO_PNEU || '/' || NR_VIDA || ':' || DATA_AQUIS_RECONS || ':' || "
+                              "IFNULL(VR_AQUIS_RECONS, '-') || ':' || IFNULL(SULCO_MAXIMO, '-') || ':' || "
+                              "IFNULL(CODIGO_FORNECEDOR, '-') || ':' || IFNULL(CODIGO_BORRACHA, '-') || ':' || "
+                              "IFNULL(CODIGO_DESENHO, '-') || ':' || IFNULL(CODIGO_SERVICO, '-'), ' ') FROM TRIVO_FRO.PNEUS_VIDAS "
+                              "WHERE CODIGO_PNEU = 6",
+                              "SELECT NR_VIDA_ATUAL || ':' || IFNULL(DATA_RECUSA, '-') FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 6"})
+            out += scalar(db, q).value_or("") + "\n";
+        return out;
+    }
+    // Tire 6 back from dispatch 2, retreaded as ordered.
+    static operations::Return returnOf(qint64 dispatch = 2) {
+        operations::Return r;
+        r.dispatch = dispatch;
+        r.date = QDateTime(QDate(2024, 4, 20), QTime(0, 0));
+        r.invoice = 90210;
+        r.retreader = 2;
+        r.rubber = 1;
+        r.design = 1;
+        r.service = 1;
+        r.depth = 16;
+        r.height = 1030;
+        r.value = 650.5;
+        return r;
     }
     std::string dispatches() {
         return scalar(db, "SELECT GROUP_CONCAT(SEQUENCIAL_MANUTENCAO_EXTERNA || ':' || CODIGO_PNEU || ':' || DATA, ' ') FROM "
@@ -111,4 +144,92 @@ TEST_F(DispatchOperation, AFailureLeavesNothingWritten) {
         sql(db, "SELECT TRIVO_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()");
     }
     EXPECT_NO_THROW(operations::storeDispatch(of(3)));
+}
+
+TEST_F(DispatchOperation, AReturnClosesTheDispatchAndAnAcceptedRetreadStartsTheNextLife) {
+    operations::storeReturn(returnOf());
+    EXPECT_EQ(returns(), "1:1:2024-02-01 00:00:00:-:-:-:- 2:2:2024-04-20 00:00:00:2:650.5:0:0\n"
+                         "6/1:2023-11-01 00:00:00:-:-:-:-:1:- 6/2:2024-04-20 00:00:00:650.5:16:2:1:1:1\n"
+                         "2:-\n");
+    EXPECT_EQ(scalar(db, "SELECT OBSERVACAO FROM TRIVO_FRO.PNEUS_VIDAS WHERE CODIGO_PNEU = 6 AND NR_VIDA = 2"), "Retorno da remessa 2");
+    // The tire is back: it may go again.
+    EXPECT_NO_THROW(operations::storeDispatch(of(6)));
+}
+
+TEST_F(DispatchOperation, ARefusedTireKeepsItsLifeAndARepairStartsNone) {
+    operations::Return refused = returnOf();
+    refused.refused = true;
+    refused.warranty = true;
+    operations::storeReturn(refused);
+    EXPECT_EQ(returns(), "1:1:2024-02-01 00:00:00:-:-:-:- 2:2:2024-04-20 00:00:00:2:650.5:1:1\n"
+                         "6/1:2023-11-01 00:00:00:-:-:-:-:1:-\n"
+                         "1:2024-04-20 00:00:00\n");
+    sql(db, "INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (6, '2024-05-01 00:00:00')");
+    operations::Return repair = returnOf(3);
+    repair.date = QDateTime(QDate(2024, 5, 9), QTime(0, 0));
+    repair.newLife = false;
+    operations::storeReturn(repair);
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.PNEUS_VIDAS WHERE CODIGO_PNEU = 6"), "1");
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA WHERE SEQUENCIAL_MANUTENCAO_EXTERNA = 3"), "1");
+}
+
+TEST_F(DispatchOperation, AReturnIsRefusedWithItsMessageAndNothingWritten) {
+    operations::Return noDate = returnOf();
+    noDate.date = {};
+    operations::Return early = returnOf();
+    early.date = QDateTime(QDate(2024, 2, 29), QTime(0, 0));
+    const struct {
+        operations::Return r;
+        const char* message;
+        const char* column;
+    } cases[] = {
+        {returnOf(9), "A remessa 9 não existe mais: o retorno não foi gravado.", ""},
+        {returnOf(1), "A remessa 1 já tem o retorno registrado: o retorno não foi gravado.", ""},
+        {noDate, "Informe a data do retorno.", "DATA"},
+        {early, "A data do retorno (29/02/2024) é anterior à da remessa (01/03/2024).", "DATA"},
+    };
+    for (const auto& c : cases) {
+        const std::string before = returns();
+        try {
+            operations::storeReturn(c.r);
+            ADD_FAILURE() << c.message << ": not refused";
+        } catch (const operations::Refusal& refusal) {
+            EXPECT_EQ(refusal.message().toStdString(), c.message);
+            EXPECT_EQ(refusal.column().toStdString(), c.column);
+        }
+        EXPECT_EQ(returns(), before);
+    }
+    // Another program recorded the return meanwhile: the second is refused.
+    auto other = fleetdb::Database::open(dir / "fleet");
+    sql(other.handle(), "INSERT INTO TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA (SEQUENCIAL_MANUTENCAO_EXTERNA, DATA) VALUES (2, "
+                        "'2024-04-19 00:00:00')");
+    EXPECT_THROW(operations::storeReturn(returnOf()), operations::Refusal);
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.PNEUS_VIDAS WHERE CODIGO_PNEU = 6"), "1");
+}
+
+TEST_F(DispatchOperation, AFailureAtAnyStatementOfAReturnLeavesNothingWritten) {
+    operations::Return refused = returnOf();
+    refused.refused = true;
+    const struct {
+        const char* name;
+        operations::Return r;
+        std::vector<const char*> statements;
+    } returnsMade[] = {
+        {"retread", returnOf(), {"RETORNO_MANUTENCAO_EXTERNA:INSERT", "PNEUS_VIDAS:INSERT", "PNEU:UPDATE"}},
+        {"refusal", refused, {"RETORNO_MANUTENCAO_EXTERNA:INSERT", "PNEU:UPDATE"}},
+    };
+    for (const auto& m : returnsMade) {
+        for (const char* statement : m.statements) {
+            for (const char* setting : {fleetdb::setting::kAccountingRefusal, fleetdb::setting::kDiskError, fleetdb::setting::kDiskFull}) {
+                SCOPED_TRACE(std::string(m.name) + " failing at " + statement + " by " + setting);
+                const std::string before = returns();
+                fleetdb::setSetting(db, setting, statement);
+                EXPECT_ANY_THROW(operations::storeReturn(m.r));
+                fleetdb::setSetting(db, setting, std::nullopt);
+                EXPECT_EQ(returns(), before);
+                sql(db, "SELECT TRIVO_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()");
+            }
+        }
+    }
+    EXPECT_NO_THROW(operations::storeReturn(returnOf()));
 }

@@ -23,4 +23,22 @@ struct Dispatch {
 // retreader at a time.
 void storeDispatch(const Dispatch& dispatch);
 
+// The return of a dispatch as the user typed it: what came back, and whether an accepted retread starts the
+// tire's next life.
+struct Return {
+    qint64 dispatch = 0;
+    QDateTime date;
+    std::optional<double> invoice, retreader, rubber, design, service, depth, height, value;
+    bool refused = false, warranty = false;
+    bool newLife = true; // only for a return that is not refused
+};
+
+// Stores a return, in one atomic unit: the row of TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA (its number from the
+// database), which closes the dispatch and brings the tire back; for a refused tire, the refusal date on the
+// tire; for an accepted retread that starts a life, a TRIVO_FRO.PNEUS_VIDAS row after the tire's last life
+// (the return's date, value, retreader, rubber, design, service, and its groove depth as the life's maximum)
+// and the tire's current life moved to it. Refuses (Refusal), before writing, a dispatch that does not exist or
+// already has its return, a return without a date (column DATA) and one dated before its dispatch.
+void storeReturn(const Return& r);
+
 } // namespace operations

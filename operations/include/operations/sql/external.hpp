@@ -106,4 +106,62 @@ inline constexpr const char* kOpenDispatch = R"sql(select m.sequencial_manutenca
                     where r.sequencial_manutencao_externa = m.sequencial_manutencao_externa)
 )sql";
 
+// The module's own statements for the return of a dispatch.
+
+// The open dispatches, the tires away: with the names of the tire, retreader and service where they exist (a
+// dispatch whose codes are empty or unknown is away all the same).
+inline constexpr const char* kOpenDispatches = R"sql(SELECT M.SEQUENCIAL_MANUTENCAO_EXTERNA, M.CODIGO_PNEU,
+       SUBSTR(TRIVO_FRO.Descricao_Pneu(M.CODIGO_PNEU), 1, 30) PNEU,
+       M.DATA, M.NUMERO_DOCUMENTO, M.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL FORNECEDOR,
+       M.CODIGO_SERVICO, S.DESCRICAO SERVICO
+  FROM TRIVO_FRO.MANUTENCAO_EXTERNA M, TRIVO_MAT.FORNECEDOR F, TRIVO_FRO.TIPO_SERVICO S
+ WHERE F.CODIGO_FORNECEDOR(+) = M.CODIGO_FORNECEDOR
+   AND S.CODIGO_SERVICO(+) = M.CODIGO_SERVICO
+   AND NOT EXISTS (SELECT 1 FROM TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA R
+                    WHERE R.SEQUENCIAL_MANUTENCAO_EXTERNA = M.SEQUENCIAL_MANUTENCAO_EXTERNA)
+ ORDER BY M.DATA, M.SEQUENCIAL_MANUTENCAO_EXTERNA
+)sql";
+
+// A dispatch as the return is checked against it: its tire, its date, and the returns already recorded for it.
+inline constexpr const char* kDispatchForReturn = R"sql(select m.codigo_pneu, m.data,
+       (select count(*) from trivo_fro.retorno_manutencao_externa r
+         where r.sequencial_manutencao_externa = m.sequencial_manutencao_externa) retornos
+  from trivo_fro.manutencao_externa m
+ where m.sequencial_manutencao_externa = :manutencao
+)sql";
+
+inline constexpr const char* kReturnInsert = R"sql(insert into trivo_fro.retorno_manutencao_externa
+  (SEQUENCIAL_RETORNO_MANUTENCAO, SEQUENCIAL_MANUTENCAO_EXTERNA, DATA, NUMERO_NOTA_FISCAL,
+   CODIGO_FORNECEDOR, CODIGO_SERVICO, CODIGO_DESENHO, CODIGO_BORRACHA,
+   PROFUNDIDADE_SULCO, ALTURA, VALOR, GARANTIA, RECUSADO)
+values
+  (:SEQUENCIAL_RETORNO_MANUTENCAO, :SEQUENCIAL_MANUTENCAO_EXTERNA, :DATA, :NUMERO_NOTA_FISCAL,
+   :CODIGO_FORNECEDOR, :CODIGO_SERVICO, :CODIGO_DESENHO, :CODIGO_BORRACHA,
+   :PROFUNDIDADE_SULCO, :ALTURA, :VALOR, :GARANTIA, :RECUSADO)
+)sql";
+
+// The number of the life a retread starts: the one after the tire's last.
+inline constexpr const char* kNextLife = R"sql(select nvl(max(nr_vida), 0) + 1 vida
+  from trivo_fro.pneus_vidas
+ where codigo_pneu = :pneu
+)sql";
+
+inline constexpr const char* kNewLife = R"sql(insert into trivo_fro.pneus_vidas
+  (codigo_pneu, nr_vida, data_aquis_recons, vr_aquis_recons, sulco_maximo, observacao,
+   codigo_servico, codigo_fornecedor, codigo_borracha, codigo_desenho)
+values
+  (:pneu, :vida, :data, :valor, :sulco, :observacao,
+   :servico, :fornecedor, :borracha, :desenho)
+)sql";
+
+inline constexpr const char* kTireToLife = R"sql(update trivo_fro.pneu
+   set nr_vida_atual = :vida, data_recusa = null
+ where codigo_pneu = :pneu
+)sql";
+
+inline constexpr const char* kTireRefused = R"sql(update trivo_fro.pneu
+   set data_recusa = :data
+ where codigo_pneu = :pneu
+)sql";
+
 } // namespace operations::sql

@@ -1,5 +1,6 @@
 #include "external/TF_Manutencao_Externa.hpp"
 #include "external/TF_Manutencao_Externa_Detalhe.hpp"
+#include "external/TF_Manutencao_Externa_Retorno.hpp"
 
 #include "ui_TF_Manutencao_Externa.h"
 
@@ -33,7 +34,8 @@ TF_Manutencao_Externa::TF_Manutencao_Externa(QWidget* parent)
 }
 
 TF_Manutencao_Externa::~TF_Manutencao_Externa() {
-    detalhe_.reset(); // it edits this window's dispatch
+    detalhe_.reset(); // they edit this window's records
+    retorno_.reset();
     delete ui_;
 }
 
@@ -46,6 +48,7 @@ void TF_Manutencao_Externa::FormCreate() {
     Qinsere_retorno_manutencao_externa.close();
     Qinsere_retorno_manutencao_externa.open();
     detalhe_ = std::make_unique<TF_Manutencao_Externa_Detalhe>(*this);
+    retorno_ = std::make_unique<TF_Manutencao_Externa_Retorno>(*this);
 }
 
 } // namespace external

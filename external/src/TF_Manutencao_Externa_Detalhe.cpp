@@ -3,14 +3,11 @@
 
 #include "ui_TF_Manutencao_Externa_Detalhe.h"
 
-#include <engine/oneoff.hpp>
-#include <framework/TF_PesquisaGlobal.hpp>
 #include <framework/dialogs.hpp>
 #include <framework/guard.hpp>
 #include <operations/external.hpp>
 #include <operations/sql/external.hpp>
 
-#include <QAction>
 #include <QToolButton>
 
 namespace external {
@@ -57,7 +54,7 @@ TF_Manutencao_Externa_Detalhe::TF_Manutencao_Externa_Detalhe(TF_Manutencao_Exter
         edit->setDataSource(&owner.DSins_man_ext);
         edit->setDataField(field);
     }
-    codes_ = {
+    codes_.wire(this, {
         {DBEdit2, SpeedButton1, Label11, sql::kDispatchTireLookup, "codigo_pneu", "pneu", sql::kDispatchTireSearch, "CODIGO_pneu"},
         {DBEdit3, SpeedButton2, Label12, sql::kDispatchStoreLookup, "codigo_almoxarifado", "descricao", sql::kDispatchStoreSearch,
          "CODIGO_almoxarifado"},
@@ -69,67 +66,21 @@ TF_Manutencao_Externa_Detalhe::TF_Manutencao_Externa_Detalhe(TF_Manutencao_Exter
          "CODigo_desenho"},
         {DBEdit7, SpeedButton6, Label17, sql::kDispatchServiceLookup, "codigo_servico", "descricao", sql::kServiceSearch,
          "CODIGO_servico"},
-    };
-    for (const Code& code : codes_) {
-        framework::DBEdit* edit = code.edit;
-        const Code* c = &code;
-        // Not through the handler guard: a refused code must also stop the save that made the focus leave.
-        connect(edit, &framework::DBEdit::exited, this, [this, edit] { codeExit(edit); });
-        framework::onEvent(c->button, &QToolButton::clicked, this, [this, edit] { search(edit); });
-        // F3 in the code edit presses its search button.
-        auto* f3 = new QAction(edit);
-        f3->setShortcut(Qt::Key_F3);
-        f3->setShortcutContext(Qt::WidgetShortcut);
-        edit->addAction(f3);
-        connect(f3, &QAction::triggered, c->button, [button = c->button] { button->click(); });
-    }
+    });
     setFirstControl(DBEdit1);
     created();
 }
 
 TF_Manutencao_Externa_Detalhe::~TF_Manutencao_Externa_Detalhe() { delete ui_; }
 
-const TF_Manutencao_Externa_Detalhe::Code* TF_Manutencao_Externa_Detalhe::codeOf(framework::DBEdit* edit) const {
-    for (const Code& c : codes_)
-        if (c.edit == edit) return &c;
-    return nullptr;
-}
-
 void TF_Manutencao_Externa_Detalhe::FormShow() {
     setFirstControl(DBEdit1);
     framework::TF_DetailGrid2::FormShow();
 }
 
-void TF_Manutencao_Externa_Detalhe::codeExit(framework::DBEdit* edit) {
-    const Code* c = codeOf(edit);
-    if (!c || edit->text().trimmed().isEmpty()) return;
-    const auto found = engine::openQuery(c->check, {{c->parameter, edit->link.field()->asInteger()}});
-    if (found->isEmpty()) {
-        framework::DialogService::instance().messageDialog("Código não encontrado", framework::MessageKind::Error, {framework::mrOk});
-        edit->setFocus();
-        c->label->clear();
-        framework::abortSilently();
-    }
-    c->label->setText(found->fieldByName(c->shown)->asString());
-}
+void TF_Manutencao_Externa_Detalhe::codeExit(framework::DBEdit* edit) { codes_.check(edit); }
 
-void TF_Manutencao_Externa_Detalhe::search(framework::DBEdit* edit) {
-    const Code* c = codeOf(edit);
-    framework::TF_PesquisaGlobal* pesquisa = framework::F_PesquisaGlobal();
-    if (!c || !pesquisa) return;
-    edit->setFocus();
-    pesquisa->Query.close();
-    pesquisa->Query.sql() = QString(c->search).split('\n', Qt::SkipEmptyParts);
-    pesquisa->resultColumn = 2;
-    pesquisa->searchPanelShown = true;
-    QVariant value;
-    pesquisa->Open(value);
-    if (!value.isValid() || value.isNull()) return; // cancelled
-    engine::DataSet* d = dataSet();
-    if (!d || !edit->link.beginEdit()) return;
-    d->fieldByName(c->field)->setValue(value.toDouble());
-    codeExit(edit);
-}
+void TF_Manutencao_Externa_Detalhe::search(framework::DBEdit* edit) { codes_.search(edit); }
 
 void TF_Manutencao_Externa_Detalhe::Grava() {
     engine::DataSet* d = dataSet();

@@ -8,6 +8,7 @@
 
 #include <external/TF_Manutencao_Externa.hpp>
 #include <external/TF_Manutencao_Externa_Detalhe.hpp>
+#include <external/TF_Pneus_Manutencao_Externa.hpp>
 #include <history/TF_Consulta_Ficha_Historica_Pneu.hpp>
 #include <register/TF_Pneu.hpp>
 
@@ -107,6 +108,7 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     wwDBGrid3 = ui_->wwDBGrid3;
     b_ficha = toolBarButton(ToolBar1, "b_ficha", "Fi&cha Histórica", "Exibe ficha histórica do pneu");
     b_cadastro = toolBarButton(ToolBar1, "b_cadastro", "C&adastro Pneu", {});
+    b_manutencao = toolBarButton(ToolBar1, "b_manutencao", "Em &Manutenção", "Pneus em manutenção externa e o retorno deles");
 
     // The lists; their data sources never start editing.
     for (engine::DataSource* s : {&DSQ_Equipamento, &DSQ_Pneu_Montado, &DSQ_Pneu}) s->setAutoEdit(false);
@@ -162,6 +164,7 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     framework::onEvent(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     framework::onEvent(b_cadastro, &QToolButton::clicked, this, [this] { b_cadastroClick(); });
     framework::onEvent(B_Recapar, &QToolButton::clicked, this, [this] { B_RecaparClick(); });
+    framework::onEvent(b_manutencao, &QToolButton::clicked, this, [this] { b_manutencaoClick(); });
     framework::onEvent(b_ficha, &QToolButton::clicked, this, [this] { b_fichaClick(); });
     created();
 }
@@ -343,12 +346,22 @@ void Tf_Movimentacao_Pneus::B_RecaparClick() {
         if (list && list->active() && !list->isEmpty())
             dispatch.fieldByName("CODIGO_PNEU")->setValue(list->fieldByName("CODIGO_PNEU")->value());
         holder.detalhe()->setDataSet(&dispatch);
+        holder.detalhe()->move(frameGeometry().center() - holder.detalhe()->rect().center()); // over the screen
         framework::DialogService::instance().showModal(*holder.detalhe());
     }
     Q_Pneu_Montado.close();
     Q_Pneu_Montado.open();
     Q_Pneu.close();
     Q_Pneu.open();
+    listsRefreshed();
+}
+
+void Tf_Movimentacao_Pneus::b_manutencaoClick() {
+    {
+        external::TF_Pneus_Manutencao_Externa list(this);
+        framework::DialogService::instance().showModal(list);
+    }
+    refreshLists();
     listsRefreshed();
 }
 

@@ -6,6 +6,10 @@
 
 #include <external/TF_Manutencao_Externa.hpp>
 #include <external/TF_Manutencao_Externa_Detalhe.hpp>
+#include <external/TF_Manutencao_Externa_Divergencia.hpp>
+#include <external/TF_Manutencao_Externa_Retorno.hpp>
+#include <external/TF_Pneus_Manutencao_Externa.hpp>
+#include <history/TF_Consulta_Ficha_Historica_Pneu.hpp>
 #include <framework/TF_PesquisaGlobal.hpp>
 #include <framework/dialogs.hpp>
 #include <movement/Tf_Movimentacao_Pneus.hpp>
@@ -17,6 +21,8 @@
 
 using namespace testing_fleet;
 using external::TF_Manutencao_Externa_Detalhe;
+using external::TF_Manutencao_Externa_Retorno;
+using external::TF_Pneus_Manutencao_Externa;
 using framework::ScriptedDialogService;
 
 namespace {
@@ -219,4 +225,109 @@ TEST_F(Dispatching, ADatabaseRefusalKeepsTheWindowForARetry) {
     };
     recapFrom(screen->wwDBGrid3, screen->Q_Pneu, 4);
     EXPECT_EQ(dispatchOf(4), "99|" + today + "|-|-|-|-|-|-|-");
+}
+
+// The tires away, from the screen: tire 6's return, with what came back differing from what was sent; going
+// back from the differences, then confirming them; the accepted retread is the tire's second life, and the tire
+// is back in the lists and on its history card.
+TEST_F(Dispatching, AReturnWithItsDifferencesStartsTheNextLife) {
+    sql(db, "UPDATE TRIVO_FRO.MANUTENCAO_EXTERNA SET CODIGO_FORNECEDOR = 2, CODIGO_BORRACHA = 1, CODIGO_DESENHO = 2, "
+            "CODIGO_SERVICO = 1, PROFUNDIDADE_SULCO = 3.5, ALTURA = 1020 WHERE CODIGO_PNEU = 6");
+    std::vector<QStringList> differences;
+    int confirm = framework::mrCancel;
+    windows["F_Manutencao_Externa_Divergencia"] = [&](QDialog& w) {
+        auto& d = static_cast<external::TF_Manutencao_Externa_Divergencia&>(w);
+        QStringList lines;
+        for (int r = 0; r < d.Grade->rowCount(); ++r)
+            lines << d.Grade->item(r, 0)->text() + "|" + d.Grade->item(r, 1)->text() + "|" + d.Grade->item(r, 2)->text();
+        differences.push_back(lines);
+        if (confirm == framework::mrOk) d.B_OK->click();
+        else d.B_Exclui->click();
+        return w.result();
+    };
+    windows["F_Manutencao_Externa_Retorno"] = [&](QDialog& w) {
+        auto& r = static_cast<TF_Manutencao_Externa_Retorno&>(w);
+        EXPECT_EQ(r.windowTitle(), "Retorno Manutenção Externa");
+        EXPECT_EQ(r.LabelPneu->text(), "Pneu 6  SER1 MICHELIN 295/80R22.5 LISO");
+        EXPECT_EQ(r.MorvinDBDateTimeEdit1->text().left(10), QDate::currentDate().toString("dd/MM/yyyy"));
+        EXPECT_EQ(focused(), r.MorvinDBDateTimeEdit1);
+        // What was sent, as the starting point.
+        EXPECT_EQ(r.DBEdit3->text(), "2");
+        EXPECT_EQ(r.Label11->text(), "RECAPADORA CENTRO");
+        EXPECT_EQ(r.Label13->text(), "BLOCO");
+        EXPECT_EQ(r.CheckNovaVida->text(), "Inicia a &nova vida do pneu (vida 2)");
+        EXPECT_TRUE(r.CheckNovaVida->isChecked());
+        r.DBEdit7->setFocus(Qt::TabFocusReason);
+        enter("15");
+        enter("1010");
+        enter("650,5");
+        r.B_Grava->click(); // the differences shown; back to the return
+        EXPECT_TRUE(r.isVisible());
+        confirm = framework::mrOk;
+        r.B_Grava->click();
+        EXPECT_FALSE(r.isVisible());
+        return int(framework::mrOk);
+    };
+    int listed = -1;
+    windows["F_Pneus_Manutencao_Externa"] = [&](QDialog& w) {
+        auto& list = static_cast<TF_Pneus_Manutencao_Externa&>(w);
+        listed = list.DBGrid1->model()->rowCount();
+        list.B_Retorno->click();
+        EXPECT_EQ(list.DBGrid1->model()->rowCount(), 0); // nothing away any more
+        list.B_Retorno->click();
+        EXPECT_EQ(dialogs->messages().last(), "Não há pneu em manutenção externa selecionado.");
+        return int(framework::mrCancel);
+    };
+    screen->b_manutencao->click();
+    EXPECT_EQ(listed, 1);
+    const QStringList shown{"Profundidade Sulco|3,5|15", "Altura|1.020|1.010"};
+    EXPECT_EQ(differences, (std::vector<QStringList>{shown, shown}));
+    EXPECT_EQ(scalar(db, "SELECT DATA || '|' || CODIGO_FORNECEDOR || '|' || PROFUNDIDADE_SULCO || '|' || ALTURA || '|' || VALOR || "
+                         "'|' || RECUSADO FROM TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA"),
+              today + "|2|15|1010|650.5|0");
+    EXPECT_EQ(scalar(db, "SELECT NR_VIDA || '|' || SULCO_MAXIMO || '|' || VR_AQUIS_RECONS FROM TRIVO_FRO.PNEUS_VIDAS WHERE "
+                         "CODIGO_PNEU = 6 AND NR_VIDA = 2"),
+              "2|15|650.5");
+    EXPECT_EQ(scalar(db, "SELECT NR_VIDA_ATUAL FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 6"), "2");
+
+    // Back in the available list, and its history card shows the new life and the retread.
+    ASSERT_TRUE(screen->Q_Pneu.locate("CODIGO_PNEU", {6}));
+    screen->Movimento.GradeAtual = 0;
+    screen->b_ficha->setEnabled(true);
+    bool seen = false;
+    windows["F_Consulta_Ficha_Historica_Pneu"] = [&](QDialog& w) {
+        auto& card = static_cast<history::TF_Consulta_Ficha_Historica_Pneu&>(w);
+        seen = true;
+        QStringList lives;
+        for (card.Q_Vida.first(); !card.Q_Vida.eof(); card.Q_Vida.next())
+            lives << card.Q_Vida.fieldByName("NR_VIDA")->asString() + ":" + card.Q_Vida.fieldByName("situacao")->asString();
+        EXPECT_EQ(lives, QStringList{"2:Ativa"}); // life 1 names no supplier and is left out
+        EXPECT_EQ(card.Q_Reforma.fieldByName("FORNECEDOR")->asString(), "RECAPADORA CENTRO");
+        return int(framework::mrCancel);
+    };
+    screen->b_ficha->click();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(collected.messages.join("\n").toStdString(), "");
+}
+
+// A refused tire: its life is not renewed (the box goes off), the refusal date is set; nothing differs, so no
+// differences are shown.
+TEST_F(Dispatching, ARefusedReturn) {
+    windows["F_Manutencao_Externa_Retorno"] = [&](QDialog& w) {
+        auto& r = static_cast<TF_Manutencao_Externa_Retorno&>(w);
+        r.CheckRecusado->click();
+        EXPECT_FALSE(r.CheckNovaVida->isEnabled());
+        EXPECT_FALSE(r.CheckNovaVida->isChecked());
+        r.B_Grava->click();
+        return int(framework::mrOk);
+    };
+    windows["F_Pneus_Manutencao_Externa"] = [&](QDialog& w) {
+        static_cast<TF_Pneus_Manutencao_Externa&>(w).B_Retorno->click();
+        return int(framework::mrCancel);
+    };
+    screen->b_manutencao->click();
+    EXPECT_EQ(dialogs->modalShowings("F_Manutencao_Externa_Divergencia"), 0);
+    EXPECT_EQ(scalar(db, "SELECT NR_VIDA_ATUAL || '|' || DATA_RECUSA FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 6"), "1|" + today);
+    EXPECT_EQ(scalar(db, "SELECT RECUSADO FROM TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA"), "1");
+    EXPECT_TRUE(screen->Q_Pneu.locate("CODIGO_PNEU", {6}));
 }

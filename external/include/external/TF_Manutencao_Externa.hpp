@@ -17,6 +17,7 @@ class TF_Manutencao_Externa;
 namespace external {
 
 class TF_Manutencao_Externa_Detalhe;
+class TF_Manutencao_Externa_Retorno;
 
 class TF_Manutencao_Externa : public framework::TF_EntryGrid2 {
     Q_OBJECT
@@ -37,12 +38,14 @@ public:
 
     framework::TDBGrid* DBGrid1 = nullptr;
     TF_Manutencao_Externa_Detalhe* detalhe() const { return detalhe_.get(); }
+    TF_Manutencao_Externa_Retorno* retorno() const { return retorno_.get(); }
 
     void FormCreate() override;
 
 private:
     Ui::TF_Manutencao_Externa* ui_;
     std::unique_ptr<TF_Manutencao_Externa_Detalhe> detalhe_;
+    std::unique_ptr<TF_Manutencao_Externa_Retorno> retorno_;
 };
 
 } // namespace external

@@ -2,12 +2,12 @@
 // rubber, tread design, service, groove depth and height, with each code checked when it is left.
 #pragma once
 
+#include "external/CodeRows.hpp"
+
 #include <framework/dbcontrols.hpp>
 #include <framework/entryforms.hpp>
 
 #include <QLabel>
-
-#include <vector>
 
 namespace Ui {
 class TF_Manutencao_Externa_Detalhe;
@@ -41,20 +41,7 @@ public:
     void Grava() override;
 
 private:
-    // A code row: its edit, the check run when it is left (its parameter, and the column the label shows), its
-    // search button and statement, and the field the search writes.
-    struct Code {
-        framework::DBEdit* edit;
-        QToolButton* button;
-        QLabel* label;
-        const char* check;
-        const char* parameter;
-        const char* shown;
-        const char* search;
-        const char* field;
-    };
-    std::vector<Code> codes_;
-    const Code* codeOf(framework::DBEdit* edit) const;
+    CodeRows codes_;
     TF_Manutencao_Externa& owner_;
     Ui::TF_Manutencao_Externa_Detalhe* ui_;
 };

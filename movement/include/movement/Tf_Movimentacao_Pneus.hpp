@@ -28,7 +28,7 @@ public:
     // Controls.
     QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr, *B_Sucatear = nullptr,
                 *B_Recapar = nullptr, *b_sucateado = nullptr, *B_Montar = nullptr, *B_Desmontar = nullptr,
-                *b_ficha = nullptr, *b_cadastro = nullptr;
+                *b_ficha = nullptr, *b_cadastro = nullptr, *b_manutencao = nullptr;
     framework::TwwDBGrid *wwDBGrid1 = nullptr, *wwDBGrid2 = nullptr, *wwDBGrid3 = nullptr;
 
     // Datasets.
@@ -75,6 +75,9 @@ public:
     // "&Recapar": a dispatch of the tire of the grid that has the focus to an outside retreader, entered in the
     // dispatch window; the tire lists are read again afterwards (a dispatched tire is away).
     void B_RecaparClick();
+    // "Em &Manutenção": the tires away at outside retreaders, where their return is recorded; a tire back is in
+    // the lists at once.
+    void b_manutencaoClick();
     // The change of the mounted tire selected: its mounting in force, corrected in its own window.
     void wwDBGrid2DblClick();
 

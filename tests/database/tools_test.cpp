@@ -267,7 +267,25 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"MountedAndAway",
                    std::string("INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (") +
                        kMountedTire + ", '2025-06-01 00:00:00')",
-                   "away at external maintenance"}),
+                   "away at external maintenance"},
+        Corruption{"ReturnWithoutItsDispatch",
+                   "INSERT INTO TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA (SEQUENCIAL_MANUTENCAO_EXTERNA, DATA) VALUES (88888, "
+                   "'2025-06-01 00:00:00')",
+                   "names dispatch 88888, which does not exist"},
+        Corruption{"DispatchReturnedTwice",
+                   "INSERT INTO TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA (SEQUENCIAL_MANUTENCAO_EXTERNA, DATA) SELECT "
+                   "MIN(SEQUENCIAL_MANUTENCAO_EXTERNA), '2025-06-01 00:00:00' FROM TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA",
+                   " returns"},
+        Corruption{"TwoOpenDispatches",
+                   "INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) SELECT CODIGO_PNEU, '2025-06-01 00:00:00' "
+                   "FROM TRIVO_FRO.MANUTENCAO_EXTERNA M WHERE NOT EXISTS (SELECT 1 FROM TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA "
+                   "R WHERE R.SEQUENCIAL_MANUTENCAO_EXTERNA = M.SEQUENCIAL_MANUTENCAO_EXTERNA) LIMIT 1",
+                   "open dispatches at once"},
+        Corruption{"ALifeNumberSkipped",
+                   "UPDATE TRIVO_FRO.PNEUS_VIDAS SET NR_VIDA = 5 WHERE NR_VIDA = 2 AND CODIGO_PNEU = (SELECT MIN(CODIGO_PNEU) "
+                   "FROM TRIVO_FRO.PNEUS_VIDAS WHERE NR_VIDA = 2) AND NOT EXISTS (SELECT 1 FROM TRIVO_FRO.PNEUS_VIDAS X "
+                   "WHERE X.CODIGO_PNEU = PNEUS_VIDAS.CODIGO_PNEU AND X.NR_VIDA = 3)",
+                   "skip a number"}),
     [](const ::testing::TestParamInfo<Corruption>& p) { return p.param.name; });
 
 TEST(Frotadb, CommandLineReportsAndExitCodes) {

@@ -35,8 +35,8 @@ TF_Pneus_Manutencao_Externa::TF_Pneus_Manutencao_Externa(QWidget* parent)
     DBGrid1->setDataSet(&Q_Remessas_Abertas, {{"SEQUENCIAL_MANUTENCAO_EXTERNA", "Remessa", 8, {}, true},
                                               {"CODIGO_PNEU", "Pneu", 7, {}, true},
                                               {"PNEU", "Descrição", 30, {}, true},
-                                              {"DATA", "Data Remessa", 11, {}, true},
-                                              {"NUMERO_DOCUMENTO", "Nº Documento", 11, {}, true},
+                                              {"DATA", "Data Remessa", 13, {}, true},
+                                              {"NUMERO_DOCUMENTO", "Nº Documento", 13, {}, true},
                                               {"FORNECEDOR", "Reformador", 30, {}, true},
                                               {"SERVICO", "Serviço", 18, {}, true}});
     framework::guarded(this, [this] { Q_Remessas_Abertas.open(); });

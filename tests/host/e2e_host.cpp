@@ -345,6 +345,63 @@ int main(int argc, char** argv) {
                            "TRIVO_FRO.CONTA_CORRENTE_PNEU"), movements.value_or("?"), "the cards changed nothing");
     clickRow(equipment, 0);
 
+    // Another stock tire to an outside retreader, and back as its next life: the dispatch from "&Recapar", the
+    // tires away from "Em &Manutenção", the return with a groove depth other than the one sent, its differences
+    // confirmed.
+    {
+        int row = 0;
+        while (row < available->model()->rowCount() &&
+               available->model()->index(row, 0).data().toString().trimmed() == tireCode)
+            ++row;
+        const QString away = available->model()->index(row, 0).data().toString().trimmed();
+        const auto retreader = scalar(db, "SELECT MIN(CODIGO_FORNECEDOR) FROM TRIVO_MAT.FORNECEDOR");
+        const auto lives = scalar(db, "SELECT MAX(NR_VIDA) FROM TRIVO_FRO.PNEUS_VIDAS WHERE CODIGO_PNEU = " + away.toStdString());
+        clickRow(available, row);
+        user.steps.push_back({"F_Manutencao_Externa_Detalhe", [&, away](QWidget& w) {
+            if (auto* code = child<QLineEdit>(w, "DBEdit2")) expect(code->text() == away, "the dispatch names the chosen tire");
+            type(child<QLineEdit>(w, "DBEdit1"), "7001");
+            type(child<QLineEdit>(w, "DBEdit4"), QString::fromStdString(retreader.value_or("1")));
+            type(child<QLineEdit>(w, "DBEdit6"), "3,5");
+            shot(w, "dispatch");
+            if (auto* save = child<QAbstractButton>(w, "B_Grava")) save->click();
+        }});
+        if (auto* b = child<QAbstractButton>(*screen, "B_Recapar")) b->click();
+        expectValue(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.MANUTENCAO_EXTERNA WHERE NUMERO_DOCUMENTO = 7001 AND CODIGO_PNEU = " +
+                               away.toStdString()), "1", "the dispatch is recorded");
+        expect(rowOf(available, away) < 0, "the tire away left the available list");
+
+        user.steps.push_back({"F_Pneus_Manutencao_Externa", [&, away](QWidget& list) {
+            auto* grid = child<QAbstractItemView>(list, "DBGrid1");
+            const int at = grid ? rowOf(grid, away, 1) : -1;
+            expect(at >= 0, "the tire away is listed");
+            if (at >= 0) clickRow(grid, at);
+            shot(list, "tires-away");
+            user.steps.push_front({"F_Manutencao_Externa_Retorno", [&](QWidget& r) {
+                type(child<QLineEdit>(r, "DBEdit7"), "15");
+                type(child<QLineEdit>(r, "DBEdit9"), "640");
+                shot(r, "return");
+                user.steps.push_front({"F_Manutencao_Externa_Divergencia", [](QWidget& d) {
+                    shot(d, "return-differences");
+                    if (auto* ok = child<QAbstractButton>(d, "B_OK")) ok->click();
+                }});
+                if (auto* save = child<QAbstractButton>(r, "B_Grava")) save->click();
+            }});
+            if (auto* b = child<QAbstractButton>(list, "B_Retorno")) b->click();
+            if (grid) expect(rowOf(grid, away, 1) < 0, "the returned tire is no longer away");
+            if (auto* out = child<QAbstractButton>(list, "B_Sair")) out->click();
+        }});
+        if (auto* b = child<QAbstractButton>(*screen, "b_manutencao")) b->click();
+        expect(user.steps.empty(), "the dispatch, the list, the return and its differences appeared");
+        expectValue(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA R JOIN TRIVO_FRO.MANUTENCAO_EXTERNA M ON "
+                               "M.SEQUENCIAL_MANUTENCAO_EXTERNA = R.SEQUENCIAL_MANUTENCAO_EXTERNA WHERE M.NUMERO_DOCUMENTO = 7001 "
+                               "AND R.PROFUNDIDADE_SULCO = 15"), "1", "the return is recorded");
+        expectValue(scalar(db, "SELECT NR_VIDA_ATUAL || '|' || (SELECT SULCO_MAXIMO FROM TRIVO_FRO.PNEUS_VIDAS V WHERE "
+                               "V.CODIGO_PNEU = P.CODIGO_PNEU AND V.NR_VIDA = P.NR_VIDA_ATUAL) FROM TRIVO_FRO.PNEU P WHERE "
+                               "CODIGO_PNEU = " + away.toStdString()),
+                    std::to_string(std::stoi(lives.value_or("0")) + 1) + "|15", "the retread is the tire's next life");
+        expect(rowOf(available, away) >= 0, "the returned tire is available again");
+    }
+
     // Scrapping it from the available list.
     clickRow(available, rowOf(available, tireCode));
     user.steps.push_back({"F_Conta_Corrente_Pneu", [&](QWidget& w) {

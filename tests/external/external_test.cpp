@@ -10,6 +10,7 @@
 #include <external/TF_Manutencao_Externa_Retorno.hpp>
 #include <external/TF_Pneus_Manutencao_Externa.hpp>
 #include <history/TF_Consulta_Ficha_Historica_Pneu.hpp>
+#include <register/TF_Pneu.hpp>
 #include <framework/TF_PesquisaGlobal.hpp>
 #include <framework/dialogs.hpp>
 #include <movement/Tf_Movimentacao_Pneus.hpp>
@@ -130,6 +131,22 @@ TEST_F(Dispatching, AMountedTireTypedInFullAndSaved) {
     EXPECT_EQ(dispatchOf(1), "4711|" + today + "|1|2|1|2|1|3.5|1020");
     EXPECT_EQ(codes(screen->Q_Pneu_Montado), QStringList{});
     EXPECT_EQ(collected.messages.join("\n").toStdString(), "");
+    // Its position still holds it while it is away; once returned (repaired, no new life) it is listed there again.
+    EXPECT_EQ(scalar(db, "SELECT CODIGO_EQUIPAMENTO || '/' || CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 1"), "10/1");
+    windows["F_Manutencao_Externa_Retorno"] = [&](QDialog& w) {
+        auto& r = static_cast<TF_Manutencao_Externa_Retorno&>(w);
+        r.CheckNovaVida->click();
+        r.B_Grava->click();
+        return int(framework::mrOk);
+    };
+    windows["F_Pneus_Manutencao_Externa"] = [&](QDialog& w) {
+        static_cast<TF_Pneus_Manutencao_Externa&>(w).DBGrid1->dataSet()->locate("CODIGO_PNEU", {1});
+        static_cast<TF_Pneus_Manutencao_Externa&>(w).B_Retorno->click();
+        return int(framework::mrCancel);
+    };
+    screen->b_manutencao->click();
+    EXPECT_EQ(codes(screen->Q_Pneu_Montado), QStringList{"1"});
+    EXPECT_EQ(scalar(db, "SELECT NR_VIDA_ATUAL FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"), "1");
 }
 
 // From the available list, with unknown codes refused on leaving and the searches.
@@ -307,6 +324,17 @@ TEST_F(Dispatching, AReturnWithItsDifferencesStartsTheNextLife) {
     };
     screen->b_ficha->click();
     EXPECT_TRUE(seen);
+    QStringList recorded;
+    windows["F_Pneu"] = [&](QDialog& w) {
+        auto& card = static_cast<registry::TF_Pneu&>(w);
+        for (card.TB_Vida_Pneu.first(); !card.TB_Vida_Pneu.eof(); card.TB_Vida_Pneu.next())
+            recorded << card.TB_Vida_Pneu.fieldByName("NR_VIDA")->asString() + ":" + card.TB_Vida_Pneu.fieldByName("situacao")->asString() +
+                            ":" + card.TB_Vida_Pneu.fieldByName("Fornecedor")->asString();
+        return int(framework::mrCancel);
+    };
+    screen->b_cadastro->setEnabled(true);
+    screen->b_cadastro->click();
+    EXPECT_EQ(recorded, (QStringList{"1:Encerrada:", "2:Ativa:RECAPADORA CENTRO"}));
     EXPECT_EQ(collected.messages.join("\n").toStdString(), "");
 }
 

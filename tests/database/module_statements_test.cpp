@@ -349,3 +349,44 @@ TEST_F(ModuleStatements, AccountingInconsistencies) {
     q(kAccountingClear);
     EXPECT_EQ(q(kInconsistencies), Rows{});
 }
+
+// External maintenance: the dispatch window's checks and searches, and the module's own statements for the list,
+// the tires away and the return.
+TEST_F(ModuleStatements, ExternalMaintenance) {
+    EXPECT_EQ(q(kDispatchStoreLookup, {{"codigo_almoxarifado", num(1)}}), Rows{"ALMOXARIFADO CENTRAL|1"});
+    EXPECT_EQ(q(kDispatchRetreaderLookup, {{"codigo_fornecedor", num(9)}}), Rows{});
+    EXPECT_EQ(q(kDispatchRubberLookup, {{"codigo_borracha", num(2)}}), Rows{"PRÉ-MOLDADA|2"});
+    EXPECT_EQ(q(kDispatchDesignLookup, {{"codigo_desenho", num(2)}}), Rows{"BLOCO|2"});
+    EXPECT_EQ(q(kDispatchServiceLookup, {{"codigo_servico", num(4)}}), Rows{"CONSERTO|4"});
+    EXPECT_EQ(q(kDispatchTireSearch, {{"wordsearch", text("S5 %")}}), Rows{"S5 MICHELIN 295/80R22.5 LISO|5"});
+    EXPECT_EQ(q(kDispatchStoreSearch, {{"wordsearch", text("%CENTRAL")}}), Rows{"ALMOXARIFADO CENTRAL|1"});
+    EXPECT_EQ(q(kRubberSearch, {{"wordsearch", text("%MOLD%")}}), Rows{"PRÉ-MOLDADA|2"});
+    EXPECT_EQ(q(kDesignSearch, {{"wordsearch", text("BLOCO")}}), Rows{"BLOCO|2"});
+    EXPECT_EQ(q(kServiceSearch, {{"wordsearch", text("CON%")}}), Rows{"CONSERTO|4"});
+    for (const char* search : {kRubberSearch, kDesignSearch, kServiceSearch})
+        EXPECT_EQ(oracleColumns(db, search), (std::vector<std::string>{"Descricao", "Código"})) << search;
+
+    // Tires 2 and 7 are away; 3 and 8 came back.
+    auto column = [](const Rows& rows, size_t at) {
+        Rows out;
+        for (const auto& r : rows) {
+            size_t from = 0;
+            for (size_t i = 0; i < at; ++i) from = r.find('|', from) + 1;
+            out.push_back(r.substr(from, r.find('|', from) - from));
+        }
+        return out;
+    };
+    const Rows away = q(kOpenDispatches);
+    EXPECT_EQ(column(away, 1), (Rows{"2", "7"}));
+    EXPECT_EQ(column(away, 6), (Rows{"RECAPADORA CENTRO", "RECAPADORA CENTRO"}));
+    EXPECT_EQ(column(away, 8), (Rows{"RECAPAGEM", "RECAPAGEM"}));
+    const Rows all = q(kDispatchList);
+    EXPECT_EQ(column(all, 0), (Rows{"REM", "RET", "REM", "RET"}));
+    EXPECT_EQ(column(all, 4), (Rows{"2", "3", "7", "8"}));
+    EXPECT_EQ(column(all, 20), (Rows{"", "555", "", ""}));
+    EXPECT_EQ(q(kDispatchForReturn, {{"manutencao", num(dispatch3)}}), Rows{"3|2024-02-01 00:00:00|1"});
+    EXPECT_EQ(q(kDispatchForReturn, {{"manutencao", num(dispatch2)}}), Rows{"2|2024-05-01 00:00:00|0"});
+    EXPECT_EQ(q(kNextLife, {{"pneu", num(5)}}), Rows{"3"});
+    EXPECT_EQ(q(kNextLife, {{"pneu", num(6)}}), Rows{"1"});
+    EXPECT_EQ(q(kReturnRecord, {{"manutencao", num(dispatch3)}}).size(), 1u);
+}

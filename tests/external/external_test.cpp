@@ -14,6 +14,7 @@
 #include <framework/TF_PesquisaGlobal.hpp>
 #include <framework/dialogs.hpp>
 #include <movement/Tf_Movimentacao_Pneus.hpp>
+#include <operations/movement.hpp>
 
 #include <fleetdb/server.hpp>
 
@@ -133,6 +134,12 @@ TEST_F(Dispatching, AMountedTireTypedInFullAndSaved) {
     EXPECT_EQ(collected.messages.join("\n").toStdString(), "");
     // Its position still holds it while it is away; once returned (repaired, no new life) it is listed there again.
     EXPECT_EQ(scalar(db, "SELECT CODIGO_EQUIPAMENTO || '/' || CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 1"), "10/1");
+    operations::Movement another; // the position looks free in the list, but is not
+    another.tire = 3;
+    another.equipment = 10;
+    another.position = 1;
+    another.date = QDateTime::currentDateTime();
+    EXPECT_THROW(operations::storeMovement(another), operations::Refusal);
     windows["F_Manutencao_Externa_Retorno"] = [&](QDialog& w) {
         auto& r = static_cast<TF_Manutencao_Externa_Retorno&>(w);
         r.CheckNovaVida->click();

@@ -83,7 +83,7 @@ private:
             return;
         }
         if (steps.empty() || steps.front().first != w->objectName()) {
-            expect(false, "unexpected window " + w->objectName().toStdString());
+            expect(false, "unexpected window " + w->objectName().toStdString() + " (expected " + (steps.empty() ? std::string("none") : steps.front().first.toStdString()) + ")");
             QTimer::singleShot(0, w, [w] { w->close(); });
             return;
         }
@@ -292,8 +292,8 @@ int main(int argc, char** argv) {
     expectValue(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = " + *tire), "0",
            "the position is free again");
 
-    // The record card and the history card of a mounted tire, then of the available one; the detail of a
-    // mounting from the movements page. Both cards only show: the fleet is the same afterwards.
+    // The record card and the history card of a mounted tire, then of the available one; the detail of the
+    // last mounting from the movements page. Both cards only show: the fleet is the same afterwards.
     const auto movements = scalar(db, "SELECT COUNT(*) || '|' || (SELECT COUNT(*) FROM TRIVO_FRO.PNEU_EQUIPAMENTO) FROM "
                                       "TRIVO_FRO.CONTA_CORRENTE_PNEU");
     auto cards = [&](QAbstractItemView* grid, int row, const char* name) {
@@ -326,7 +326,7 @@ int main(int argc, char** argv) {
                     if (auto* out = child<QAbstractButton>(d, "B_Sair")) out->click();
                 }});
                 clickRow(moves, moves->model()->rowCount() - 1);
-                QTest::mouseDClick(moves->viewport(), Qt::LeftButton, {}, moves->visualRect(moves->model()->index(moves->model()->rowCount() - 1, 0)).center());
+                if (auto* details = child<QAbstractButton>(w, "SpeedButton1")) details->click();
             }
             if (auto* out = child<QAbstractButton>(w, "B_Sair")) out->click();
         }});

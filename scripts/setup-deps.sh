@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev sqlite3
+  postgresql libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev binutils
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation
   xvfb xauth xdotool poppler-utils

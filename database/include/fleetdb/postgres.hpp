@@ -1,0 +1,51 @@
+// The fleet database on a PostgreSQL server: a connection through libpq, and the schema made from the one table
+// description the embedded database uses.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct pg_conn;
+
+namespace fleetdb::pg {
+
+// A failure reported by the server or the client library, with the server's SQLSTATE when it gave one.
+class Error : public std::runtime_error {
+public:
+    Error(const std::string& message, std::string sqlState) : std::runtime_error(message), sqlState_(std::move(sqlState)) {}
+    const std::string& sqlState() const { return sqlState_; }
+
+private:
+    std::string sqlState_;
+};
+
+using Row = std::vector<std::optional<std::string>>;
+
+class Connection {
+public:
+    // A libpq connection string or URI; libpq's environment variables and password file apply. The text is
+    // never repeated in a message, since it may hold a password.
+    explicit Connection(const std::string& conninfo);
+    // The same server and settings, another database of it.
+    Connection(const std::string& conninfo, const std::string& database);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Runs statements that return no rows (several, separated by semicolons, are allowed).
+    void exec(const std::string& sql);
+    // Runs one statement with text parameters ($1, $2...; nullopt is NULL) and returns its rows as text.
+    std::vector<Row> query(const std::string& sql, const std::vector<std::optional<std::string>>& params = {});
+    pg_conn* handle() const { return conn_; }
+
+private:
+    pg_conn* conn_ = nullptr;
+};
+
+// The schemas, tables, keys, column checks and indexes of the fleet, for an empty PostgreSQL database. Checks
+// carry the same names as in the embedded database, so that a refusal names the column the same way.
+std::string schemaDdl();
+
+} // namespace fleetdb::pg

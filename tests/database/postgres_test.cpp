@@ -7,7 +7,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <memory>
 
 using fleetdb::pg::Connection;
@@ -108,4 +110,60 @@ TEST(PostgresConnection, ABadAddressIsAClearMessageWithoutTheAddress) {
         EXPECT_EQ(message.rfind("Não foi possível conectar ao servidor PostgreSQL: ", 0), 0u) << message;
         EXPECT_EQ(message.find("segredo"), std::string::npos) << message;
     }
+}
+
+// The server behaviour: a stored mounting puts the tire on its position, EQUIPAMENTO_MONTADO follows, and a
+// position holds one tire that is not scrapped, a tire one position.
+TEST_F(Postgres, AMountingPutsTheTireOnItsPositionAndThePositionsStayOneToOne) {
+    db->exec(fleetdb::pg::schemaDdl() + fleetdb::pg::serverDdl());
+    db->exec(R"(INSERT INTO "TRIVO_FRO"."PNEU" ("CODIGO_PNEU", "CODIGO_CATEGORIA", "CODIGO_MEDIDA", "CODIGO_TIPO", "CODIGO_MARCA",
+                "NR_VIDA_ATUAL", "SULCO_MINIMO", "NOVO_USADO", "CODIGO_LOCALIZACAO") VALUES
+                (1, 1, 1, 1, 1, 1, 3, 'N', 1), (2, 1, 1, 1, 1, 1, 3, 'N', 1), (3, 1, 1, 1, 1, 1, 3, 'N', 1))");
+    auto mount = [this](int tire, int position) {
+        db->exec("INSERT INTO \"TRIVO_FRO\".\"CONTA_CORRENTE_PNEU\" (\"DATA_MOVIMENTO\", \"TIPO_MOVIMENTO\", \"CODIGO_PNEU\", "
+                 "\"CODIGO_EQUIPAMENTO\", \"CODIGO_POSICAO\") VALUES ('2024-05-02 09:30:00', 'M', " +
+                 std::to_string(tire) + ", 10, " + std::to_string(position) + ")");
+    };
+    auto mounted = [this] {
+        std::string out;
+        for (const auto& r : db->query("SELECT \"CODIGO_PNEU\" || '@' || \"CODIGO_EQUIPAMENTO\" || '/' || \"CODIGO_POSICAO\" FROM "
+                                       "\"TRIVO_FRO\".\"PNEU_EQUIPAMENTO\" ORDER BY 1"))
+            out += (out.empty() ? "" : " ") + r[0].value_or("");
+        return out;
+    };
+    mount(1, 1);
+    EXPECT_EQ(mounted(), "1@10/1");
+    EXPECT_EQ(one("SELECT \"EQUIPAMENTO_MONTADO\" FROM \"TRIVO_FRO\".\"PNEU\" WHERE \"CODIGO_PNEU\" = 1"), "10");
+    const auto [taken, takenMessage] = refusal("INSERT INTO \"TRIVO_FRO\".\"CONTA_CORRENTE_PNEU\" (\"TIPO_MOVIMENTO\", \"CODIGO_PNEU\", "
+                                               "\"CODIGO_EQUIPAMENTO\", \"CODIGO_POSICAO\") VALUES ('M', 2, 10, 1)");
+    EXPECT_EQ(taken, "P0001");
+    EXPECT_NE(takenMessage.find("ORA-20001: Já existe pneu para a posição desejada"), std::string::npos) << takenMessage;
+    const auto [elsewhere, elsewhereMessage] = refusal("INSERT INTO \"TRIVO_FRO\".\"PNEU_EQUIPAMENTO\" VALUES (10, 2, 1)");
+    EXPECT_NE(elsewhereMessage.find("ORA-20002: O pneu já está montado em outra posição"), std::string::npos) << elsewhereMessage;
+    EXPECT_EQ(one("SELECT COUNT(*) FROM \"TRIVO_FRO\".\"CONTA_CORRENTE_PNEU\""), "1"); // the refused movement is not stored
+    // A scrapped tire left on a position does not hold it.
+    db->exec("UPDATE \"TRIVO_FRO\".\"PNEU\" SET \"DATA_SUCATEAMENTO\" = '2024-06-01' WHERE \"CODIGO_PNEU\" = 1");
+    mount(2, 1);
+    EXPECT_EQ(mounted(), "1@10/1 2@10/1");
+    db->exec("DELETE FROM \"TRIVO_FRO\".\"PNEU_EQUIPAMENTO\" WHERE \"CODIGO_PNEU\" = 2");
+    EXPECT_EQ(one("SELECT COALESCE(\"EQUIPAMENTO_MONTADO\"::text, '-') FROM \"TRIVO_FRO\".\"PNEU\" WHERE \"CODIGO_PNEU\" = 2"), "-");
+
+    // Two sessions mounting on one free position at the same moment: the second waits for the first and is
+    // refused once it committed.
+    Connection other(uri, name);
+    db->exec("BEGIN");
+    mount(3, 2);
+    std::string otherRefusal = "not refused";
+    std::thread second([&] {
+        try {
+            other.exec("INSERT INTO \"TRIVO_FRO\".\"PNEU_EQUIPAMENTO\" VALUES (10, 2, 2)");
+        } catch (const fleetdb::pg::Error& e) {
+            otherRefusal = e.what();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the second session is waiting now
+    db->exec("COMMIT");
+    second.join();
+    EXPECT_NE(otherRefusal.find("ORA-20001"), std::string::npos) << otherRefusal;
+    EXPECT_EQ(mounted(), "1@10/1 3@10/2");
 }

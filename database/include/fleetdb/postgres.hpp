@@ -48,4 +48,10 @@ private:
 // carry the same names as in the embedded database, so that a refusal names the column the same way.
 std::string schemaDdl();
 
+// The server behaviour the module relies on, for a database made by schemaDdl(): a stored mounting ("M") puts
+// the tire on its position, EQUIPAMENTO_MONTADO follows the tire-on-equipment rows, and a position holds one
+// tire that is not scrapped and a tire one position ("ORA-20001: Já existe pneu para a posição desejada",
+// "ORA-20002: O pneu já está montado em outra posição"), also when two sessions write at the same moment.
+std::string serverDdl();
+
 } // namespace fleetdb::pg

@@ -1,6 +1,7 @@
 #include "fleetdb/postgres.hpp"
 
 #include "fleetdb/schema.hpp"
+#include "fleetdb/sqlite.hpp"
 
 #include <libpq-fe.h>
 
@@ -128,6 +129,57 @@ std::string schemaDdl() {
         }
     }
     return ddl;
+}
+
+int64_t copyFleet(sqlite3* from, Connection& to) {
+    int64_t copied = 0;
+    for (const auto& t : tables()) {
+        std::string columns, select;
+        for (const auto& c : t.columns) {
+            columns += (columns.empty() ? "" : ", ") + quoted(c.name);
+            select += (select.empty() ? "" : ", ") + c.name;
+        }
+        Result started(PQexec(to.handle(), ("COPY " + quoted(t.schema) + "." + quoted(t.name) + " (" + columns + ") FROM STDIN").c_str()));
+        if (!started || PQresultStatus(started.get()) != PGRES_COPY_IN) check(to.handle(), started);
+        Statement rows(from, "SELECT " + select + " FROM " + t.qualifiedName());
+        std::string buffer;
+        auto flush = [&] {
+            if (!buffer.empty() && PQputCopyData(to.handle(), buffer.data(), static_cast<int>(buffer.size())) != 1)
+                throw Error(errorText(to.handle()), "");
+            buffer.clear();
+        };
+        while (rows.step()) {
+            for (int i = 0; i < static_cast<int>(t.columns.size()); ++i) {
+                if (i) buffer += '\t';
+                if (rows.isNull(i)) {
+                    buffer += "\\N";
+                    continue;
+                }
+                for (char ch : rows.text(i)) {
+                    switch (ch) {
+                    case '\\': buffer += "\\\\"; break;
+                    case '\t': buffer += "\\t"; break;
+                    case '\n': buffer += "\\n"; break;
+                    case '\r': buffer += "\\r"; break;
+                    default: buffer += ch;
+                    }
+                }
+            }
+            buffer += '\n';
+            ++copied;
+            if (buffer.size() > (1 << 20)) flush();
+        }
+        flush();
+        if (PQputCopyEnd(to.handle(), nullptr) != 1) throw Error(errorText(to.handle()), "");
+        Result done(PQgetResult(to.handle()));
+        check(to.handle(), done);
+        while (PGresult* more = PQgetResult(to.handle())) PQclear(more);
+        for (const auto& c : t.columns)
+            if (c.type == ColumnType::AutoKey)
+                to.exec("SELECT setval(pg_get_serial_sequence('" + quoted(t.schema) + "." + quoted(t.name) + "', '" + c.name +
+                        "'), COALESCE(MAX(" + quoted(c.name) + "), 0) + 1, false) FROM " + quoted(t.schema) + "." + quoted(t.name));
+    }
+    return copied;
 }
 
 std::string serverDdl() {

@@ -1,7 +1,11 @@
 // The fleet's schema on a PostgreSQL server, made from the one table description: each test gets a database of
 // its own on the server that FROTA_PG_URI names (scripts/test.sh starts a throwaway one), dropped afterwards.
+#include "fleetdb/database.hpp"
 #include "fleetdb/postgres.hpp"
 #include "fleetdb/schema.hpp"
+#include "fleetdb/tools.hpp"
+
+#include <testing/fleet.hpp>
 
 #include <gtest/gtest.h>
 
@@ -9,8 +13,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <memory>
+#include <sstream>
+#include <thread>
 
 using fleetdb::pg::Connection;
 
@@ -166,4 +171,45 @@ TEST_F(Postgres, AMountingPutsTheTireOnItsPositionAndThePositionsStayOneToOne) {
     second.join();
     EXPECT_NE(otherRefusal.find("ORA-20001"), std::string::npos) << otherRefusal;
     EXPECT_EQ(mounted(), "1@10/1 3@10/2");
+}
+
+// A seeded embedded fleet copied onto the server: every table whole, and the keys the server fills go on after
+// the copied ones.
+TEST_F(Postgres, ASeededFleetCopiedWhole) {
+    testing_fleet::TempDir dir;
+    fleetdb::SeedOptions small;
+    small.equipment = 6;
+    small.tires = 80;
+    small.years = 1;
+    fleetdb::seedDatabase(dir / "fleet", small);
+    auto embedded = fleetdb::Database::open(dir / "fleet", {.server = false});
+    db->exec(fleetdb::pg::schemaDdl());
+    int64_t rows = 0;
+    for (const auto& t : fleetdb::tables()) rows += std::stoll(*testing_fleet::scalar(embedded.handle(), "SELECT COUNT(*) FROM " + t.qualifiedName()));
+    EXPECT_EQ(fleetdb::pg::copyFleet(embedded.handle(), *db), rows);
+    db->exec(fleetdb::pg::serverDdl());
+    for (const auto& t : fleetdb::tables()) {
+        SCOPED_TRACE(t.qualifiedName());
+        std::string sums = "COUNT(*)", quotedSums = "COUNT(*)";
+        for (const auto& c : t.columns)
+            if (c.type == fleetdb::ColumnType::Number || c.type == fleetdb::ColumnType::AutoKey) {
+                sums += " || '|' || IFNULL(TOTAL(" + c.name + "), 0)";
+                quotedSums += " || '|' || COALESCE(SUM(\"" + c.name + "\")::float8, 0)";
+            }
+        const auto here = testing_fleet::scalar(embedded.handle(), "SELECT " + sums + " FROM " + t.qualifiedName());
+        const auto there = one("SELECT " + quotedSums + " FROM \"" + t.schema + "\".\"" + t.name + "\"");
+        // Both print sums of doubles; compare them as numbers.
+        std::vector<double> a, b;
+        for (const auto& [text, out] : {std::pair{*here, &a}, std::pair{there, &b}}) {
+            std::stringstream in(text);
+            std::string part;
+            while (std::getline(in, part, '|')) out->push_back(std::stod(part));
+        }
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-6 * std::max(1.0, std::abs(a[i]))) << i;
+    }
+    const std::string next = one("INSERT INTO \"TRIVO_FRO\".\"MANUTENCAO_EXTERNA\" (\"CODIGO_PNEU\") VALUES (1) "
+                                 "RETURNING \"SEQUENCIAL_MANUTENCAO_EXTERNA\"");
+    EXPECT_EQ(std::stoll(next), std::stoll(*testing_fleet::scalar(embedded.handle(), "SELECT MAX(SEQUENCIAL_MANUTENCAO_EXTERNA) "
+                                                                                  "FROM TRIVO_FRO.MANUTENCAO_EXTERNA")) + 1);
 }

@@ -2,12 +2,14 @@
 // description the embedded database uses.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 struct pg_conn;
+struct sqlite3;
 
 namespace fleetdb::pg {
 
@@ -53,5 +55,10 @@ std::string schemaDdl();
 // tire that is not scrapped and a tire one position ("ORA-20001: Já existe pneu para a posição desejada",
 // "ORA-20002: O pneu já está montado em outra posição"), also when two sessions write at the same moment.
 std::string serverDdl();
+
+// Copies every table of an embedded fleet into a database made by schemaDdl(), before serverDdl() is run on it
+// (the server behaviour would otherwise act on rows that already carry its effects); the keys the server fills
+// go on after the largest copied one. Returns the rows copied.
+int64_t copyFleet(sqlite3* from, Connection& to);
 
 } // namespace fleetdb::pg

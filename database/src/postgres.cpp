@@ -239,6 +239,104 @@ BEGIN
 END $$;
 CREATE TRIGGER "TR_PNEU_EQUIPAMENTO_MONTADO" AFTER INSERT OR UPDATE OR DELETE ON "TRIVO_FRO"."PNEU_EQUIPAMENTO"
   FOR EACH ROW EXECUTE FUNCTION "TRIVO_FRO"."TR_PNEU_EQUIPAMENTO_MONTADO"();
+
+-- The server's date and time: the clock, moved by the offset setting (seconds; anything else counts as none).
+CREATE FUNCTION "TRIVO"."SYSDATE"() RETURNS timestamp(0) LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  offset_text text := (SELECT "VALOR" FROM "TRIVO"."PARAMETRO_SERVIDOR" WHERE "NOME" = 'RELOGIO_DESLOCAMENTO_SEGUNDOS');
+  seconds double precision := 0;
+BEGIN
+  BEGIN
+    seconds := COALESCE(offset_text::double precision, 0);
+  EXCEPTION WHEN others THEN
+    seconds := 0;
+  END;
+  IF seconds IN ('Infinity', '-Infinity', 'NaN') THEN seconds := 0; END IF;
+  RETURN (localtimestamp + make_interval(secs => seconds))::timestamp(0);
+END $$;
+
+-- The distance run on each mounting of a tire at a position that counts distance, with the life it was
+-- mounted in: the equipment's trips from the mounting to the dismounting that follows it, or to now.
+CREATE FUNCTION "TRIVO_FRO"."KM_MONTAGENS_PNEU"(pneu numeric) RETURNS TABLE (vida numeric, km numeric)
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  agora timestamp := "TRIVO"."SYSDATE"();
+  m record;
+BEGIN
+  FOR m IN SELECT C."TIPO_MOVIMENTO" tipo, C."DATA_MOVIMENTO" data, C."CODIGO_EQUIPAMENTO" equipamento,
+                  C."CODIGO_POSICAO" posicao,
+                  LEAD(C."TIPO_MOVIMENTO") OVER (ORDER BY C."SEQUENCIAL") tipo_seguinte,
+                  LEAD(C."DATA_MOVIMENTO") OVER (ORDER BY C."SEQUENCIAL") data_seguinte
+             FROM "TRIVO_FRO"."CONTA_CORRENTE_PNEU" C WHERE C."CODIGO_PNEU" = pneu ORDER BY C."SEQUENCIAL" LOOP
+    CONTINUE WHEN m.tipo IS DISTINCT FROM 'M' OR m.equipamento IS NULL OR m.posicao IS NULL OR m.data IS NULL;
+    CONTINUE WHEN NOT COALESCE((SELECT P."ATUALIZA_KM" = 1 FROM "TRIVO_FRO"."POSICAO" P WHERE P."CODIGO_POSICAO" = m.posicao), false);
+    km := COALESCE((SELECT SUM(L."KM_FINAL" - L."KM_INICIAL") FROM "TRIVO_FRO"."LANCAMENTO_DESPESA" L
+                     WHERE L."CODIGO_EQUIPAMENTO" = m.equipamento
+                       AND L."DATA_VIAGEM" BETWEEN m.data
+                           AND CASE WHEN m.tipo_seguinte = 'D' THEN m.data_seguinte ELSE agora END), 0);
+    -- The life in which the tire was mounted: the latest one begun by then (the first, for earlier dates).
+    vida := COALESCE((SELECT MAX(V."NR_VIDA") FROM "TRIVO_FRO"."PNEUS_VIDAS" V
+                       WHERE V."CODIGO_PNEU" = pneu AND V."DATA_AQUIS_RECONS" <= m.data),
+                     (SELECT MIN(V."NR_VIDA") FROM "TRIVO_FRO"."PNEUS_VIDAS" V WHERE V."CODIGO_PNEU" = pneu));
+    RETURN NEXT;
+  END LOOP;
+END $$;
+
+-- The SQL functions below name their arguments by position: in a statement, a column of the same name would
+-- take the place of an argument's name.
+CREATE FUNCTION "TRIVO_FRO"."KMHS_ACUMULADOS_PNEUS"(pneu numeric) RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN EXISTS (SELECT 1 FROM "TRIVO_FRO"."PNEU" P WHERE P."CODIGO_PNEU" = trunc($1))
+              THEN COALESCE((SELECT SUM(km) FROM "TRIVO_FRO"."KM_MONTAGENS_PNEU"(trunc($1))), 0) END
+$$;
+
+CREATE FUNCTION "TRIVO_FRO"."KMHS_VIDA_PNEU"(pneu numeric, vida numeric) RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM "TRIVO_FRO"."PNEU" P WHERE P."CODIGO_PNEU" = trunc($1)) THEN NULL
+              WHEN trunc($2) < 1 THEN 0
+              WHEN EXISTS (SELECT 1 FROM "TRIVO_FRO"."PNEUS_VIDAS" V WHERE V."CODIGO_PNEU" = trunc($1) AND V."NR_VIDA" = trunc($2))
+              THEN COALESCE((SELECT SUM(M.km) FROM "TRIVO_FRO"."KM_MONTAGENS_PNEU"(trunc($1)) M WHERE M.vida = trunc($2)), 0)
+         END
+$$;
+
+CREATE FUNCTION "TRIVO_FRO"."DESCRICAO_PNEU"(pneu numeric) RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT concat_ws(' ', NULLIF(P."NR_SERIE", ''), NULLIF(MA."DESCRICAO", ''), NULLIF(ME."DESCRICAO", ''), NULLIF(T."DESCRICAO", ''))
+    FROM "TRIVO_FRO"."PNEU" P
+    LEFT JOIN "TRIVO_FRO"."MARCA_PNEU" MA ON MA."CODIGO_MARCA" = P."CODIGO_MARCA"
+    LEFT JOIN "TRIVO_FRO"."MEDIDA" ME ON ME."CODIGO_MEDIDA" = P."CODIGO_MEDIDA"
+    LEFT JOIN "TRIVO_FRO"."TIPO_PNEU" T ON T."CODIGO_TIPO" = P."CODIGO_TIPO"
+   WHERE P."CODIGO_PNEU" = trunc($1)
+$$;
+
+CREATE FUNCTION "TRIVO_FRO"."DESCRICAO_EQUIPAMENTO"(equipamento numeric) RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT concat_ws(' ', NULLIF(E."NUMERO_PLACA", ''), NULLIF(MA."DESCRICAO", ''), NULLIF(MO."DESCRICAO", ''))
+    FROM "TRIVO_FRO"."EQUIPAMENTO" E
+    LEFT JOIN "TRIVO_FRO"."MARCA" MA ON MA."CODIGO_MARCA" = E."CODIGO_MARCA"
+    LEFT JOIN "TRIVO_FRO"."MODELO" MO ON MO."CODIGO_MODELO" = E."CODIGO_MODELO"
+   WHERE E."CODIGO_EQUIPAMENTO" = trunc($1)
+$$;
+
+-- 0 active life, 1 closed, 2 refused; none for a life not begun or not recorded.
+CREATE FUNCTION "TRIVO_FRO"."SITUACAO_VIDA_PNEU"(pneu numeric, vida numeric) RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN trunc($2) < P."NR_VIDA_ATUAL" THEN 1
+              WHEN trunc($2) = P."NR_VIDA_ATUAL" THEN CASE WHEN P."DATA_RECUSA" IS NULL THEN 0 ELSE 2 END END
+    FROM "TRIVO_FRO"."PNEU" P
+   WHERE P."CODIGO_PNEU" = trunc($1)
+     AND EXISTS (SELECT 1 FROM "TRIVO_FRO"."PNEUS_VIDAS" V WHERE V."CODIGO_PNEU" = P."CODIGO_PNEU" AND V."NR_VIDA" = trunc($2))
+$$;
+
+-- 1 scrapped, 0 in use.
+CREATE FUNCTION "TRIVO_FRO"."SITUACAO_PNEU"(pneu numeric) RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN P."DATA_SUCATEAMENTO" IS NULL THEN 0 ELSE 1 END FROM "TRIVO_FRO"."PNEU" P WHERE P."CODIGO_PNEU" = trunc($1)
+$$;
+
+-- The dismounting that ended a mounting: the tire's next movement, when it is one.
+CREATE FUNCTION "TRIVO_FRO"."DESMONTAGEM_PNEU"(sequencial numeric) RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN N."TIPO_MOVIMENTO" = 'D' THEN N."SEQUENCIAL" END
+    FROM "TRIVO_FRO"."CONTA_CORRENTE_PNEU" M
+    JOIN LATERAL (SELECT X."SEQUENCIAL", X."TIPO_MOVIMENTO" FROM "TRIVO_FRO"."CONTA_CORRENTE_PNEU" X
+                   WHERE X."CODIGO_PNEU" = M."CODIGO_PNEU" AND X."SEQUENCIAL" > M."SEQUENCIAL"
+                   ORDER BY X."SEQUENCIAL" LIMIT 1) N ON true
+   WHERE M."SEQUENCIAL" = trunc($1) AND M."TIPO_MOVIMENTO" = 'M'
+$$;
 )SQL";
 }
 

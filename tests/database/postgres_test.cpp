@@ -3,6 +3,7 @@
 #include "fleetdb/database.hpp"
 #include "fleetdb/postgres.hpp"
 #include "fleetdb/schema.hpp"
+#include "fleetdb/server.hpp"
 #include "fleetdb/tools.hpp"
 
 #include <testing/fleet.hpp>
@@ -212,4 +213,60 @@ TEST_F(Postgres, ASeededFleetCopiedWhole) {
                                  "RETURNING \"SEQUENCIAL_MANUTENCAO_EXTERNA\"");
     EXPECT_EQ(std::stoll(next), std::stoll(*testing_fleet::scalar(embedded.handle(), "SELECT MAX(SEQUENCIAL_MANUTENCAO_EXTERNA) "
                                                                                   "FROM TRIVO_FRO.MANUTENCAO_EXTERNA")) + 1);
+}
+
+// The server's routines on PostgreSQL give the embedded database's figures, routine for routine, on every tire,
+// life, mounting and equipment of a seeded fleet copied across.
+TEST_F(Postgres, TheRoutinesGiveTheEmbeddedFigures) {
+    testing_fleet::TempDir dir;
+    fleetdb::SeedOptions small;
+    small.equipment = 8;
+    small.tires = 120;
+    small.years = 2;
+    fleetdb::seedDatabase(dir / "fleet", small);
+    auto embedded = fleetdb::Database::open(dir / "fleet");
+    db->exec(fleetdb::pg::schemaDdl());
+    fleetdb::pg::copyFleet(embedded.handle(), *db);
+    db->exec(fleetdb::pg::serverDdl());
+    // Numbers compared as numbers, texts as they are, NULL as "-".
+    auto same = [](const std::string& a, const std::string& b) {
+        char* endA = nullptr;
+        char* endB = nullptr;
+        const double x = std::strtod(a.c_str(), &endA), y = std::strtod(b.c_str(), &endB);
+        if (!a.empty() && !b.empty() && *endA == '\0' && *endB == '\0') return std::abs(x - y) < 1e-6 * std::max(1.0, std::abs(x));
+        return a == b;
+    };
+    auto compare = [&](const std::string& embeddedCall, const std::string& serverCall) {
+        const std::string here = testing_fleet::scalar(embedded.handle(), "SELECT " + embeddedCall).value_or("-");
+        const std::string there = one("SELECT " + serverCall);
+        EXPECT_TRUE(same(here, there)) << embeddedCall << ": embedded " << here << ", PostgreSQL " << there;
+    };
+    const auto routine = [](const char* qualified) { return fleetdb::routineSqlName(qualified); };
+    int compared = 0;
+    for (const auto& row : db->query("SELECT \"CODIGO_PNEU\"::text, COALESCE((SELECT MAX(\"NR_VIDA\") FROM \"TRIVO_FRO\".\"PNEUS_VIDAS\" V "
+                                     "WHERE V.\"CODIGO_PNEU\" = P.\"CODIGO_PNEU\"), 0)::int FROM \"TRIVO_FRO\".\"PNEU\" P ORDER BY 1")) {
+        const std::string tire = *row[0];
+        const int lives = std::stoi(*row[1]);
+        compare(routine("TRIVO_FRO.Kmhs_Acumulados_Pneus") + "(" + tire + ")", "\"TRIVO_FRO\".\"KMHS_ACUMULADOS_PNEUS\"(" + tire + ")");
+        compare(routine("TRIVO_FRO.Descricao_Pneu") + "(" + tire + ")", "\"TRIVO_FRO\".\"DESCRICAO_PNEU\"(" + tire + ")");
+        compare(routine("TRIVO_FRO.Situacao_Pneu") + "(" + tire + ")", "\"TRIVO_FRO\".\"SITUACAO_PNEU\"(" + tire + ")");
+        for (int life = 0; life <= lives + 1; ++life) {
+            const std::string args = "(" + tire + ", " + std::to_string(life) + ")";
+            compare(routine("TRIVO_FRO.Kmhs_Vida_Pneu") + args, "\"TRIVO_FRO\".\"KMHS_VIDA_PNEU\"" + args);
+            compare(routine("TRIVO_FRO.Situacao_Vida_Pneu") + args, "\"TRIVO_FRO\".\"SITUACAO_VIDA_PNEU\"" + args);
+        }
+        ++compared;
+    }
+    EXPECT_EQ(compared, 120);
+    for (const auto& row : db->query("SELECT \"SEQUENCIAL\"::text FROM \"TRIVO_FRO\".\"CONTA_CORRENTE_PNEU\" ORDER BY 1"))
+        compare(routine("TRIVO_FRO.DESMONTAGEM_PNEU") + "(" + *row[0] + ")", "\"TRIVO_FRO\".\"DESMONTAGEM_PNEU\"(" + *row[0] + ")");
+    for (const auto& row : db->query("SELECT \"CODIGO_EQUIPAMENTO\"::text FROM \"TRIVO_FRO\".\"EQUIPAMENTO\" ORDER BY 1"))
+        compare(routine("TRIVO_FRO.Descricao_equipamento") + "(" + *row[0] + ")",
+                "\"TRIVO_FRO\".\"DESCRICAO_EQUIPAMENTO\"(" + *row[0] + ")");
+    // A tire or a life the fleet does not have, and no argument at all.
+    for (const char* args : {"(999999, 1)", "(NULL, 1)", "(1, NULL)"})
+        compare(routine("TRIVO_FRO.Kmhs_Vida_Pneu") + args, std::string("\"TRIVO_FRO\".\"KMHS_VIDA_PNEU\"") + args);
+    // The clock offset moves "now": mounted tires count their trips up to the server's time.
+    db->exec("INSERT INTO \"TRIVO\".\"PARAMETRO_SERVIDOR\" VALUES ('RELOGIO_DESLOCAMENTO_SEGUNDOS', '-86400')");
+    EXPECT_EQ(one("SELECT round(extract(epoch FROM localtimestamp - \"TRIVO\".\"SYSDATE\"()) / 3600)"), "24");
 }

@@ -45,6 +45,16 @@ protected:
         auto rows = db->query(sql, params);
         return rows.empty() || rows[0].empty() || !rows[0][0] ? std::string("-") : *rows[0][0];
     }
+    // A seeded embedded fleet in `dir`, opened (with its server when asked), and a schema for it on this database.
+    fleetdb::Database seededFleet(const testing_fleet::TempDir& where, int equipment, int tires, int years, bool routines) {
+        fleetdb::SeedOptions options;
+        options.equipment = equipment;
+        options.tires = tires;
+        options.years = years;
+        fleetdb::seedDatabase(where / "fleet", options);
+        db->exec(fleetdb::pg::schemaDdl());
+        return fleetdb::Database::open(where / "fleet", {.server = routines});
+    }
     // The SQLSTATE and message of a statement the server refuses.
     std::pair<std::string, std::string> refusal(const std::string& sql) {
         try {
@@ -178,13 +188,7 @@ TEST_F(Postgres, AMountingPutsTheTireOnItsPositionAndThePositionsStayOneToOne) {
 // the copied ones.
 TEST_F(Postgres, ASeededFleetCopiedWhole) {
     testing_fleet::TempDir dir;
-    fleetdb::SeedOptions small;
-    small.equipment = 6;
-    small.tires = 80;
-    small.years = 1;
-    fleetdb::seedDatabase(dir / "fleet", small);
-    auto embedded = fleetdb::Database::open(dir / "fleet", {.server = false});
-    db->exec(fleetdb::pg::schemaDdl());
+    auto embedded = seededFleet(dir, 6, 80, 1, false);
     int64_t rows = 0;
     for (const auto& t : fleetdb::tables()) rows += std::stoll(*testing_fleet::scalar(embedded.handle(), "SELECT COUNT(*) FROM " + t.qualifiedName()));
     EXPECT_EQ(fleetdb::pg::copyFleet(embedded.handle(), *db), rows);
@@ -219,13 +223,7 @@ TEST_F(Postgres, ASeededFleetCopiedWhole) {
 // life, mounting and equipment of a seeded fleet copied across.
 TEST_F(Postgres, TheRoutinesGiveTheEmbeddedFigures) {
     testing_fleet::TempDir dir;
-    fleetdb::SeedOptions small;
-    small.equipment = 8;
-    small.tires = 120;
-    small.years = 2;
-    fleetdb::seedDatabase(dir / "fleet", small);
-    auto embedded = fleetdb::Database::open(dir / "fleet");
-    db->exec(fleetdb::pg::schemaDdl());
+    auto embedded = seededFleet(dir, 8, 120, 2, true);
     fleetdb::pg::copyFleet(embedded.handle(), *db);
     db->exec(fleetdb::pg::serverDdl());
     // Numbers compared as numbers, texts as they are, NULL as "-".

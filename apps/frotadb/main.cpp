@@ -1,6 +1,7 @@
 // frotadb: creates, fills and checks embedded fleet databases.
 #include "fleetdb/database.hpp"
 #include "fleetdb/dialect.hpp"
+#include "fleetdb/postgres.hpp"
 #include "fleetdb/sqlite.hpp"
 #include "fleetdb/tools.hpp"
 
@@ -24,6 +25,8 @@ const char* kUsage =
     "  frotadb init DIR [--replace]        create an empty fleet database in folder DIR\n"
     "  frotadb seed DIR [--equipment N] [--tires N] [--years N] [--seed S] [--until YYYY-MM-DD]\n"
     "                                      fill DIR (empty or missing) with a demo fleet\n"
+    "  frotadb init|seed postgresql://...  the same on an empty database of a PostgreSQL server (libpq's\n"
+    "                                      environment and password file apply; the address is never printed)\n"
     "  frotadb check DIR                   report tires whose state disagrees across the tables\n"
     "  frotadb sql DIR STATEMENT [--param NAME=VALUE | --text NAME=VALUE]...\n"
     "  frotadb sql DIR -f FILE [--param ...]\n"
@@ -59,8 +62,31 @@ int64_t dayMinute(const std::string& text) {
     return static_cast<int64_t>(days.time_since_epoch().count()) * 24 * 60 + 18 * 60;
 }
 
+// A database named by a PostgreSQL URI rather than a folder.
+bool onServer(const std::string& name) {
+    return name.rfind("postgresql://", 0) == 0 || name.rfind("postgres://", 0) == 0;
+}
+
+// The server's database, never its whole address: that may hold a password.
+std::string serverName(fleetdb::pg::Connection& db) {
+    return std::string("the PostgreSQL database ") + db.query("SELECT current_database()").at(0).at(0).value_or("?");
+}
+
+// A server database takes a fleet only when it holds none.
+void needsEmptyServer(fleetdb::pg::Connection& db) {
+    if (fleetdb::pg::holdsFleet(db)) throw fleetdb::DatabaseError(serverName(db) + " already holds a fleet database");
+}
+
 int init(const std::vector<std::string>& args) {
     if (args.empty()) throw UsageError("init needs a folder");
+    if (onServer(args[0])) {
+        if (args.size() > 1) throw UsageError("init on a server takes no option");
+        fleetdb::pg::Connection db(args[0]);
+        needsEmptyServer(db);
+        fleetdb::pg::createFleet(db);
+        std::cout << "created an empty fleet database in " << serverName(db) << "\n";
+        return 0;
+    }
     bool replace = false;
     for (size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--replace") replace = true;
@@ -105,11 +131,20 @@ int seed(const std::vector<std::string>& args) {
         lastStage = stage;
         lastPercent = percent;
     };
-    auto s = fleetdb::seedDatabase(args[0], o);
+    std::string where = args[0];
+    fleetdb::SeedSummary s;
+    if (onServer(args[0])) {
+        fleetdb::pg::Connection db(args[0]);
+        needsEmptyServer(db);
+        where = serverName(db);
+        s = fleetdb::pg::seedFleet(db, o);
+    } else {
+        s = fleetdb::seedDatabase(args[0], o);
+    }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("seeded %s in %.1f s: %lld active equipment, %lld tires (%lld mounted, %lld scrapped, %lld away for "
                 "retread), %lld lives, %lld movements, %lld trips\n",
-                args[0].c_str(), seconds, static_cast<long long>(s.equipment), static_cast<long long>(s.tires),
+                where.c_str(), seconds, static_cast<long long>(s.equipment), static_cast<long long>(s.tires),
                 static_cast<long long>(s.mounted), static_cast<long long>(s.scrapped),
                 static_cast<long long>(s.openDispatches), static_cast<long long>(s.lives),
                 static_cast<long long>(s.movements), static_cast<long long>(s.trips));

@@ -3,6 +3,7 @@
 #include "fleetdb/server.hpp"
 
 #include "fleetdb/fleetdb.h"
+#include "fleetdb/postgres.hpp"
 #include "fleetdb/tools.hpp"
 
 #include <sys/wait.h>
@@ -400,4 +401,35 @@ TEST(Frotadb, CheckOpensTheFleetReadOnly) {
     EXPECT_NE(errorOf(db, "INSERT INTO TRIVO_FRO.GRUPO VALUES (1, 'X')").find("readonly"), std::string::npos);
     EXPECT_TRUE(fleetdb::checkConsistency(db).empty());
     sqlite3_close(db);
+}
+
+// A fleet put on a PostgreSQL server by the tool: an empty one, then a seeded one on another database, each
+// refused a second time; the address is never printed.
+TEST(Frotadb, InitAndSeedOnAServer) {
+    const char* uri = std::getenv("FROTA_PG_URI");
+    if (!uri || !*uri) GTEST_SKIP() << "FROTA_PG_URI names no PostgreSQL server (scripts/test.sh starts one)";
+    const std::string base = uri;
+    const auto at = base.find("/postgres?");
+    if (at == std::string::npos) GTEST_SKIP() << "FROTA_PG_URI does not name its database as the throwaway cluster does";
+    fleetdb::pg::Connection server(base);
+    const std::string stem = "frota_tool_" + std::to_string(::getpid());
+    for (const char* suffix : {"_empty", "_seeded"}) server.exec("DROP DATABASE IF EXISTS " + stem + suffix);
+    for (const char* suffix : {"_empty", "_seeded"}) server.exec("CREATE DATABASE " + stem + suffix);
+    auto named = [&](const char* suffix) { return "'" + base.substr(0, at) + "/" + stem + suffix + base.substr(at + 9) + "'"; };
+    std::string out;
+    EXPECT_EQ(runFrotadb("init " + named("_empty"), &out), 0) << out;
+    EXPECT_NE(out.find("created an empty fleet database in the PostgreSQL database " + stem + "_empty"), std::string::npos) << out;
+    EXPECT_EQ(runFrotadb("init " + named("_empty"), &out), 1);
+    EXPECT_NE(out.find("already holds a fleet database"), std::string::npos) << out;
+    EXPECT_EQ(out.find("host="), std::string::npos) << out;
+    EXPECT_EQ(runFrotadb("seed " + named("_seeded") + " --equipment 10 --tires 100 --years 1 --until 2025-01-31", &out), 0) << out;
+    EXPECT_NE(out.find("100 tires"), std::string::npos) << out;
+    {
+        fleetdb::pg::Connection seeded(base, stem + "_seeded");
+        EXPECT_EQ(seeded.query("SELECT COUNT(*) FROM \"TRIVO_FRO\".\"PNEU\"").at(0).at(0), "100");
+        // The server behaviour came with it.
+        EXPECT_EQ(seeded.query("SELECT COUNT(*) FROM pg_trigger WHERE tgname = 'TR_MONTAGEM_PNEU'").at(0).at(0), "1");
+    }
+    EXPECT_EQ(runFrotadb("seed " + named("_seeded"), &out), 1);
+    for (const char* suffix : {"_empty", "_seeded"}) server.exec("DROP DATABASE IF EXISTS " + stem + suffix);
 }

@@ -2,6 +2,8 @@
 // description the embedded database uses.
 #pragma once
 
+#include "fleetdb/tools.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -60,5 +62,13 @@ std::string serverDdl();
 // (the server behaviour would otherwise act on rows that already carry its effects); the keys the server fills
 // go on after the largest copied one. Returns the rows copied.
 int64_t copyFleet(sqlite3* from, Connection& to);
+
+// Whether a database already holds a fleet (its schema "TRIVO_FRO").
+bool holdsFleet(Connection& db);
+// An empty fleet on an empty database: the schema and the server behaviour.
+void createFleet(Connection& db);
+// A demo fleet on an empty database: seeded as the embedded one is (in a temporary folder, removed afterwards),
+// then copied across, then the server behaviour added.
+SeedSummary seedFleet(Connection& db, const SeedOptions& options);
 
 } // namespace fleetdb::pg

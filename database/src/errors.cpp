@@ -68,6 +68,14 @@ std::string translate(const std::string& raw) {
     static const std::regex notDate(R"re(CHECK constraint failed: "?(\w+)\.(\w+):data"?)re");
     if (std::regex_search(text, m, notDate))
         return "O valor informado para " + columnPhrase({m[1], m[2]}) + " não é uma data válida.";
+    // PostgreSQL names the check in quotes; the server's own length limit names only the type.
+    static const std::regex pgTooLong(R"re(check constraint "(\w+)\.(\w+):tamanho:(\d+)")re");
+    if (std::regex_search(text, m, pgTooLong))
+        return "O valor informado para " + columnPhrase({m[1], m[2]}) + " é maior que o permitido (no máximo " +
+               m[3].str() + " caracteres).";
+    static const std::regex pgTypeTooLong(R"re(value too long for type character varying\((\d+)\))re");
+    if (std::regex_search(text, m, pgTypeTooLong))
+        return "O valor informado é maior que o permitido para o campo (no máximo " + m[1].str() + " caracteres).";
     static const std::regex oraTooLong(
         R"re(ORA-12899:[^"]*("[^"]+"\."[^"]+"\."[^"]+"|"[^"]+"\."[^"]+")[^)]*?maximum:\s*(\d+))re", std::regex::icase);
     if (std::regex_search(text, m, oraTooLong))
@@ -81,6 +89,20 @@ std::string translate(const std::string& raw) {
     if (std::regex_search(text, m, notNull) || std::regex_search(text, m, oraNotNull))
         return "O campo " + columnPhrase(tableAndColumn(m[1])) + " é obrigatório e não foi informado.";
 
+    static const std::regex pgNotNull(R"re(null value in column "(\w+)" of relation "(\w+)" violates not-null constraint)re");
+    if (std::regex_search(text, m, pgNotNull))
+        return "O campo " + columnPhrase({m[2], m[1]}) + " é obrigatório e não foi informado.";
+    // PostgreSQL: the key's constraint ("TABLE_pkey" for a primary key) and, in its detail, the key's columns.
+    static const std::regex pgUnique(R"re(duplicate key value violates unique constraint "(\w+?)(?:_pkey|_key)?")re");
+    if (std::regex_search(text, m, pgUnique)) {
+        const std::string table = m[1];
+        static const std::regex keyColumns(R"re(Key \(([^)]*)\)=)re");
+        std::smatch k;
+        if (std::regex_search(text, k, keyColumns))
+            return "Registro já existente: a tabela " + table + " já tem um registro com os mesmos valores de " +
+                   unquote(k[1]) + ".";
+        return "Registro já existente: já há um registro com a mesma chave.";
+    }
     static const std::regex unique(R"re((?:UNIQUE|PRIMARY KEY) constraint failed: ([\w.]+)((?:, [\w.]+)*))re");
     if (std::regex_search(text, m, unique)) {
         auto tc = tableAndColumn(m[1]);
@@ -102,7 +124,7 @@ std::string translate(const std::string& raw) {
         return "O registro está relacionado a outro registro que não existe ou que depende dele.";
 
     static const std::regex busy(
-        R"re(database (?:table |schema )?is locked|database is busy|SQLITE_BUSY|ORA-00054|ORA-00060|ORA-30006)re",
+        R"re(database (?:table |schema )?is locked|database is busy|SQLITE_BUSY|ORA-00054|ORA-00060|ORA-30006|deadlock detected|lock timeout|could not obtain lock|could not serialize access)re",
         std::regex::icase);
     if (std::regex_search(text, busy))
         return "O banco de dados está ocupado com outra operação. Aguarde alguns instantes e tente novamente.";
@@ -121,7 +143,7 @@ std::string translate(const std::string& raw) {
     static const std::regex readonly(R"re(readonly database|read-only|ORA-16000|ORA-00372)re", std::regex::icase);
     if (std::regex_search(text, readonly))
         return "O banco de dados está disponível somente para leitura. A operação não foi gravada.";
-    static const std::regex cantOpen(R"re(unable to open database|ORA-03113|ORA-03114|ORA-12541|ORA-12170)re",
+    static const std::regex cantOpen(R"re(unable to open database|ORA-03113|ORA-03114|ORA-12541|ORA-12170|server closed the connection unexpectedly|no connection to the server|could not connect to server|connection to server .* failed|terminating connection)re",
                                      std::regex::icase);
     if (std::regex_search(text, cantOpen))
         return "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente.";
@@ -143,7 +165,11 @@ std::string translate(const std::string& raw) {
                "é ambíguo.";
     static const std::regex syntax(R"re(syntax error|ORA-00900|ORA-00933|ORA-00936)re", std::regex::icase);
     if (std::regex_search(text, syntax)) return "Comando SQL inválido: " + clean(text);
-    static const std::regex invalidNumber(R"re(ORA-01722|ORA-01858|ORA-01861|ORA-01843|ORA-01847|ORA-01830)re",
+    static const std::regex pgNoRelation(R"re(relation "([\w.]+)" does not exist)re");
+    if (std::regex_search(text, m, pgNoRelation)) return "Tabela ou visão inexistente no banco de dados: " + m[1].str() + ".";
+    static const std::regex pgNoColumn(R"re(column "?([\w.]+)"? does not exist)re");
+    if (std::regex_search(text, m, pgNoColumn)) return "Coluna inexistente no banco de dados: " + m[1].str() + ".";
+    static const std::regex invalidNumber(R"re(ORA-01722|ORA-01858|ORA-01861|ORA-01843|ORA-01847|ORA-01830|invalid input syntax for type|date/time field value out of range)re",
                                           std::regex::icase);
     if (std::regex_search(text, invalidNumber)) return "Valor inválido: " + clean(text);
 

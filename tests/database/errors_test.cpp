@@ -57,6 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "Pneu já enviado para reforma."},
         Translation{"General SQL error.\nORA-20010: Equipamento bloqueado", "Equipamento bloqueado"},
         Translation{"Pneu inexistente !", "Pneu inexistente !"},
+        Translation{"ERROR:  deadlock detected\nDETAIL:  Process 4242 waits for ShareLock on transaction 9;",
+                    "O banco de dados está ocupado com outra operação. Aguarde alguns instantes e tente novamente."},
+        Translation{"ERROR:  canceling statement due to lock timeout",
+                    "O banco de dados está ocupado com outra operação. Aguarde alguns instantes e tente novamente."},
+        Translation{"server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally",
+                    "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente."},
         Translation{"", "Ocorreu um erro sem descrição."},
         Translation{"ORA-20001:   ", "Ocorreu um erro sem descrição."}),
     [](const ::testing::TestParamInfo<Translation>& p) { return "case" + std::to_string(p.index); });

@@ -268,3 +268,27 @@ TEST_F(Postgres, TheRoutinesGiveTheEmbeddedFigures) {
     db->exec("INSERT INTO \"TRIVO\".\"PARAMETRO_SERVIDOR\" VALUES ('RELOGIO_DESLOCAMENTO_SEGUNDOS', '-86400')");
     EXPECT_EQ(one("SELECT round(extract(epoch FROM localtimestamp - \"TRIVO\".\"SYSDATE\"()) / 3600)"), "24");
 }
+
+// PostgreSQL's own refusals, as the server words them, become the same messages as the embedded database's.
+TEST_F(Postgres, TheServersRefusalsReadAsTheEmbeddedOnes) {
+    db->exec(fleetdb::pg::schemaDdl());
+    db->exec("INSERT INTO \"TRIVO_FRO\".\"CATEGORIA\" VALUES (1, 'Rodoviário')");
+    const struct {
+        const char* sql;
+        const char* message;
+    } cases[] = {
+        {"INSERT INTO \"TRIVO_FRO\".\"CATEGORIA\" VALUES (2, repeat('x', 31))",
+         "O valor informado para DESCRICAO (tabela CATEGORIA) é maior que o permitido (no máximo 30 caracteres)."},
+        {"INSERT INTO \"TRIVO_FRO\".\"CATEGORIA\" (\"DESCRICAO\") VALUES ('Sem código')",
+         "O campo CODIGO_CATEGORIA (tabela CATEGORIA) é obrigatório e não foi informado."},
+        {"INSERT INTO \"TRIVO_FRO\".\"CATEGORIA\" VALUES (1, 'Outra')",
+         "Registro já existente: a tabela CATEGORIA já tem um registro com os mesmos valores de CODIGO_CATEGORIA."},
+        {"SELECT * FROM \"TRIVO_FRO\".\"PNEUS\"", "Tabela ou visão inexistente no banco de dados: TRIVO_FRO.PNEUS."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fleetdb::translateError(refusal(c.sql).second), c.message) << c.sql;
+    EXPECT_EQ(fleetdb::translateError(refusal("INSERT INTO \"TRIVO_FRO\".\"CATEGORIA\" VALUES ('um', 'Texto')").second).rfind("Valor inválido: ", 0), 0u);
+    // A connection the server ends in the middle of the work.
+    server->exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name + "' AND pid <> pg_backend_pid()");
+    EXPECT_EQ(fleetdb::translateError(refusal("SELECT 1").second),
+              "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente.");
+}

@@ -85,7 +85,7 @@ void TF_Manutencao_Externa_Detalhe::search(framework::DBEdit* edit) { codes_.sea
 void TF_Manutencao_Externa_Detalhe::Grava() {
     engine::DataSet* d = dataSet();
     if (!d) return;
-    auto optional = [d](const char* name) { return numberIn(*d, name); };
+    auto optional = [d](const char* name) { return d->fieldByName(name)->asOptionalFloat(); };
     operations::Dispatch dispatch;
     dispatch.tire = d->fieldByName("CODIGO_PNEU")->asInteger();
     dispatch.date = d->fieldByName("DATA")->isNull() ? QDateTime() : d->fieldByName("DATA")->asDateTime();

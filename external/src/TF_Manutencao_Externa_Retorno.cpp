@@ -137,7 +137,7 @@ void TF_Manutencao_Externa_Retorno::Retorno(qint64 dispatch) {
 void TF_Manutencao_Externa_Retorno::Grava() {
     engine::DataSet* d = dataSet();
     if (!d) return;
-    auto optional = [d](const char* name) { return numberIn(*d, name); };
+    auto optional = [d](const char* name) { return d->fieldByName(name)->asOptionalFloat(); };
     std::vector<TF_Manutencao_Externa_Divergencia::Line> lines;
     for (const Compared& c : kCompared) {
         const QVariant returned = d->fieldByName(c.field)->value();

@@ -17,14 +17,6 @@
 
 namespace movement {
 
-namespace {
-
-std::optional<double> optionalValue(const engine::Field* f) {
-    return f->isNull() ? std::nullopt : std::optional<double>(f->asFloat());
-}
-
-} // namespace
-
 TF_Movimentacao_Pneu_Altera_Montagem::TF_Movimentacao_Pneu_Altera_Montagem(Tf_Movimentacao_Pneus& screen)
     : framework::TF_DetailGrid2(&screen), screen_(screen), ui_(new Ui::TF_Movimentacao_Pneu_Altera_Montagem) {
     setObjectName("F_Movimentacao_Pneu_Altera_Montagem");
@@ -157,14 +149,14 @@ void TF_Movimentacao_Pneu_Altera_Montagem::Grava() {
     c.position = field("CODIGO_POSICAO")->asInteger();
     c.date = field("DATA_MOVIMENTO")->asDateTime();
     c.type = field("TIPO_MOVIMENTO")->asString();
-    c.location = optionalValue(field("CODIGO_LOCALIZACAO"));
-    c.cause = optionalValue(field("CODIGO_CAUSA"));
-    c.motive = optionalValue(field("CODIGO_MOTIVO"));
-    c.scrapReason = optionalValue(field("CODIGO_SERVICO"));
-    c.depthAtMounting = optionalValue(field("SULCO_MONTAGEM"));
-    c.depthAtDismounting = optionalValue(field("SULCO_DESMONTAGEM"));
-    c.readingAtMounting = optionalValue(field("KMHS_MONTAGEM"));
-    c.readingAtDismounting = optionalValue(field("KMHS_DESMONTAGEM"));
+    c.location = field("CODIGO_LOCALIZACAO")->asOptionalFloat();
+    c.cause = field("CODIGO_CAUSA")->asOptionalFloat();
+    c.motive = field("CODIGO_MOTIVO")->asOptionalFloat();
+    c.scrapReason = field("CODIGO_SERVICO")->asOptionalFloat();
+    c.depthAtMounting = field("SULCO_MONTAGEM")->asOptionalFloat();
+    c.depthAtDismounting = field("SULCO_DESMONTAGEM")->asOptionalFloat();
+    c.readingAtMounting = field("KMHS_MONTAGEM")->asOptionalFloat();
+    c.readingAtDismounting = field("KMHS_DESMONTAGEM")->asOptionalFloat();
     c.remark = field("OBSERVACAO")->asString();
     try {
         operations::correctMounting(c);

@@ -36,10 +36,6 @@ void codeTable(engine::Table& t, const char* table, const char* code, int size =
     framework::abortSilently();
 }
 
-std::optional<double> optionalValue(const engine::Field* f) {
-    return f->isNull() ? std::nullopt : std::optional<double>(f->asFloat());
-}
-
 } // namespace
 
 Tf_Conta_Corrente_Pneu::Tf_Conta_Corrente_Pneu(Tf_Movimentacao_Pneus& screen, MovimentoEmCurso& movimento)
@@ -297,13 +293,13 @@ void Tf_Conta_Corrente_Pneu::storeMovement() {
     m.equipment = field("CODIGO_EQUIPAMENTO")->asInteger();
     m.position = field("CODIGO_POSICAO")->asInteger();
     m.date = field("DATA_MOVIMENTO")->asDateTime();
-    m.cause = optionalValue(field("CODIGO_CAUSA"));
-    m.motive = optionalValue(field("CODIGO_MOTIVO"));
-    m.scrapReason = optionalValue(field("CODIGO_SERVICO"));
-    m.depthAtMounting = optionalValue(field("SULCO_MONTAGEM"));
-    m.depthAtDismounting = optionalValue(field("SULCO_DESMONTAGEM"));
-    m.readingAtMounting = optionalValue(field("KMHS_MONTAGEM"));
-    m.readingAtDismounting = optionalValue(field("KMHS_DESMONTAGEM"));
+    m.cause = field("CODIGO_CAUSA")->asOptionalFloat();
+    m.motive = field("CODIGO_MOTIVO")->asOptionalFloat();
+    m.scrapReason = field("CODIGO_SERVICO")->asOptionalFloat();
+    m.depthAtMounting = field("SULCO_MONTAGEM")->asOptionalFloat();
+    m.depthAtDismounting = field("SULCO_DESMONTAGEM")->asOptionalFloat();
+    m.readingAtMounting = field("KMHS_MONTAGEM")->asOptionalFloat();
+    m.readingAtDismounting = field("KMHS_DESMONTAGEM")->asOptionalFloat();
     m.remark = field("OBSERVACAO")->asString();
     try {
         operations::storeMovement(m);

@@ -68,6 +68,8 @@ public:
     void setAsString(const QString& text); // converts by the field's type; throws EngineError
     qint64 asInteger() const;
     double asFloat() const;
+    // The value as a number, nullopt when the field is empty (as the operations take what the user left blank).
+    std::optional<double> asOptionalFloat() const { return isNull() ? std::nullopt : std::optional<double>(asFloat()); }
     QDateTime asDateTime() const;
 
     // Text for showing (display format) and for editing (edit format).

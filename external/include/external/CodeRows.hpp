@@ -10,16 +10,10 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include <optional>
 #include <vector>
 
 namespace external {
 
-// A number of the edited record as the operations take it: nullopt when the user left it empty.
-inline std::optional<double> numberIn(const engine::DataSet& d, const char* field) {
-    const engine::Field* f = d.fieldByName(field);
-    return f->isNull() ? std::nullopt : std::optional<double>(f->asFloat());
-}
 
 struct CodeRow {
     framework::DBEdit* edit;

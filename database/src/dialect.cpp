@@ -275,9 +275,16 @@ struct FromItem {
     std::set<size_t> dependsOn;
 };
 
+// Words PostgreSQL must read as keywords, which the translation therefore never quotes as names.
+const std::set<std::string>& postgresKeywords() {
+    static const std::set<std::string> words{"TRUE",      "FALSE",     "DATE",         "TIMESTAMP",         "INTERVAL",
+                                             "CURRENT_DATE", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP", "OF", "ONLY"};
+    return words;
+}
+
 class Translator {
 public:
-    explicit Translator(std::string_view text) : text_(text) {}
+    Translator(std::string_view text, Target target) : text_(text), pg_(target == Target::PostgreSQL) {}
 
     Translation run() {
         auto toks = tokenize(text_);
@@ -296,6 +303,7 @@ public:
             for (const auto& n : seq)
                 if (isKind(n, Kind::Semicolon)) throw DialectError("mais de um comando", posOf(n));
             t.statements.push_back(statement(seq, 0, seq.size()));
+            t.statementParameters.push_back(std::move(statementParams_));
         }
         t.parameters = params_;
         return t;
@@ -303,7 +311,9 @@ public:
 
 private:
     std::string_view text_;
+    bool pg_;
     std::vector<std::string> params_;
+    std::vector<std::string> statementParams_; // of the statement being translated
     // Select-list aliases of the branch being translated, with their expressions' node ranges.
     std::vector<std::pair<std::string, std::pair<size_t, size_t>>> aliases_;
 
@@ -328,10 +338,12 @@ private:
                     std::vector<std::string> parts = chainParts(seq, start, ce);
                     std::string name;
                     for (const auto& p : parts) name += (name.empty() ? "" : ".") + p;
-                    t.statements.push_back("SELECT " + routineSqlName(name) + "()");
+                    t.statements.push_back("SELECT " + routine(name) + "()");
                 } else {
                     t.statements.push_back(statement(seq, start, k));
                 }
+                t.statementParameters.push_back(std::move(statementParams_));
+                statementParams_.clear();
             } else if (k < endAt) {
                 throw DialectError("comando vazio no bloco", posOf(seq[k]));
             }
@@ -347,8 +359,7 @@ private:
             if (from + 2 >= to || !isKey(seq[from + 1], "INTO")) throw DialectError("INSERT sem INTO", posOf(head));
             size_t ce = chainEnd(seq, from + 2);
             if (ce == from + 2) throw DialectError("INSERT sem tabela", posOf(head));
-            std::string out = "INSERT INTO ";
-            for (size_t k = from + 2; k < ce; ++k) out += seq[k].tok.text;
+            std::string out = "INSERT INTO " + chain(seq, from + 2, ce);
             size_t rest = ce;
             if (rest < to && seq[rest].group && !isQuery(seq[rest].kids)) {
                 out += " (" + emit(seq[rest].kids, 0, seq[rest].kids.size()) + ")";
@@ -415,7 +426,8 @@ private:
                 std::string joined;
                 for (const auto& o : operands) {
                     const bool literal = o.size() > 2 && o.front() == '\'' && o.back() == '\'';
-                    joined += (joined.empty() ? "" : " || ") + (literal ? o : "IFNULL(" + o + ", '')");
+                    joined += (joined.empty() ? "" : " || ") +
+                              (literal ? o : pg_ ? "COALESCE(CAST(" + o + " AS TEXT), '')" : "IFNULL(" + o + ", '')");
                 }
                 append("NULLIF(" + joined + ", '')");
                 i = k;
@@ -439,20 +451,29 @@ private:
             size_t ce = chainEnd(seq, from);
             if (ce < to && seq[ce].group && !isOuterMark(seq[ce])) return call(seq, from, ce, seq[ce]);
             if (ce - from == 1 && isIdent(n)) return emitNode(seq, from);
-            std::string out;
-            for (size_t k = from; k < ce; ++k) out += seq[k].tok.text;
-            return out;
+            return chain(seq, from, ce);
         }
         return emitNode(seq, from);
     }
 
+    // A dotted name as the target reads it: on PostgreSQL every unquoted part is quoted in upper case.
+    std::string chain(const Seq& seq, size_t from, size_t to) const {
+        std::string out;
+        for (size_t k = from; k < to; ++k)
+            out += pg_ && isIdent(seq[k]) ? quoteIdent(seq[k].tok.key) : seq[k].tok.text;
+        return out;
+    }
+
+    std::string routine(const std::string& name) const { return pg_ ? postgresRoutineName(name) : routineSqlName(name); }
+
     // A single word: Oracle's pseudo-columns become the server's functions.
     std::string word(const Node& n) {
-        if (n.tok.key == "SYSDATE") return std::string(kSysdateFunction) + "()";
-        if (n.tok.key == "UID") return std::string(kUidFunction) + "()";
+        if (n.tok.key == "SYSDATE") return pg_ ? postgresRoutineName("TRIVO.SYSDATE") + "()" : std::string(kSysdateFunction) + "()";
+        if (n.tok.key == "UID") return pg_ ? postgresRoutineName("TRIVO.UID") + "()" : std::string(kUidFunction) + "()";
         if (n.tok.key == "ROWNUM" || n.tok.key == "ROWID" || n.tok.key == "PRIOR" || n.tok.key == "MERGE" ||
             n.tok.key == "PIVOT" || n.tok.key == "UNPIVOT" || n.tok.key == "SYSTIMESTAMP")
             throw DialectError(n.tok.key, posOf(n));
+        if (pg_ && !reserved().count(n.tok.key) && !postgresKeywords().count(n.tok.key)) return quoteIdent(n.tok.key);
         return n.tok.text;
     }
 
@@ -467,7 +488,9 @@ private:
         case Kind::Param: {
             std::string name = ":" + normalizeParameter(n.tok.text.substr(1));
             if (std::find(params_.begin(), params_.end(), name) == params_.end()) params_.push_back(name);
-            return name;
+            auto at = std::find(statementParams_.begin(), statementParams_.end(), name);
+            if (at == statementParams_.end()) at = statementParams_.insert(at, name);
+            return pg_ ? "$" + std::to_string(at - statementParams_.begin() + 1) : name;
         }
         case Kind::String:
             return n.tok.text == "''" ? "NULL" : n.tok.text; // Oracle's empty text is NULL
@@ -497,13 +520,13 @@ private:
         if (parts.size() > 1) {
             std::string name;
             for (const auto& p : parts) name += (name.empty() ? "" : ".") + p;
-            return routineSqlName(name) + args(group);
+            return routine(name) + args(group);
         }
         const std::string& f = parts[0];
         if (f == "DECODE") return decode(group);
-        if (f == "NVL") return "IFNULL" + args(group);
-        if (f == "SUBSTR") return "ORA_SUBSTR" + args(group);
-        if (f == "TO_DATE") return "ORA_TO_DATE" + args(group);
+        if (f == "NVL") return (pg_ ? "COALESCE" : "IFNULL") + args(group);
+        if (f == "SUBSTR") return (pg_ ? postgresRoutineName("TRIVO.ORA_SUBSTR") : "ORA_SUBSTR") + args(group);
+        if (f == "TO_DATE") return (pg_ ? postgresRoutineName("TRIVO.ORA_TO_DATE") : "ORA_TO_DATE") + args(group);
         return seq[from].tok.text + args(group);
     }
 
@@ -528,7 +551,7 @@ private:
         size_t k = 1;
         for (; k + 1 < a.size(); k += 2)
             out += literals ? " WHEN " + a[k] + " THEN " + a[k + 1]
-                            : " WHEN (" + a[0] + ") IS (" + a[k] + ") THEN " + a[k + 1];
+                            : " WHEN (" + a[0] + ")" + (pg_ ? " IS NOT DISTINCT FROM " : " IS ") + "(" + a[k] + ") THEN " + a[k + 1];
         if (k < a.size()) out += " ELSE " + a[k];
         return out + " END";
     }
@@ -1014,17 +1037,33 @@ std::string normalizeParameter(std::string_view name) {
     return upper(name);
 }
 
-Translation translateOracleUncached(std::string_view oracleSql) { return Translator(oracleSql).run(); }
+std::string postgresRoutineName(std::string_view qualifiedName) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = qualifiedName.find('.', start);
+        parts.push_back(upper(qualifiedName.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start)));
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    // A package's routine is a function of the package's schema whose name holds the package's.
+    std::string routine;
+    for (size_t k = parts.size() > 1 ? 1 : 0; k < parts.size(); ++k) routine += (routine.empty() ? "" : ".") + parts[k];
+    return parts.size() > 1 ? quoteIdent(parts[0]) + "." + quoteIdent(routine) : quoteIdent(routine);
+}
 
-std::shared_ptr<const Translation> translateOracle(std::string_view oracleSql) {
+Translation translateOracleUncached(std::string_view oracleSql, Target target) { return Translator(oracleSql, target).run(); }
+
+std::shared_ptr<const Translation> translateOracle(std::string_view oracleSql, Target target) {
     Cache& c = cache();
     std::string key(oracleSql);
+    if (target == Target::PostgreSQL) key.insert(0, 1, '\x02'); // no Oracle text starts with it
     {
         std::lock_guard lock(c.mutex);
         auto it = c.entries.find(key);
         if (it != c.entries.end()) return it->second;
     }
-    auto t = std::make_shared<const Translation>(Translator(oracleSql).run());
+    auto t = std::make_shared<const Translation>(Translator(oracleSql, target).run());
     std::lock_guard lock(c.mutex);
     if (c.entries.size() > 4096) c.entries.clear(); // statements are few; this only bounds odd callers
     c.entries.emplace(std::move(key), t);

@@ -293,6 +293,50 @@ BEGIN
   RETURN (localtimestamp + make_interval(secs => seconds))::timestamp(0);
 END $$;
 
+-- The uid the server reports (setting UID, 1 by default).
+CREATE FUNCTION "TRIVO"."UID"() RETURNS numeric LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN COALESCE((SELECT "VALOR" FROM "TRIVO"."PARAMETRO_SERVIDOR" WHERE "NOME" = 'UID')::bigint, 1);
+EXCEPTION WHEN others THEN
+  RETURN 1;
+END $$;
+
+-- Oracle's one-row table.
+CREATE VIEW "TRIVO"."DUAL" AS SELECT 'X'::text AS "DUMMY";
+
+-- SUBSTR with Oracle's positions: 0 counts as 1, a negative one counts from the end, an empty result is NULL.
+CREATE FUNCTION "TRIVO"."ORA_SUBSTR"(s text, p numeric, n numeric) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  len bigint := char_length(s);
+  f bigint := trunc(p);
+  c bigint;
+BEGIN
+  IF s IS NULL OR p IS NULL OR n IS NULL OR trunc(n) < 1 THEN RETURN NULL; END IF;
+  IF f = 0 THEN f := 1; END IF;
+  IF f < 0 THEN f := len + f + 1; END IF;
+  IF f < 1 OR f > len THEN RETURN NULL; END IF;
+  c := LEAST(len - f + 1, trunc(n));
+  RETURN NULLIF(substr(s, f::int, c::int), '');
+END $$;
+CREATE FUNCTION "TRIVO"."ORA_SUBSTR"(s text, p numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT "TRIVO"."ORA_SUBSTR"($1, $2, char_length($1))
+$$;
+
+-- TO_DATE: the database's own form whatever the format, as a date value bound to it; else the format's fields
+-- (DD, MM, YYYY, HH24, MI, SS), with any separator between them.
+CREATE FUNCTION "TRIVO"."ORA_TO_DATE"(t text, f text) RETURNS timestamp(0) LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  IF t IS NULL OR f IS NULL THEN RETURN NULL; END IF;
+  IF t ~ '^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}:\d{2})?$' THEN RETURN t::timestamp(0); END IF;
+  RETURN to_timestamp(t, f)::timestamp(0);
+END $$;
+CREATE FUNCTION "TRIVO"."ORA_TO_DATE"(t text) RETURNS timestamp(0) LANGUAGE sql STABLE AS $$
+  SELECT "TRIVO"."ORA_TO_DATE"($1, 'DD/MM/YYYY HH24:MI:SS')
+$$;
+CREATE FUNCTION "TRIVO"."ORA_TO_DATE"(t timestamp, f text) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE AS $$
+  SELECT $1::timestamp(0)
+$$;
+
 -- The distance run on each mounting of a tire at a position that counts distance, with the life it was
 -- mounted in: the equipment's trips from the mounting to the dismounting that follows it, or to now.
 CREATE FUNCTION "TRIVO_FRO"."KM_MONTAGENS_PNEU"(pneu numeric) RETURNS TABLE (vida numeric, km numeric)

@@ -6,8 +6,7 @@
 #include "engine/dataset.hpp"
 #include "engine/error.hpp"
 
-#include <fleetdb/dialect.hpp>
-#include <fleetdb/sqlite.hpp>
+#include <fleetdb/session.hpp>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -68,28 +67,45 @@ void Connection::removeParam(const QString& key) {
                   params_.end());
 }
 
-void Connection::attachHandle(void* handle) {
+void Connection::attachHandle(void* handle, std::shared_ptr<void> owned) {
     close();
     handle_ = handle;
+    owned_ = std::move(owned);
 }
 
+// The handle is the fleet session the host opened (or, for a host that holds a bare embedded connection, one
+// made for it and owned here).
 class Binding {
 public:
-    static void attach(Connection& c, sqlite3* handle) { c.attachHandle(handle); }
-    static sqlite3* handle(const Connection& c) {
+    static void attach(Connection& c, fleetdb::Session* session, std::shared_ptr<void> owned) {
+        c.attachHandle(session, std::move(owned));
+    }
+    static fleetdb::Session& session(const Connection& c) {
         if (!c.handle_) throw EngineError(QString("A conexão '%1' não está aberta").arg(c.name_));
-        return static_cast<sqlite3*>(c.handle_);
+        return *static_cast<fleetdb::Session*>(c.handle_);
     }
 };
 
-void attach(Connection& connection, sqlite3* handle) { Binding::attach(connection, handle); }
+void attach(Connection& connection, sqlite3* handle) {
+    std::shared_ptr<fleetdb::Session> session = fleetdb::sqliteSession(handle);
+    Binding::attach(connection, session.get(), session);
+}
 
-sqlite3* nativeHandle(const Connection& connection) { return Binding::handle(connection); }
+void attach(Connection& connection, fleetdb::Session& session) { Binding::attach(connection, &session, nullptr); }
+
+sqlite3* nativeHandle(const Connection& connection) {
+    sqlite3* db = Binding::session(connection).embeddedHandle();
+    if (!db) throw EngineError(QString("A conexão '%1' não é da base de dados embutida").arg(connection.name()));
+    return db;
+}
+
+fleetdb::Session& detail::session(const Connection& connection) { return Binding::session(connection); }
 
 void Connection::close() {
     closeDataSets();
     idle_.clear(); // its statements belong to the handle
     handle_ = nullptr; // the host owns the handle
+    owned_.reset();
 }
 
 std::unique_ptr<detail::Statement> Connection::takeStatement(const std::string& sql) {
@@ -144,18 +160,18 @@ void Connection::unregisterDataSet(DataSet* d) {
 Connection::Transaction::Transaction(Connection& c) : connection_(c) {
     name_ = QString("unidade_%1").arg(++connection_.transactionDepth_);
     try {
-        began_ = sqlite3_get_autocommit(nativeHandle(connection_)) != 0;
+        fleetdb::Session& session = detail::session(connection_);
+        began_ = !session.inTransaction();
         if (began_) {
             // A write starts on the database as it is now, holding the write lock from the start: a list's
             // snapshot would turn it away ("database is locked"), and so would a deferred start that another
             // writer overtook.
             connection_.suspendReading();
-            fleetdb::exec(nativeHandle(connection_), "BEGIN IMMEDIATE");
+            session.beginWrite();
         }
-        fleetdb::exec(nativeHandle(connection_), ("SAVEPOINT " + name_).toStdString());
+        session.savepoint(name_.toStdString());
     } catch (...) {
-        if (began_ && connection_.handle_ && !sqlite3_get_autocommit(static_cast<sqlite3*>(connection_.handle_)))
-            sqlite3_exec(static_cast<sqlite3*>(connection_.handle_), "ROLLBACK", nullptr, nullptr, nullptr);
+        if (began_ && connection_.handle_) detail::session(connection_).rollback();
         --connection_.transactionDepth_;
         throw;
     }
@@ -165,15 +181,17 @@ Connection::Transaction::Transaction(Connection& c) : connection_(c) {
 Connection::Transaction::~Transaction() {
     if (open_ && connection_.handle_) {
         // A unit that began the transaction rolls it back whole; a nested one only its own part.
-        const std::string sql = began_ ? std::string("ROLLBACK") : ("ROLLBACK TO " + name_ + "; RELEASE " + name_).toStdString();
-        sqlite3_exec(static_cast<sqlite3*>(connection_.handle_), sql.c_str(), nullptr, nullptr, nullptr);
+        fleetdb::Session& session = *static_cast<fleetdb::Session*>(connection_.handle_);
+        if (began_) session.rollback();
+        else session.rollbackTo(name_.toStdString());
     }
     if (open_) --connection_.transactionDepth_;
 }
 
 void Connection::Transaction::commit() {
-    fleetdb::exec(nativeHandle(connection_), ("RELEASE " + name_).toStdString());
-    if (began_) fleetdb::exec(nativeHandle(connection_), "COMMIT");
+    fleetdb::Session& session = detail::session(connection_);
+    session.release(name_.toStdString());
+    if (began_) session.commit();
     open_ = false;
     --connection_.transactionDepth_;
 }

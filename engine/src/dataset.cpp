@@ -1,5 +1,4 @@
 #include "engine/dataset.hpp"
-#include "engine/sqlite.hpp"
 
 #include "detail.hpp"
 
@@ -7,7 +6,6 @@
 #include "values.hpp"
 
 #include <fleetdb/schema.hpp>
-#include <fleetdb/sqlite.hpp>
 
 #include <QHash>
 #include <QRegularExpression>
@@ -304,19 +302,13 @@ DataSet::Record* DataSet::activeRecord() {
 }
 
 void DataSet::createDefaultFields(detail::Statement& st) {
-    sqlite3_stmt* s = st.current();
+    fleetdb::Cursor& s = st.cursor();
     static const QRegularExpression dateText(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$)");
     for (int c = 0; c < st.columnCount(); ++c) {
         // A column of a table takes the table's type; an expression the type of its first value.
         FieldType type = FieldType::String;
         int size = 0;
-        const char* schema = sqlite3_column_database_name(s, c);
-        const char* table = sqlite3_column_table_name(s, c);
-        const char* origin = sqlite3_column_origin_name(s, c);
-        const fleetdb::Column* column = nullptr;
-        if (schema && table && origin)
-            if (const fleetdb::Table* t = fleetdb::findTable(schema, table)) column = t->column(origin);
-        if (column) {
+        if (const fleetdb::Column* column = s.origin(c)) {
             size = column->size;
             switch (column->type) {
             case fleetdb::ColumnType::Text:
@@ -330,15 +322,13 @@ void DataSet::createDefaultFields(detail::Statement& st) {
                 type = FieldType::Float;
             }
         } else if (peekedRow_) {
-            switch (sqlite3_column_type(s, c)) {
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
+            switch (s.type(c)) {
+            case fleetdb::CellType::Integer:
+            case fleetdb::CellType::Real:
                 type = FieldType::Float;
                 break;
-            case SQLITE_TEXT:
-                type = dateText.match(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)))).hasMatch()
-                           ? FieldType::DateTime
-                           : FieldType::String;
+            case fleetdb::CellType::Text:
+                type = dateText.match(QString::fromStdString(s.text(c))).hasMatch() ? FieldType::DateTime : FieldType::String;
                 break;
             default:
                 break;
@@ -377,28 +367,27 @@ void DataSet::bindFieldColumns(detail::Statement& st) {
     }
 }
 
-QVariant detail::readColumn(sqlite3_stmt* st, int column, FieldType fieldType) {
-    const int type = sqlite3_column_type(st, column);
-    if (type == SQLITE_NULL) return {};
+QVariant detail::readColumn(const fleetdb::Cursor& row, int column, FieldType fieldType) {
+    const fleetdb::CellType type = row.type(column);
+    if (type == fleetdb::CellType::Null) return {};
     switch (fieldType) {
     case FieldType::Integer:
-        return QVariant(static_cast<qint64>(sqlite3_column_int64(st, column)));
+        return QVariant(static_cast<qint64>(row.integer(column)));
     case FieldType::Float:
-        if (type == SQLITE_TEXT) {
+        if (type == fleetdb::CellType::Text) {
             bool ok = false;
-            const double d = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column))).toDouble(&ok);
+            const double d = QString::fromStdString(row.text(column)).toDouble(&ok);
             return ok ? QVariant(d) : QVariant();
         }
-        return QVariant(sqlite3_column_double(st, column));
+        return QVariant(row.real(column));
     case FieldType::DateTime:
     case FieldType::Date: {
-        auto t = fromDatabaseText(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column))));
+        auto t = fromDatabaseText(QString::fromStdString(row.text(column)));
         return t ? QVariant(*t) : QVariant();
     }
     default:
-        if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) return formatNumberPlain(sqlite3_column_double(st, column));
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)),
-                                 sqlite3_column_bytes(st, column));
+        if (type == fleetdb::CellType::Real || type == fleetdb::CellType::Integer) return formatNumberPlain(row.real(column));
+        return QString::fromStdString(row.text(column));
     }
 }
 
@@ -537,7 +526,7 @@ int DataSet::fetchMore(int count) {
     }
     const int first = static_cast<int>(rows_.size());
     int read = 0;
-    sqlite3_stmt* st = reader_->current();
+    const fleetdb::Cursor& st = reader_->cursor();
     while (read < count) {
         const bool row = peeked_ ? peekedRow_ : reader_->step();
         peeked_ = false;
@@ -829,7 +818,7 @@ void DataSet::applyUpdates() {
                              : p.kind == Pending::Kind::Modify ? updateObject_->modifySql
                                                                : updateObject_->deleteSql;
         if (sql.trimmed().isEmpty()) throw EngineError("Não há comando de atualização para esta alteração");
-        detail::Statement st(nativeHandle(c), sql.toStdString());
+        detail::Statement st(c, sql.toStdString());
         for (const auto& name : st.parameters()) {
             QString param = QString::fromStdString(name).mid(1);
             const bool old = param.startsWith("OLD_", Qt::CaseInsensitive);
@@ -915,8 +904,8 @@ Query::~Query() {
 std::unique_ptr<detail::Statement> Query::prepareRead() {
     syncParams();
     std::unique_ptr<detail::Statement> st;
-    sqlite3* db = nativeHandle(connection());
-    if (prepared_ && preparedFor_ == sql_ && preparedOn_ == db) {
+    fleetdb::Session& db = detail::session(connection());
+    if (prepared_ && preparedFor_ == sql_ && preparedOn_ == &db) {
         st = std::move(prepared_);
         st->clearBindings();
     } else {
@@ -925,7 +914,7 @@ std::unique_ptr<detail::Statement> Query::prepareRead() {
         st = connection().takeStatement(preparedText_);
         if (!st) st = std::make_unique<detail::Statement>(db, preparedText_);
         preparedFor_ = sql_;
-        preparedOn_ = db;
+        preparedOn_ = &db;
     }
     for (const auto& p : params_) st->bind(p.name().toStdString(), toDatabase(p));
     return st;
@@ -938,7 +927,7 @@ void Query::releaseReader(std::unique_ptr<detail::Statement> reader) {
 
 qint64 Query::execSql() {
     syncParams();
-    detail::Statement st(nativeHandle(connection()), sqlText().toStdString());
+    detail::Statement st(connection(), sqlText().toStdString());
     for (const auto& p : params_) st.bind(p.name().toStdString(), toDatabase(p));
     return st.execute();
 }

@@ -1,6 +1,5 @@
 // Table datasets: one table by name, with an order, a filter, a master and writes by key.
 #include "engine/dataset.hpp"
-#include "engine/sqlite.hpp"
 
 #include "detail.hpp"
 
@@ -8,7 +7,6 @@
 #include "values.hpp"
 
 #include <fleetdb/schema.hpp>
-#include <fleetdb/sqlite.hpp>
 
 #include <QRegularExpression>
 
@@ -34,23 +32,6 @@ TableName splitTableName(const QString& qualified) {
     return {qualified.left(dot).toUpper(), qualified.mid(dot + 1).toUpper()};
 }
 
-
-void bindStatement(fleetdb::Statement& st, int index, const fleetdb::Value& v) {
-    switch (v.kind) {
-    case fleetdb::Value::Kind::Null:
-        st.bind(index, nullptr);
-        break;
-    case fleetdb::Value::Kind::Integer:
-        st.bind(index, v.integer);
-        break;
-    case fleetdb::Value::Kind::Real:
-        st.bind(index, v.real);
-        break;
-    default:
-        if (v.text.empty()) st.bind(index, nullptr);
-        else st.bind(index, v.text);
-    }
-}
 
 // The filter language of the record card: field comparisons with literals, AND, OR, NOT, parentheses and
 // IS [NOT] NULL. Field names must be the dataset's own; literals become bound values.
@@ -268,46 +249,34 @@ QString Table::whereClause(detail::Bindings& values) const {
 
 std::unique_ptr<detail::Statement> Table::prepareRead() {
     const TableName t = splitTableName(tableName_);
-    sqlite3* db = nativeHandle(connection());
-    // The table's real columns, to make or to check the fields.
-    std::vector<std::pair<QString, QString>> columns;
-    {
-        fleetdb::Statement info(db, ("PRAGMA " + t.schema + ".table_info(" + t.name + ")").toStdString());
-        while (info.step()) columns.emplace_back(QString::fromStdString(info.text(1)), QString::fromStdString(info.text(2)));
-    }
-    if (columns.empty()) throw EngineError(QString("Tabela '%1' inexistente").arg(tableName_));
+    fleetdb::Session& db = detail::session(connection());
+    // The table's columns, to make or to check the fields.
+    const fleetdb::Table* model = fleetdb::findTable(t.schema.toStdString(), t.name.toStdString());
+    if (!model) throw EngineError(QString("Tabela '%1' inexistente").arg(tableName_));
     const bool declared = std::any_of(fields_.begin(), fields_.end(), [](const auto& f) { return f->kind() == FieldKind::Data; });
     if (!declared) {
-        const fleetdb::Table* model = fleetdb::findTable(t.schema.toStdString(), t.name.toStdString());
         std::vector<std::unique_ptr<Field>> extra = std::move(fields_);
         fields_.clear();
-        for (const auto& [name, decl] : columns) {
-            FieldType type = decl.contains("INT", Qt::CaseInsensitive) ? FieldType::Integer
-                             : decl.contains("TEXT", Qt::CaseInsensitive) ? FieldType::String
-                                                                           : FieldType::Float;
-            int size = 0;
-            bool required = false;
-            if (model) {
-                if (const fleetdb::Column* c = model->column(name.toStdString())) {
-                    size = c->size;
-                    required = c->notNull && c->type != fleetdb::ColumnType::AutoKey;
-                    switch (c->type) {
-                    case fleetdb::ColumnType::DateTime:
-                        type = FieldType::DateTime;
-                        break;
-                    case fleetdb::ColumnType::Date:
-                        type = FieldType::Date;
-                        break;
-                    case fleetdb::ColumnType::AutoKey:
-                        type = FieldType::Integer;
-                        break;
-                    case fleetdb::ColumnType::Text:
-                        type = size > 255 ? FieldType::Memo : FieldType::String;
-                        break;
-                    default:
-                        type = FieldType::Float;
-                    }
-                }
+        for (const fleetdb::Column& c : model->columns) {
+            const QString name = QString::fromStdString(c.name);
+            FieldType type = FieldType::Float;
+            const int size = c.size;
+            const bool required = c.notNull && c.type != fleetdb::ColumnType::AutoKey;
+            switch (c.type) {
+            case fleetdb::ColumnType::DateTime:
+                type = FieldType::DateTime;
+                break;
+            case fleetdb::ColumnType::Date:
+                type = FieldType::Date;
+                break;
+            case fleetdb::ColumnType::AutoKey:
+                type = FieldType::Integer;
+                break;
+            case fleetdb::ColumnType::Text:
+                type = size > 255 ? FieldType::Memo : FieldType::String;
+                break;
+            default:
+                type = FieldType::Float;
             }
             auto f = std::make_unique<Field>(this, name, type, size, FieldKind::Data);
             f->automatic_ = true;
@@ -322,7 +291,7 @@ std::unique_ptr<detail::Statement> Table::prepareRead() {
     } else {
         for (const auto& f : fields_) {
             if (f->kind() != FieldKind::Data) continue;
-            const bool exists = std::any_of(columns.begin(), columns.end(), [&](const auto& c) { return c.first.compare(f->name(), Qt::CaseInsensitive) == 0; });
+            const bool exists = model->column(f->name().toUpper().toStdString()) != nullptr;
             if (!exists) throw EngineError(QString("Campo '%1' não encontrado na tabela %2").arg(f->name(), tableName_));
         }
     }
@@ -331,13 +300,11 @@ std::unique_ptr<detail::Statement> Table::prepareRead() {
     QString sql = "SELECT " + selectList() + " FROM " + t.schema + "." + t.name + whereClause(values);
     QStringList order;
     for (const auto& name : indexFieldNames_.split(';', Qt::SkipEmptyParts)) order << fieldByName(name.trimmed())->name();
-    if (order.isEmpty()) {
-        if (const fleetdb::Table* model = fleetdb::findTable(t.schema.toStdString(), t.name.toStdString()))
-            for (const auto& k : model->primaryKey) order << QString::fromStdString(k);
-    }
+    if (order.isEmpty())
+        for (const auto& k : model->primaryKey) order << QString::fromStdString(k);
     if (!order.isEmpty()) sql += " ORDER BY " + order.join(", ");
     readText_ = sql.toStdString();
-    readOn_ = db;
+    readOn_ = &db;
     auto st = connection().takeStatement(readText_);
     if (!st) st = std::make_unique<detail::Statement>(db, readText_);
     for (size_t i = 0; i < values.size(); ++i) st->bind("F" + std::to_string(i + 1), values[i]);
@@ -352,8 +319,15 @@ void Table::releaseReader(std::unique_ptr<detail::Statement> reader) { giveBack(
 
 void Table::writeRecord(Record& record, bool inserting) {
     const TableName t = splitTableName(tableName_);
-    sqlite3* db = nativeHandle(connection());
+    fleetdb::Session& db = detail::session(connection());
     const fleetdb::Table* model = fleetdb::findTable(t.schema.toStdString(), t.name.toStdString());
+    // Values go as parameters :F1, :F2... of statements in the module's dialect, so that either database runs them.
+    auto run = [&](const QString& sql, const std::vector<std::pair<const Field*, QVariant>>& bound) {
+        detail::Statement st(db, sql.toStdString());
+        for (size_t i = 0; i < bound.size(); ++i)
+            st.bind("F" + std::to_string(i + 1), toDatabaseValue(bound[i].second, bound[i].first->type()));
+        st.execute();
+    };
     if (inserting) {
         QStringList cols, marks;
         std::vector<std::pair<const Field*, QVariant>> bound;
@@ -363,21 +337,16 @@ void Table::writeRecord(Record& record, bool inserting) {
             const fleetdb::Column* c = model ? model->column(f->name().toStdString()) : nullptr;
             if (c && c->type == fleetdb::ColumnType::AutoKey && (!v.isValid() || v.isNull())) continue;
             cols << f->name();
-            marks << "?";
             bound.emplace_back(f.get(), v);
+            marks << ":F" + QString::number(bound.size());
         }
-        fleetdb::Statement ins(db, ("INSERT INTO " + t.schema + "." + t.name + " (" + cols.join(", ") + ") VALUES (" +
-                                    marks.join(", ") + ")")
-                                       .toStdString());
-        for (size_t i = 0; i < bound.size(); ++i)
-            bindStatement(ins, static_cast<int>(i + 1), toDatabaseValue(bound[i].second, bound[i].first->type()));
-        ins.run();
+        run("INSERT INTO " + t.schema + "." + t.name + " (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")", bound);
         // The key the database assigned shows in the record.
         if (model)
             for (const auto& c : model->columns)
                 if (c.type == fleetdb::ColumnType::AutoKey)
                     if (Field* f = findField(QString::fromStdString(c.name)); f && record.values[static_cast<size_t>(f->index())].isNull())
-                        record.values[static_cast<size_t>(f->index())] = QVariant(static_cast<qint64>(sqlite3_last_insert_rowid(db)));
+                        record.values[static_cast<size_t>(f->index())] = QVariant(static_cast<qint64>(db.lastInsertKey(*model, c)));
         lookupCache_.clear();
         return;
     }
@@ -390,19 +359,17 @@ void Table::writeRecord(Record& record, bool inserting) {
         const QVariant& now = record.values[i];
         const QVariant& was = record.original.empty() ? QVariant() : record.original[i];
         if (now == was) continue;
-        sets << f->name() + " = ?";
         bound.emplace_back(f.get(), now);
+        sets << f->name() + " = :F" + QString::number(bound.size());
     }
     if (sets.isEmpty()) return;
     QStringList where;
     for (const auto& k : model->primaryKey) {
         const Field* f = fieldByName(QString::fromStdString(k));
-        where << f->name() + " = ?";
         bound.emplace_back(f, record.original[static_cast<size_t>(f->index())]);
+        where << f->name() + " = :F" + QString::number(bound.size());
     }
-    fleetdb::Statement upd(db, ("UPDATE " + t.schema + "." + t.name + " SET " + sets.join(", ") + " WHERE " + where.join(" AND ")).toStdString());
-    for (size_t i = 0; i < bound.size(); ++i) bindStatement(upd, static_cast<int>(i + 1), toDatabaseValue(bound[i].second, bound[i].first->type()));
-    upd.run();
+    run("UPDATE " + t.schema + "." + t.name + " SET " + sets.join(", ") + " WHERE " + where.join(" AND "), bound);
     lookupCache_.clear();
 }
 
@@ -414,12 +381,13 @@ void Table::deleteRecord(Record& record) {
     std::vector<std::pair<const Field*, QVariant>> bound;
     for (const auto& k : model->primaryKey) {
         const Field* f = fieldByName(QString::fromStdString(k));
-        where << f->name() + " = ?";
         bound.emplace_back(f, record.original[static_cast<size_t>(f->index())]);
+        where << f->name() + " = :F" + QString::number(bound.size());
     }
-    fleetdb::Statement del(nativeHandle(connection()), ("DELETE FROM " + t.schema + "." + t.name + " WHERE " + where.join(" AND ")).toStdString());
-    for (size_t i = 0; i < bound.size(); ++i) bindStatement(del, static_cast<int>(i + 1), toDatabaseValue(bound[i].second, bound[i].first->type()));
-    del.run();
+    detail::Statement del(connection(), ("DELETE FROM " + t.schema + "." + t.name + " WHERE " + where.join(" AND ")).toStdString());
+    for (size_t i = 0; i < bound.size(); ++i)
+        del.bind("F" + std::to_string(i + 1), toDatabaseValue(bound[i].second, bound[i].first->type()));
+    del.execute();
     lookupCache_.clear();
 }
 
@@ -442,7 +410,7 @@ QVariant Table::lookup(const QString& keyFields, const QVariantList& keyValues, 
         where << f->name() + " = :K" + QString::number(i + 1);
     }
     const Field* result = fieldByName(resultField);
-    detail::Statement st(nativeHandle(connection()),
+    detail::Statement st(connection(),
                                 ("SELECT " + selectList() + " FROM " + t.schema + "." + t.name + " WHERE " + where.join(" AND ")).toStdString());
     for (size_t i = 0; i < values.size(); ++i) st.bind("K" + std::to_string(i + 1), values[i]);
     QVariant found;
@@ -451,7 +419,7 @@ QVariant Table::lookup(const QString& keyFields, const QVariantList& keyValues, 
         r.values.resize(fields_.size());
         int column = 0;
         for (const auto& f : fields_)
-            if (f->kind() == FieldKind::Data) r.values[static_cast<size_t>(f->index())] = detail::readColumn(st.current(), column++, f->type());
+            if (f->kind() == FieldKind::Data) r.values[static_cast<size_t>(f->index())] = detail::readColumn(st.cursor(), column++, f->type());
         r.original = r.values;
         computeCalculated(r);
         Record* saved = calcRecord_;

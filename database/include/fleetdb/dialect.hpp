@@ -26,18 +26,29 @@ private:
     size_t position_;
 };
 
+// The database a translation is for. On PostgreSQL, names are the fleet's upper-case ones (unquoted names are
+// quoted in upper case, as Oracle reads them), Oracle's built-ins and the fleet's routines are the server
+// functions of the fleet's schemas, and parameters are numbered ($1, $2...) statement by statement.
+enum class Target { SQLite, PostgreSQL };
+
 struct Translation {
     // One statement, or the statements of an anonymous block in order.
     std::vector<std::string> statements;
     bool block = false;
-    // Parameter names as they appear in `statements` (":NAME", upper case), first occurrence first.
+    // Parameter names (":NAME", upper case), first occurrence first: in the whole text, and in each statement
+    // (on PostgreSQL, a statement's $k is the k-th name of its list).
     std::vector<std::string> parameters;
+    std::vector<std::vector<std::string>> statementParameters;
 };
 
 // Translates an Oracle statement text. Cached by text; thread-safe. Throws DialectError.
-std::shared_ptr<const Translation> translateOracle(std::string_view oracleSql);
+std::shared_ptr<const Translation> translateOracle(std::string_view oracleSql, Target target = Target::SQLite);
 // The same without the cache.
-Translation translateOracleUncached(std::string_view oracleSql);
+Translation translateOracleUncached(std::string_view oracleSql, Target target = Target::SQLite);
+
+// The name a (schema- or package-qualified) server routine has on PostgreSQL: "TRIVO_FRO.Kmhs_Vida_Pneu" ->
+// "TRIVO_FRO"."KMHS_VIDA_PNEU", "trivo.pkg_erro.mensagem_erro" -> "TRIVO"."PKG_ERRO.MENSAGEM_ERRO".
+std::string postgresRoutineName(std::string_view qualifiedName);
 
 // The parameter name a statement's ":name" is bound under: upper case, without the colon.
 std::string normalizeParameter(std::string_view name);

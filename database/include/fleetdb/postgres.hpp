@@ -5,6 +5,7 @@
 #include "fleetdb/tools.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,10 @@
 
 struct pg_conn;
 struct sqlite3;
+
+namespace fleetdb {
+class Session;
+}
 
 namespace fleetdb::pg {
 
@@ -62,6 +67,9 @@ std::string serverDdl();
 // (the server behaviour would otherwise act on rows that already carry its effects); the keys the server fills
 // go on after the largest copied one. Returns the rows copied.
 int64_t copyFleet(sqlite3* from, Connection& to);
+
+// The fleet on a server as a session, which owns the connection; refused when the database holds no fleet.
+std::unique_ptr<fleetdb::Session> openSession(std::unique_ptr<Connection> connection);
 
 // Whether a database already holds a fleet (its schema "TRIVO_FRO").
 bool holdsFleet(Connection& db);

@@ -36,7 +36,7 @@ public:
     void removeParam(const QString& key);
     void setParams(const QStringList& lines) { params_ = lines; }
 
-    // A host's open connection is handed over through the backend's binding (engine/sqlite.hpp).
+    // A host's open connection is handed over through the backend's binding (engine/fleet.hpp, engine/sqlite.hpp).
     void close();
     bool connected() const { return handle_ != nullptr; }
     // Which open connection of the database this is, to tell handles apart; nullptr when closed.
@@ -77,8 +77,9 @@ private:
     QString name_;
     QStringList params_;
     friend class Binding; // the backend's binding, which alone knows what the handle is
-    void attachHandle(void* handle);
+    void attachHandle(void* handle, std::shared_ptr<void> owned);
     void* handle_ = nullptr; // the backend's connection, opaque here
+    std::shared_ptr<void> owned_; // what the binding made for the handle, if anything
     std::vector<DataSet*> dataSets_;
     std::vector<std::pair<std::string, std::unique_ptr<detail::Statement>>> idle_; // oldest first
     int transactionDepth_ = 0;

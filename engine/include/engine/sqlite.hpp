@@ -10,7 +10,7 @@ class Connection;
 
 // Takes over a host's open connection; the host keeps owning it. Closes what was open first.
 void attach(Connection& connection, sqlite3* handle);
-// The open handle; throws EngineError when the connection is closed.
+// The open handle; throws EngineError when the connection is closed or is not on the embedded database.
 sqlite3* nativeHandle(const Connection& connection);
 
 } // namespace engine

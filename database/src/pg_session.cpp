@@ -1,0 +1,499 @@
+// A fleet on a PostgreSQL server as a session. Lists are read through server-side cursors a batch at a time, in
+// a reading transaction that ends as soon as no cursor is open, so that no list pins a snapshot; a cursor whose
+// transaction ended runs again and passes over the rows it gave. Writes hold the fleet's write lock.
+#include "fleetdb/postgres.hpp"
+#include "fleetdb/session.hpp"
+
+#include "fleetdb/database.hpp"
+#include "fleetdb/schema.hpp"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace fleetdb::pg {
+namespace {
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// The advisory lock every write of the module holds: the embedded database's single writer, on the server.
+constexpr const char* kWriteLock = "SELECT pg_advisory_xact_lock(7418252)";
+
+constexpr Oid kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kBool = 16, kFloat4 = 700, kFloat8 = 701,
+              kTimestamp = 1114, kNumeric = 1700;
+
+std::string trimmed(std::string message) {
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    return message;
+}
+
+// A numeric's text without the zeros its scale adds: "2500.00" -> "2500", "120.50" -> "120.5".
+std::string plainNumber(std::string text) {
+    if (text.find('.') == std::string::npos) return text;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+class PgSession;
+
+class PgCursor final : public Cursor {
+public:
+    PgCursor(PgSession& session, std::string_view sql);
+    ~PgCursor() override;
+
+    const std::vector<std::string>& parameters() const override { return translation_->parameters; }
+    bool bind(std::string_view name, const Value& value) override;
+    void clearBindings() override { bound_.clear(); }
+    bool step() override;
+    int64_t execute() override;
+    void reset() override;
+    int64_t countRows() override;
+    int columnCount() override;
+    std::string columnName(int col) override;
+    const Column* origin(int col) override;
+    CellType type(int col) const override;
+    int64_t integer(int col) const override;
+    double real(int col) const override;
+    std::string text(int col) const override;
+
+private:
+    PGresult* described();
+    void open(int64_t skip);
+    void fetch();
+    void close() noexcept;
+    const char* cell(int col) const { return PQgetvalue(batch_.get(), row_, col); }
+
+    PgSession& session_;
+    std::shared_ptr<const Translation> translation_;
+    bool query_ = false;
+    std::vector<std::pair<std::string, Value>> bound_;
+    // Reading.
+    std::string name_;
+    bool open_ = false;
+    uint64_t generation_ = 0;
+    Result batch_;
+    int row_ = -1;
+    int batchSize_ = 50;
+    bool lastBatch_ = false;
+    int64_t returned_ = 0;
+    Result description_;
+    std::vector<Oid> types_;
+};
+
+class PgSession final : public fleetdb::Session {
+public:
+    explicit PgSession(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {
+        std::string path;
+        for (const auto& s : schemaNames()) path += "\"" + s + "\", ";
+        run("SET search_path TO " + path + "public");
+    }
+    ~PgSession() override = default;
+
+    Target target() const override { return Target::PostgreSQL; }
+    std::unique_ptr<Cursor> prepare(std::string_view sql) override { return std::make_unique<PgCursor>(*this, sql); }
+    bool inTransaction() const override { return unit_; }
+
+    void beginWrite() override {
+        endReading();
+        run("BEGIN");
+        unit_ = true;
+        try {
+            run(kWriteLock);
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+    void commit() override {
+        unit_ = false;
+        ++generation_;
+        openCursors_ = 0;
+        run("COMMIT");
+    }
+    void rollback() noexcept override {
+        if (!unit_) return;
+        unit_ = false;
+        ++generation_;
+        openCursors_ = 0;
+        quiet("ROLLBACK");
+    }
+    void savepoint(const std::string& name) override { run("SAVEPOINT " + name); }
+    void release(const std::string& name) override { run("RELEASE " + name); }
+    void rollbackTo(const std::string& name) noexcept override { quiet("ROLLBACK TO " + name + "; RELEASE " + name); }
+
+    int64_t lastInsertKey(const Table& table, const Column& key) override {
+        Result r = run("SELECT currval(pg_get_serial_sequence('\"" + table.schema + "\".\"" + table.name + "\"', '" + key.name + "'))");
+        return std::stoll(PQgetvalue(r.get(), 0, 0));
+    }
+
+    // --- For the cursors ---
+
+    PGconn* conn() const { return connection_->handle(); }
+    uint64_t generation() const { return generation_; }
+    std::string nextCursorName() { return "frota_cursor_" + std::to_string(++cursors_); }
+
+    // A statement that returns no rows the caller needs; throws Error with the server's SQLSTATE.
+    Result run(const std::string& sql) {
+        Result r(PQexec(conn(), sql.c_str()));
+        check(r);
+        return r;
+    }
+
+    // A statement with the module's values for its $1, $2... Values of no definite type go as unknown, which the
+    // server types from where they stand, as a literal; where that says nothing, they go again as text.
+    Result run(const std::string& sql, const std::vector<const Value*>& values, bool describeOnly = false) {
+        std::vector<Oid> types;
+        std::vector<std::string> texts;
+        std::vector<const char*> pointers;
+        texts.reserve(values.size());
+        for (const Value* v : values) {
+            switch (v ? v->kind : Value::Kind::Null) {
+            case Value::Kind::Integer:
+                types.push_back(kInt8);
+                texts.push_back(std::to_string(v->integer));
+                break;
+            case Value::Kind::Real: {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%.17g", v->real);
+                types.push_back(kNumeric);
+                texts.push_back(buf);
+                break;
+            }
+            case Value::Kind::DateTime:
+                types.push_back(kTimestamp);
+                texts.push_back(v->text);
+                break;
+            case Value::Kind::Text:
+                types.push_back(0);
+                texts.push_back(v->text);
+                break;
+            case Value::Kind::Null:
+                types.push_back(0);
+                texts.emplace_back();
+                break;
+            }
+        }
+        for (size_t i = 0; i < values.size(); ++i)
+            pointers.push_back(values[i] && values[i]->kind != Value::Kind::Null ? texts[i].c_str() : nullptr);
+        for (int attempt = 0;; ++attempt) {
+            Result r;
+            const int n = static_cast<int>(values.size());
+            if (describeOnly) {
+                Result prepared(PQprepare(conn(), "", sql.c_str(), n, types.data()));
+                if (PQresultStatus(prepared.get()) == PGRES_COMMAND_OK) r.reset(PQdescribePrepared(conn(), ""));
+                else r = std::move(prepared);
+            } else {
+                r.reset(PQexecParams(conn(), sql.c_str(), n, types.data(), pointers.data(), nullptr, nullptr, 0));
+            }
+            const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
+            const bool indeterminate = state && (std::string(state) == "42P18" || std::string(state) == "42725");
+            if (attempt == 0 && indeterminate && !unit_ && std::count(types.begin(), types.end(), Oid{0}) > 0) {
+                const bool wasReading = reading_;
+                endReading(); // the failure spoiled it; the other cursors run again in the next one
+                if (wasReading) beginReading();
+                std::replace(types.begin(), types.end(), Oid{0}, kText);
+                continue;
+            }
+            check(r);
+            return r;
+        }
+    }
+
+    // Cursors read in a transaction of their own when no write unit is open; it ends with the last of them.
+    void beginReading() {
+        if (unit_ || reading_) return;
+        run("BEGIN");
+        reading_ = true;
+    }
+    void cursorOpened() { ++openCursors_; }
+    void cursorClosed() {
+        if (openCursors_ > 0) --openCursors_;
+        if (openCursors_ == 0) endReading();
+    }
+    void endReading() noexcept {
+        if (!reading_) return;
+        reading_ = false;
+        ++generation_;
+        openCursors_ = 0;
+        quiet("ROLLBACK"); // it wrote nothing; a failed one cannot commit
+    }
+    bool inUnit() const { return unit_; }
+
+    // Runs a write outside a unit as one of its own: on the fleet as it is now, under the write lock.
+    template <typename F> int64_t autonomousWrite(F&& body) {
+        if (unit_) return body();
+        endReading();
+        run("BEGIN");
+        try {
+            run(kWriteLock);
+            const int64_t changed = body();
+            run("COMMIT");
+            return changed;
+        } catch (...) {
+            quiet("ROLLBACK");
+            throw;
+        }
+    }
+
+    const Column* origin(Oid table, int column) {
+        if (table == 0 || column <= 0) return nullptr;
+        const auto key = std::make_pair(table, column);
+        if (auto known = origins_.find(key); known != origins_.end()) return known->second;
+        const std::string t = std::to_string(table), c = std::to_string(column);
+        const char* values[] = {t.c_str(), c.c_str()};
+        Result r(PQexecParams(conn(),
+                              "SELECT n.nspname, c.relname, a.attname FROM pg_class c "
+                              "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
+                              "WHERE c.oid = $1::oid AND a.attnum = $2::int2",
+                              2, nullptr, values, nullptr, nullptr, 0));
+        check(r);
+        const Column* found = nullptr;
+        if (PQntuples(r.get()) == 1)
+            if (const Table* tab = findTable(PQgetvalue(r.get(), 0, 0), PQgetvalue(r.get(), 0, 1)))
+                found = tab->column(PQgetvalue(r.get(), 0, 2));
+        origins_.emplace(key, found);
+        return found;
+    }
+
+private:
+    void check(const Result& r) {
+        const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+        const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
+        std::string message = trimmed(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn()));
+        if (message.empty()) message = trimmed(PQerrorMessage(conn()));
+        if (PQstatus(conn()) != CONNECTION_OK) {
+            // Nothing of an open transaction survives a lost connection: the server rolled it back.
+            unit_ = reading_ = false;
+            ++generation_;
+            openCursors_ = 0;
+        } else if (reading_) {
+            // A failed read spoils the reading transaction; the next read begins another.
+            endReading();
+        }
+        throw Error(message, state ? state : "");
+    }
+    void quiet(const std::string& sql) noexcept { PQclear(PQexec(conn(), sql.c_str())); }
+
+    std::unique_ptr<Connection> connection_;
+    bool unit_ = false;
+    bool reading_ = false;
+    int openCursors_ = 0;
+    uint64_t generation_ = 1;
+    uint64_t cursors_ = 0;
+    std::map<std::pair<Oid, int>, const Column*> origins_;
+};
+
+bool isQueryText(const std::string& sql) { return sql.starts_with("SELECT") || sql.starts_with("("); }
+
+PgCursor::PgCursor(PgSession& session, std::string_view sql)
+    : session_(session), translation_(translateOracle(sql, Target::PostgreSQL)) {
+    query_ = !translation_->block && isQueryText(translation_->statements[0]);
+}
+
+PgCursor::~PgCursor() { close(); }
+
+bool PgCursor::bind(std::string_view name, const Value& value) {
+    const std::string key = ":" + normalizeParameter(name);
+    auto known = std::find_if(bound_.begin(), bound_.end(), [&](const auto& b) { return b.first == key; });
+    if (known != bound_.end()) known->second = value;
+    else bound_.emplace_back(key, value);
+    return std::find(translation_->parameters.begin(), translation_->parameters.end(), key) != translation_->parameters.end();
+}
+
+namespace {
+std::vector<const Value*> valuesOf(const std::vector<std::string>& names, const std::vector<std::pair<std::string, Value>>& bound) {
+    std::vector<const Value*> values;
+    for (const auto& name : names) {
+        auto at = std::find_if(bound.begin(), bound.end(), [&](const auto& b) { return b.first == name; });
+        values.push_back(at == bound.end() ? nullptr : &at->second);
+    }
+    return values;
+}
+} // namespace
+
+void PgCursor::open(int64_t skip) {
+    session_.beginReading();
+    name_ = session_.nextCursorName();
+    session_.run("DECLARE " + name_ + " NO SCROLL CURSOR FOR " + translation_->statements[0],
+                 valuesOf(translation_->statementParameters[0], bound_));
+    open_ = true;
+    generation_ = session_.generation();
+    session_.cursorOpened();
+    if (skip > 0) session_.run("MOVE FORWARD " + std::to_string(skip) + " IN " + name_);
+    batchSize_ = 50;
+}
+
+void PgCursor::fetch() {
+    batch_ = session_.run("FETCH FORWARD " + std::to_string(batchSize_) + " FROM " + name_);
+    lastBatch_ = PQntuples(batch_.get()) < batchSize_;
+    batchSize_ = std::min(batchSize_ * 4, 2000); // a grid that reads on wants the rest sooner
+    row_ = -1;
+    if (types_.empty())
+        for (int c = 0; c < PQnfields(batch_.get()); ++c) types_.push_back(PQftype(batch_.get(), c));
+}
+
+void PgCursor::close() noexcept {
+    if (!open_) return;
+    open_ = false;
+    if (generation_ == session_.generation()) {
+        try {
+            session_.run("CLOSE " + name_);
+        } catch (...) {
+        }
+        session_.cursorClosed();
+    }
+}
+
+bool PgCursor::step() {
+    if (!query_) {
+        execute();
+        return false;
+    }
+    if (open_ && generation_ != session_.generation()) {
+        // Its transaction ended under it (a write, the end of the user's action): the same statement again, on
+        // the fleet as it is now, past the rows already given.
+        open_ = false;
+        open(returned_);
+        fetch();
+    } else if (!open_) {
+        returned_ = 0;
+        open(0);
+        fetch();
+    }
+    if (row_ + 1 >= PQntuples(batch_.get())) {
+        if (lastBatch_) {
+            close();
+            returned_ = 0;
+            batch_.reset();
+            row_ = -1;
+            return false;
+        }
+        fetch();
+        if (PQntuples(batch_.get()) == 0) {
+            close();
+            returned_ = 0;
+            return false;
+        }
+    }
+    ++row_;
+    ++returned_;
+    return true;
+}
+
+int64_t PgCursor::execute() {
+    if (query_) {
+        session_.run(translation_->statements[0], valuesOf(translation_->statementParameters[0], bound_));
+        return 0;
+    }
+    return session_.autonomousWrite([&] {
+        int64_t total = 0;
+        const bool block = translation_->block;
+        // A block is one unit: all of it or none of it.
+        if (block && session_.inUnit()) session_.savepoint("oracle_block");
+        try {
+            for (size_t i = 0; i < translation_->statements.size(); ++i) {
+                Result r = session_.run(translation_->statements[i], valuesOf(translation_->statementParameters[i], bound_));
+                const char* changed = PQcmdTuples(r.get());
+                if (changed && *changed) total += std::stoll(changed);
+            }
+        } catch (...) {
+            if (block && session_.inUnit()) session_.rollbackTo("oracle_block");
+            throw;
+        }
+        if (block && session_.inUnit()) session_.release("oracle_block");
+        return total;
+    });
+}
+
+void PgCursor::reset() {
+    close();
+    batch_.reset();
+    row_ = -1;
+    returned_ = 0;
+}
+
+int64_t PgCursor::countRows() {
+    if (!query_) return 0;
+    Result r = session_.run("SELECT COUNT(*) FROM (" + translation_->statements[0] + ") q",
+                            valuesOf(translation_->statementParameters[0], bound_));
+    return std::stoll(PQgetvalue(r.get(), 0, 0));
+}
+
+PGresult* PgCursor::described() {
+    if (batch_) return batch_.get();
+    if (!description_)
+        description_ = session_.run(translation_->statements[0], valuesOf(translation_->statementParameters[0], bound_), true);
+    return description_.get();
+}
+
+int PgCursor::columnCount() { return query_ ? PQnfields(described()) : 0; }
+
+std::string PgCursor::columnName(int col) {
+    const char* name = PQfname(described(), col);
+    return name ? name : "";
+}
+
+const Column* PgCursor::origin(int col) {
+    PGresult* d = described();
+    return session_.origin(PQftable(d, col), PQftablecol(d, col));
+}
+
+CellType PgCursor::type(int col) const {
+    if (PQgetisnull(batch_.get(), row_, col)) return CellType::Null;
+    switch (types_[static_cast<size_t>(col)]) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kBool:
+        return CellType::Integer;
+    case kFloat4:
+    case kFloat8:
+        return CellType::Real;
+    case kNumeric: {
+        const std::string t = plainNumber(cell(col));
+        return t.find_first_of(".eEN") == std::string::npos && t.size() < 16 ? CellType::Integer : CellType::Real;
+    }
+    default:
+        return CellType::Text;
+    }
+}
+
+int64_t PgCursor::integer(int col) const {
+    if (types_[static_cast<size_t>(col)] == kBool) return *cell(col) == 't' ? 1 : 0;
+    if (type(col) == CellType::Integer) return std::stoll(cell(col));
+    return static_cast<int64_t>(real(col));
+}
+
+double PgCursor::real(int col) const {
+    if (types_[static_cast<size_t>(col)] == kBool) return *cell(col) == 't' ? 1 : 0;
+    return std::strtod(cell(col), nullptr);
+}
+
+std::string PgCursor::text(int col) const {
+    if (PQgetisnull(batch_.get(), row_, col)) return {};
+    switch (types_[static_cast<size_t>(col)]) {
+    case kNumeric:
+        return plainNumber(cell(col));
+    case kBool:
+        return *cell(col) == 't' ? "1" : "0";
+    default:
+        return std::string(cell(col), static_cast<size_t>(PQgetlength(batch_.get(), row_, col)));
+    }
+}
+
+} // namespace
+
+std::unique_ptr<fleetdb::Session> openSession(std::unique_ptr<Connection> connection) {
+    if (!holdsFleet(*connection)) throw DatabaseError("O banco de dados PostgreSQL indicado não contém uma frota (esquema TRIVO_FRO).");
+    return std::make_unique<PgSession>(std::move(connection));
+}
+
+} // namespace fleetdb::pg

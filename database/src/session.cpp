@@ -1,0 +1,132 @@
+// The embedded database's connection as a session.
+#include "fleetdb/session.hpp"
+
+#include "fleetdb/database.hpp"
+#include "fleetdb/postgres.hpp"
+#include "fleetdb/sqlite.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace fleetdb {
+namespace {
+
+class SqliteCursor final : public Cursor {
+public:
+    SqliteCursor(sqlite3* db, std::string_view sql) : st_(db, sql) {}
+
+    const std::vector<std::string>& parameters() const override { return st_.parameters(); }
+    bool bind(std::string_view name, const Value& value) override { return st_.bind(name, value); }
+    void clearBindings() override { st_.clearBindings(); }
+    bool step() override { return st_.step(); }
+    int64_t execute() override { return st_.execute(); }
+    void reset() override { st_.reset(); }
+    int64_t countRows() override { return st_.countRows(); }
+    int columnCount() override { return st_.columnCount(); }
+    std::string columnName(int col) override { return st_.columnName(col); }
+
+    const Column* origin(int col) override {
+        sqlite3_stmt* s = st_.current();
+        const char* schema = sqlite3_column_database_name(s, col);
+        const char* table = sqlite3_column_table_name(s, col);
+        const char* name = sqlite3_column_origin_name(s, col);
+        if (!schema || !table || !name) return nullptr;
+        const Table* t = findTable(schema, table);
+        return t ? t->column(name) : nullptr;
+    }
+
+    CellType type(int col) const override {
+        switch (sqlite3_column_type(st_.current(), col)) {
+        case SQLITE_NULL: return CellType::Null;
+        case SQLITE_INTEGER: return CellType::Integer;
+        case SQLITE_FLOAT: return CellType::Real;
+        default: return CellType::Text;
+        }
+    }
+    int64_t integer(int col) const override { return sqlite3_column_int64(st_.current(), col); }
+    double real(int col) const override { return sqlite3_column_double(st_.current(), col); }
+    std::string text(int col) const override {
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_.current(), col));
+        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st_.current(), col))) : std::string();
+    }
+
+private:
+    OracleStatement st_;
+};
+
+class SqliteSession final : public Session {
+public:
+    explicit SqliteSession(sqlite3* db) : db_(db) {}
+
+    Target target() const override { return Target::SQLite; }
+    std::unique_ptr<Cursor> prepare(std::string_view sql) override { return std::make_unique<SqliteCursor>(db_, sql); }
+    bool inTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
+    void beginWrite() override { exec(db_, "BEGIN IMMEDIATE"); }
+    void commit() override { exec(db_, "COMMIT"); }
+    void rollback() noexcept override {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void savepoint(const std::string& name) override { exec(db_, "SAVEPOINT " + name); }
+    void release(const std::string& name) override { exec(db_, "RELEASE " + name); }
+    void rollbackTo(const std::string& name) noexcept override {
+        sqlite3_exec(db_, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+    }
+    int64_t lastInsertKey(const Table&, const Column&) override { return sqlite3_last_insert_rowid(db_); }
+    sqlite3* embeddedHandle() const override { return db_; }
+
+private:
+    sqlite3* db_;
+};
+
+class OwnedSqliteSession final : public Session {
+public:
+    explicit OwnedSqliteSession(Database db) : db_(std::move(db)), session_(db_.handle()) {}
+    Target target() const override { return Target::SQLite; }
+    std::unique_ptr<Cursor> prepare(std::string_view sql) override { return session_.prepare(sql); }
+    bool inTransaction() const override { return session_.inTransaction(); }
+    void beginWrite() override { session_.beginWrite(); }
+    void commit() override { session_.commit(); }
+    void rollback() noexcept override { session_.rollback(); }
+    void savepoint(const std::string& name) override { session_.savepoint(name); }
+    void release(const std::string& name) override { session_.release(name); }
+    void rollbackTo(const std::string& name) noexcept override { session_.rollbackTo(name); }
+    int64_t lastInsertKey(const Table& t, const Column& c) override { return session_.lastInsertKey(t, c); }
+    sqlite3* embeddedHandle() const override { return db_.handle(); }
+
+private:
+    Database db_;
+    SqliteSession session_;
+};
+
+} // namespace
+
+std::unique_ptr<Session> sqliteSession(sqlite3* db) { return std::make_unique<SqliteSession>(db); }
+
+std::unique_ptr<Session> openSession(const std::string& name) {
+    if (isServerName(name)) return pg::openSession(std::make_unique<pg::Connection>(name));
+    return std::make_unique<OwnedSqliteSession>(Database::open(name));
+}
+
+bool isServerName(std::string_view name) { return name.starts_with("postgresql://") || name.starts_with("postgres://"); }
+
+std::string cellText(const Cursor& cursor, int col) {
+    switch (cursor.type(col)) {
+    case CellType::Null:
+        return "";
+    case CellType::Integer:
+        return std::to_string(cursor.integer(col));
+    case CellType::Real: {
+        const double d = cursor.real(col);
+        char buf[64];
+        if (std::trunc(d) == d && std::fabs(d) < 1e15)
+            std::snprintf(buf, sizeof buf, "%.0f", d);
+        else
+            std::snprintf(buf, sizeof buf, "%.15g", d);
+        return buf;
+    }
+    default:
+        return cursor.text(col);
+    }
+}
+
+} // namespace fleetdb

@@ -220,8 +220,27 @@ SeedSummary seedFleet(Connection& db, const SeedOptions& options) {
     return summary;
 }
 
+// Keys the server fills on insert: a row given without its key (or with NULL for it, as the module's inserts
+// do) gets the next one, as the embedded database's row keys and Oracle's key triggers give it.
+std::string keyTriggers() {
+    std::string ddl;
+    for (const auto& t : tables()) {
+        for (const auto& c : t.columns) {
+            if (c.type != ColumnType::AutoKey) continue;
+            const std::string table = ident(t.schema) + "." + ident(t.name);
+            const std::string function = ident(t.schema) + "." + ident("TR_CHAVE_" + t.name);
+            ddl += "CREATE FUNCTION " + function + "() RETURNS trigger LANGUAGE plpgsql AS $$\nBEGIN\n  IF NEW." + ident(c.name) +
+                   " IS NULL THEN NEW." + ident(c.name) + " := nextval(pg_get_serial_sequence('" + table + "', '" + c.name +
+                   "')); END IF;\n  RETURN NEW;\nEND $$;\n";
+            ddl += "CREATE TRIGGER " + ident("TR_CHAVE_" + t.name) + " BEFORE INSERT ON " + table +
+                   " FOR EACH ROW EXECUTE FUNCTION " + function + "();\n";
+        }
+    }
+    return ddl;
+}
+
 std::string serverDdl() {
-    return R"SQL(
+    return keyTriggers() + R"SQL(
 CREATE FUNCTION "TRIVO_FRO"."TR_MONTAGEM_PNEU"() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
   -- Not ON CONFLICT DO NOTHING: that would also swallow a refusal, and the movement would be stored for a

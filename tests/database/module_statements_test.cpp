@@ -1,11 +1,12 @@
 // Every statement the module sends, run as written on a small fleet whose answers are worked out by hand
-// from Oracle's rules.
+// from Oracle's rules: on the embedded database, and on a PostgreSQL server holding a copy of the same fleet.
 #include <operations/sql/external.hpp>
 #include <operations/sql/history.hpp>
 #include <operations/sql/host.hpp>
 #include <operations/sql/movement.hpp>
 #include <operations/sql/register.hpp>
 #include "oracle.hpp"
+#include <testing/server.hpp>
 
 #include "fleetdb/schema.hpp"
 #include "fleetdb/server.hpp"
@@ -28,12 +29,21 @@ Rows sorted(Rows rows) {
 // equipment 10 but scrapped; 5 available with two lives and a past mounting on 11; 6 without lives; 7 away;
 // 8 available after a returned dispatch; 9 scrapped, refused in its current life; 20 with a life lacking a
 // tread design.
-class ModuleStatements : public FleetFixture {
+class ModuleStatements : public FleetFixture, public ::testing::WithParamInterface<Backend> {
 protected:
     int64_t mount5 = 0, dismount5 = 0;
     int64_t dispatch2 = 0, dispatch3 = 0;
+    std::unique_ptr<ServerDatabase> server;
+    std::unique_ptr<fleetdb::Session> session;
+
+    void TearDown() override {
+        session.reset();
+        server.reset();
+        FleetFixture::TearDown();
+    }
 
     void SetUp() override {
+        if (GetParam() == Backend::Server && !serverUri()) GTEST_SKIP() << kNoServer;
         FleetFixture::SetUp();
         sql(db, R"(
             INSERT INTO TRIVO_FRO.POSICAO VALUES (3, 'Traseiro esquerdo', 'TE', 2, 1), (4, 'Traseiro direito', 'TD', 2, 1);
@@ -103,6 +113,12 @@ protected:
                     std::to_string(dispatch3) + ", '2024-02-20 00:00:00', 555, 2, 7, 2, 2, 15, 110, 650, '0', '0')");
         sql(db, "INSERT INTO TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA (SEQUENCIAL_MANUTENCAO_EXTERNA, DATA) VALUES (" +
                     std::to_string(dispatch8) + ", '2024-02-25 00:00:00')");
+        if (GetParam() == Backend::Server) {
+            server = std::make_unique<ServerDatabase>();
+            session = server->copyOf(db);
+        } else {
+            session = fleetdb::sqliteSession(db);
+        }
     }
 
     void equipment(int code, const char* plate, int brand, int model, int group, const char* condition,
@@ -128,7 +144,12 @@ protected:
         return sqlite3_last_insert_rowid(db);
     }
 
-    Rows q(const char* statement, const Params& params = {}) { return oracleRows(db, statement, params); }
+    Rows q(const std::string& statement, const Params& params = {}) { return oracleRows(*session, statement, params); }
+    std::string one(const std::string& statement) {
+        const Rows rows = q(statement);
+        return rows.empty() ? "-" : rows[0];
+    }
+    std::vector<std::string> columns(const char* statement) { return oracleColumns(*session, statement); }
 
     Params availableFilter(int64_t design = 0, int64_t period = 0) {
         Params p;
@@ -139,24 +160,28 @@ protected:
     }
 };
 
-TEST_F(ModuleStatements, SharedServices) {
+TEST_P(ModuleStatements, SharedServices) {
     auto now = q(kServerDate);
     ASSERT_EQ(now.size(), 1u);
     EXPECT_TRUE(fleetdb::parseDateTime(now[0])) << now[0];
-    EXPECT_EQ(oracleColumns(db, kServerDate), std::vector<std::string>{"Data"});
+    EXPECT_EQ(columns(kServerDate), std::vector<std::string>{"Data"});
     EXPECT_EQ(q(kCompanyName, {{"empresa", fleetdb::Value::of(1.0)}}), Rows{"Trivo Transportes Ltda"});
     EXPECT_EQ(q(kCompanyName, {{"empresa", fleetdb::Value::of(7.0)}}), Rows{});
-    EXPECT_EQ(q(kErrorMessage, {{"1", text("NOT NULL constraint failed: PNEU.NR_VIDA_ATUAL")}}),
-              Rows{"O campo NR_VIDA_ATUAL (tabela PNEU) é obrigatório e não foi informado."});
-    EXPECT_EQ(oracleColumns(db, kErrorMessage), std::vector<std::string>{"MENSAGEM"});
 }
 
-TEST_F(ModuleStatements, EquipmentListWithItsFilters) {
+TEST_P(ModuleStatements, ErrorMessage) {
+    if (GetParam() == Backend::Server) GTEST_SKIP() << "the error package is not on the server yet";
+    EXPECT_EQ(q(kErrorMessage, {{"1", text("NOT NULL constraint failed: PNEU.NR_VIDA_ATUAL")}}),
+              Rows{"O campo NR_VIDA_ATUAL (tabela PNEU) é obrigatório e não foi informado."});
+    EXPECT_EQ(columns(kErrorMessage), std::vector<std::string>{"MENSAGEM"});
+}
+
+TEST_P(ModuleStatements, EquipmentListWithItsFilters) {
     const Params defaults{{"equipamento", num(0)}, {"marca", num(0)},      {"modelo", num(0)},
                           {"grupo", num(0)},       {"denominacao", num(0)}, {"tipo_frota", num(0)},
                           {"proprietario", num(0)}, {"condicao", text("N")}};
     EXPECT_EQ(q(kEquipmentList, defaults), (Rows{"10|ABC1D23|VOLVO|FH 540", "11|DEF2G34|SCANIA|R 450", "16||VOLVO|FH 540"}));
-    EXPECT_EQ(oracleColumns(db, kEquipmentList),
+    EXPECT_EQ(columns(kEquipmentList),
               (std::vector<std::string>{"codigo_equipamento", "Equipamento", "Marca", "Modelo"}));
     Params byCondition = defaults;
     byCondition.back() = {"condicao", text("T")};
@@ -166,17 +191,17 @@ TEST_F(ModuleStatements, EquipmentListWithItsFilters) {
     EXPECT_EQ(q(kEquipmentList, byCode), Rows{"16||VOLVO|FH 540"});
 }
 
-TEST_F(ModuleStatements, MountedTiresOfAnEquipment) {
+TEST_P(ModuleStatements, MountedTiresOfAnEquipment) {
     EXPECT_EQ(q(kMountedTires, {{"Equipamento", num(10)}}),
               (Rows{"1|10|1|Dianteiro esquerdo|MICHELIN-295/80R22.5-LISO|1|300|300",
                     "3|10|3|Traseiro esquerdo|MICHELIN-295/80R22.5-LISO|1|300|300"}));
-    EXPECT_EQ(oracleColumns(db, kMountedTires),
+    EXPECT_EQ(columns(kMountedTires),
               (std::vector<std::string>{"CODIGO_PNEU", "CODIGO_EQUIPAMENTO", "CODIGO_POSICAO", "POSICAO", "DESCRICAO",
                                         "NR_VIDA_ATUAL", "KMHS_VIDA", "ACUMULADO"}));
     EXPECT_EQ(q(kMountedTires, {{"Equipamento", num(11)}}), Rows{});
 }
 
-TEST_F(ModuleStatements, AvailableTiresWithTheirFilters) {
+TEST_P(ModuleStatements, AvailableTiresWithTheirFilters) {
     EXPECT_EQ(q(kAvailableTires, availableFilter()),
               (Rows{"5|MICHELIN-295/80R22.5-LISO|2|0|500", "8|MICHELIN-295/80R22.5-LISO|1|0|0"}));
     EXPECT_EQ(q(kAvailableTires, availableFilter(1)), Rows{"5|MICHELIN-295/80R22.5-LISO|2|0|500"});
@@ -189,16 +214,15 @@ TEST_F(ModuleStatements, AvailableTiresWithTheirFilters) {
     q(kDispatchInsert, {{"SEQUENCIAL_MANUTENCAO_EXTERNA", fleetdb::Value::null()}, {"CODIGO_PNEU", num(5)},
                         {"DATA", date("2024-06-01 00:00:00")}, {"CODIGO_FORNECEDOR", num(2)},
                         {"NUMERO_DOCUMENTO", text("")}});
-    const auto sent = sqlite3_last_insert_rowid(db);
+    const auto sent = std::stoll(one("SELECT MAX(SEQUENCIAL_MANUTENCAO_EXTERNA) FROM TRIVO_FRO.MANUTENCAO_EXTERNA"));
     EXPECT_EQ(q(kAvailableTires, availableFilter()), Rows{"8|MICHELIN-295/80R22.5-LISO|1|0|0"});
     EXPECT_EQ(q(kDispatchRecord, {{"sequencial_manutencao_externa", fleetdb::Value::of(static_cast<double>(sent))}}),
               Rows{std::to_string(sent) + "|5|2024-06-01 00:00:00||2||||||"});
-    sql(db, "INSERT INTO TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA (SEQUENCIAL_MANUTENCAO_EXTERNA) VALUES (" +
-                std::to_string(sent) + ")");
+    q("INSERT INTO TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA (SEQUENCIAL_MANUTENCAO_EXTERNA) VALUES (" + std::to_string(sent) + ")");
     EXPECT_EQ(q(kAvailableTires, availableFilter()).size(), 2u);
 }
 
-TEST_F(ModuleStatements, PositionAndLocationChecks) {
+TEST_P(ModuleStatements, PositionAndLocationChecks) {
     EXPECT_EQ(q(kOccupiedPosition, {{"posicao", num(1)}, {"equipamento", num(10)}}), Rows{"1"});
     EXPECT_EQ(q(kOccupiedPosition, {{"posicao", num(4)}, {"equipamento", num(10)}}), Rows{}); // only a scrapped tire there: the position is free
     EXPECT_EQ(q(kMountingLocation, {{"pneu", num(5)}}), Rows{"0"});
@@ -206,33 +230,31 @@ TEST_F(ModuleStatements, PositionAndLocationChecks) {
     EXPECT_EQ(q(kStockLocation), Rows{"1"});
 }
 
-TEST_F(ModuleStatements, MovementWrites) {
+TEST_P(ModuleStatements, MovementWrites) {
     q(kScrapTire, {{"Cod_Sucateamento", fleetdb::Value::of(1.0)}, {"Cod_localizacao", num(2)},
                    {"Data", date("2024-06-01 00:00:00")}, {"Cod_Pneu", num(8)}});
-    EXPECT_EQ(scalar(db, "SELECT CODIGO_SUCATEAMENTO || '|' || CODIGO_LOCALIZACAO || '|' || DATA_SUCATEAMENTO "
-                         "FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 8"),
+    EXPECT_EQ(one("SELECT CODIGO_SUCATEAMENTO, CODIGO_LOCALIZACAO, DATA_SUCATEAMENTO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 8"),
               "1|2|2024-06-01 00:00:00");
     q(kRecoverTire, {{"local", num(1)}, {"Cod_Pneu", num(9)}});
-    EXPECT_EQ(scalar(db, "SELECT IFNULL(CODIGO_SUCATEAMENTO, '-') || IFNULL(DATA_SUCATEAMENTO, '-') || "
-                         "CODIGO_LOCALIZACAO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 9"),
-              "--1");
+    EXPECT_EQ(one("SELECT CODIGO_SUCATEAMENTO, DATA_SUCATEAMENTO, CODIGO_LOCALIZACAO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 9"),
+              "||1");
 
     q(kScrapDelete, {{"Cod_Pneu", num(1)}, {"Cod_Equipamento", num(10)}, {"Cod_Posicao", num(1)}});
     q(kDismountDelete, {{"Codigo_Equipamento", num(10)}, {"Codigo_Posicao", num(3)}, {"Codigo_Pneu", num(3)}});
-    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU IN (1, 3)"), 0);
-    EXPECT_EQ(scalar(db, "SELECT EQUIPAMENTO_MONTADO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"), std::nullopt);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU IN (1, 3)"), "0");
+    EXPECT_EQ(one("SELECT EQUIPAMENTO_MONTADO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"), "");
 
     // A mounting stored through the movement insert puts the tire on the equipment.
     q(kMovementInsert, {{"DATA_MOVIMENTO", text("10/06/2024")}, {"TIPO_MOVIMENTO", text("M")},
                         {"CODIGO_POSICAO", num(1)}, {"CODIGO_EQUIPAMENTO", num(10)}, {"CODIGO_PNEU", num(8)},
                         {"SULCO_MONTAGEM", fleetdb::Value::of(16.5)}, {"OBSERVACAO", text("")}});
-    EXPECT_EQ(scalar(db, "SELECT DATA_MOVIMENTO || '|' || SULCO_MONTAGEM || '|' || IFNULL(OBSERVACAO, 'nulo') FROM "
-                         "TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 8"),
+    EXPECT_EQ(one("SELECT DATA_MOVIMENTO, SULCO_MONTAGEM, NVL(OBSERVACAO, 'nulo') FROM TRIVO_FRO.CONTA_CORRENTE_PNEU "
+                  "WHERE CODIGO_PNEU = 8"),
               "2024-06-10 00:00:00|16.5|nulo");
-    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU = 8 AND CODIGO_POSICAO = 1"), 1);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 8 AND CODIGO_POSICAO = 1"), "1");
 }
 
-TEST_F(ModuleStatements, MovementRecordsOfAMountedTireAndTheirCorrection) {
+TEST_P(ModuleStatements, MovementRecordsOfAMountedTireAndTheirCorrection) {
     const Params key{{"PNEU", fleetdb::Value::of(5.0)}, {"EQUIPAMENTO", fleetdb::Value::of(11.0)},
                      {"POSICAO", fleetdb::Value::of(1.0)}};
     const std::string described = "|S5 MICHELIN 295/80R22.5 LISO|DEF2G34 SCANIA R 450|Dianteiro esquerdo|";
@@ -244,16 +266,16 @@ TEST_F(ModuleStatements, MovementRecordsOfAMountedTireAndTheirCorrection) {
     q(kMovementUpdate, {{"DATA_MOVIMENTO", text("15/01/2023")}, {"TIPO_MOVIMENTO", text("M")},
                         {"CODIGO_POSICAO", num(3)}, {"CODIGO_EQUIPAMENTO", num(11)}, {"CODIGO_PNEU", num(5)},
                         {"SULCO_MONTAGEM", num(17)}, {"KMHS_MONTAGEM", num(1001)}, {"OLD_SEQUENCIAL", num(mount5)}});
-    EXPECT_EQ(scalar(db, "SELECT DATA_MOVIMENTO || '|' || CODIGO_POSICAO || '|' || SULCO_MONTAGEM FROM "
-                         "TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE SEQUENCIAL = " + std::to_string(mount5)),
+    EXPECT_EQ(one("SELECT DATA_MOVIMENTO, CODIGO_POSICAO, SULCO_MONTAGEM FROM TRIVO_FRO.CONTA_CORRENTE_PNEU "
+                  "WHERE SEQUENCIAL = " + std::to_string(mount5)),
               "2023-01-15 00:00:00|3|17");
 }
 
-TEST_F(ModuleStatements, CodeSearchesAndChecks) {
+TEST_P(ModuleStatements, CodeSearchesAndChecks) {
     EXPECT_EQ(sorted(q(kSearchPosition, {{"wordsearch", text("%esq%")}})),
               (Rows{"Dianteiro esquerdo|1", "Traseiro esquerdo|3"}));
     EXPECT_EQ(q(kSearchPosition, {{"WordSearch", text("%ESQ%")}}), Rows{}); // LIKE is case-sensitive
-    EXPECT_EQ(oracleColumns(db, kSearchPosition), (std::vector<std::string>{"Descrição", "Código"}));
+    EXPECT_EQ(columns(kSearchPosition), (std::vector<std::string>{"Descrição", "Código"}));
     EXPECT_EQ(q(kSearchMotive, {{"wordsearch", text("%DES%")}}), Rows{"DESGASTE|1"});
     EXPECT_EQ(q(kSearchCause, {{"wordsearch", text("%%")}}), Rows{"FURO|1"});
     EXPECT_EQ(q(kSearchScrapReason, {{"wordsearch", text("CORTE%")}}), Rows{"CORTE LATERAL IRREPARÁVEL|1"});
@@ -262,7 +284,7 @@ TEST_F(ModuleStatements, CodeSearchesAndChecks) {
     EXPECT_EQ(q(kTireDescription, {{"pneu", num(5)}}), Rows{"S5 MICHELIN 295/80R22.5 LISO"});
     EXPECT_EQ(q(kSupplierName, {{"fornecedor", num(2)}}), Rows{"RECAPADORA CENTRO"});
     EXPECT_EQ(q(kEquipmentCheck, {{"equipamento", num(10)}}).size(), 1u);
-    EXPECT_EQ(oracleColumns(db, kEquipmentCheck).size(), fleetdb::findTable("TRIVO_FRO", "EQUIPAMENTO")->columns.size());
+    EXPECT_EQ(columns(kEquipmentCheck).size(), fleetdb::findTable("TRIVO_FRO", "EQUIPAMENTO")->columns.size());
     EXPECT_EQ(q(kGroupCheck, {{"grupo", num(1)}}), Rows{"CAMINHÃO"});
     EXPECT_EQ(q(kGroupCheck, {{"grupo", num(9)}}), Rows{});
     const Rows volvo = q(kEquipmentSearch, {{"wordsearch", text("%VOLVO%")}});
@@ -270,34 +292,34 @@ TEST_F(ModuleStatements, CodeSearchesAndChecks) {
     EXPECT_NE(std::find(volvo.begin(), volvo.end(), "VOLVO FH 540|16|-"), volvo.end());
     EXPECT_EQ(q(kGroupSearch, {{"wordsearch", text("%CAM%")}}), Rows{"CAMINHÃO|1"});
     for (const char* search : {kDenominationSearch, kBrandSearch, kModelSearch, kFleetTypeSearch, kOwnerSearch})
-        EXPECT_EQ(oracleColumns(db, search), (std::vector<std::string>{"Descrição", "Código"})) << search;
+        EXPECT_EQ(columns(search), (std::vector<std::string>{"Descrição", "Código"})) << search;
     EXPECT_EQ(q(kBrandSearch, {{"wordsearch", text("VOL%")}}), Rows{"VOLVO|1"});
     EXPECT_EQ(q(kDispatchTireLookup, {{"codigo_pneu", num(5)}}), Rows{"S5 MICHELIN 295/80R22.5 LISO|5"});
     EXPECT_EQ(q(kRetreaderSearch, {{"wordsearch", text("%RECAP%")}}), Rows{"RECAPADORA CENTRO|2"});
 }
 
-TEST_F(ModuleStatements, ScrappedTires) {
+TEST_P(ModuleStatements, ScrappedTires) {
     EXPECT_EQ(q(kScrappedTires), (Rows{"4|MICHELIN-295/80R22.5-LISO|1|CORTE LATERAL IRREPARÁVEL|1|300|300",
                                        "9|MICHELIN-295/80R22.5-LISO|1|CORTE LATERAL IRREPARÁVEL|1|0|0"}));
     // A tire scrapped for no scrap reason is listed all the same, with an empty reason, so it can come back.
-    sql(db, "UPDATE TRIVO_FRO.PNEU SET CODIGO_SUCATEAMENTO = 77 WHERE CODIGO_PNEU = 9");
+    q("UPDATE TRIVO_FRO.PNEU SET CODIGO_SUCATEAMENTO = 77 WHERE CODIGO_PNEU = 9");
     EXPECT_EQ(q(kScrappedTires).back(), "9|MICHELIN-295/80R22.5-LISO|77||1|0|0");
 }
 
-TEST_F(ModuleStatements, EquipmentLookupKeepsMissingCodes) {
+TEST_P(ModuleStatements, EquipmentLookupKeepsMissingCodes) {
     EXPECT_EQ(q(kEquipmentLookup, {{"codigo", num(16)}}),
               Rows{"VOLVO FH 540|P|16|||TOCO|1|VOLVO|1|FH 540|1|PRÓPRIA|1|TRIVO|1"});
     EXPECT_EQ(q(kEquipmentLookup, {{"codigo", num(10)}}),
               Rows{"ABC1D23 VOLVO FH 540|P|10|1|CAMINHÃO|TOCO|1|VOLVO|1|FH 540|1|PRÓPRIA|1|TRIVO|1"});
 }
 
-TEST_F(ModuleStatements, RecordCardLives) {
+TEST_P(ModuleStatements, RecordCardLives) {
     EXPECT_EQ(q(kLifeSituation, {{"pneu", num(5)}, {"vida", num(1)}}), Rows{"1"});
     EXPECT_EQ(q(kLifeSituation, {{"pneu", num(5)}, {"vida", num(2)}}), Rows{"0"});
     EXPECT_EQ(q(kLifeSituation, {{"pneu", num(9)}, {"vida", num(1)}}), Rows{"2"});
 }
 
-TEST_F(ModuleStatements, HistoryCard) {
+TEST_P(ModuleStatements, HistoryCard) {
     Params tireFive = availableFilter();
     tireFive[0] = {"pneu", num(5)};
     EXPECT_EQ(q(kHistoryTires, tireFive), Rows{"5|S5 MICHELIN 295/80R22.5 LISO|500|500|2|0"});
@@ -338,13 +360,14 @@ TEST_F(ModuleStatements, HistoryCard) {
     EXPECT_EQ(q(kTireSituation, {{"pneu", num(5)}}), Rows{"0"});
 }
 
-TEST_F(ModuleStatements, AccountingInconsistencies) {
+TEST_P(ModuleStatements, AccountingInconsistencies) {
+    if (GetParam() == Backend::Server) GTEST_SKIP() << "the accounting stand-in is not on the server yet";
     fleetdb::setSetting(db, fleetdb::setting::kAccountingRefusal, "PNEU:UPDATE");
     EXPECT_THROW(q(kRecoverTire, {{"local", num(1)}, {"Cod_Pneu", num(9)}}), fleetdb::SqlError);
     q(kAccountingRecord);
     const Rows listed = q(kInconsistencies);
     ASSERT_EQ(listed.size(), 2u);
-    const auto shortened = oracleRows(db, "SELECT LENGTH(descricao) FROM (" + std::string(kInconsistencies) + ")");
+    const auto shortened = q("SELECT LENGTH(descricao) FROM (" + std::string(kInconsistencies) + ")");
     EXPECT_EQ(sorted(shortened), (Rows{"250", "50"}));
     q(kAccountingClear);
     EXPECT_EQ(q(kInconsistencies), Rows{});
@@ -352,7 +375,7 @@ TEST_F(ModuleStatements, AccountingInconsistencies) {
 
 // External maintenance: the dispatch window's checks and searches, and the module's own statements for the list,
 // the tires away and the return.
-TEST_F(ModuleStatements, ExternalMaintenance) {
+TEST_P(ModuleStatements, ExternalMaintenance) {
     EXPECT_EQ(q(kDispatchStoreLookup, {{"codigo_almoxarifado", num(1)}}), Rows{"ALMOXARIFADO CENTRAL|1"});
     EXPECT_EQ(q(kDispatchRetreaderLookup, {{"codigo_fornecedor", num(9)}}), Rows{});
     EXPECT_EQ(q(kDispatchRubberLookup, {{"codigo_borracha", num(2)}}), Rows{"PRÉ-MOLDADA|2"});
@@ -364,7 +387,7 @@ TEST_F(ModuleStatements, ExternalMaintenance) {
     EXPECT_EQ(q(kDesignSearch, {{"wordsearch", text("BLOCO")}}), Rows{"BLOCO|2"});
     EXPECT_EQ(q(kServiceSearch, {{"wordsearch", text("CON%")}}), Rows{"CONSERTO|4"});
     for (const char* search : {kRubberSearch, kDesignSearch, kServiceSearch})
-        EXPECT_EQ(oracleColumns(db, search), (std::vector<std::string>{"Descricao", "Código"})) << search;
+        EXPECT_EQ(columns(search), (std::vector<std::string>{"Descricao", "Código"})) << search;
 
     // Tires 2 and 7 are away; 3 and 8 came back.
     auto column = [](const Rows& rows, size_t at) {
@@ -390,3 +413,5 @@ TEST_F(ModuleStatements, ExternalMaintenance) {
     EXPECT_EQ(q(kNextLife, {{"pneu", num(6)}}), Rows{"1"});
     EXPECT_EQ(q(kReturnRecord, {{"manutencao", num(dispatch3)}}).size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ModuleStatements, ::testing::Values(Backend::Embedded, Backend::Server), backendName);

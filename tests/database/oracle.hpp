@@ -3,6 +3,7 @@
 #include <testing/fleet.hpp>
 
 #include "fleetdb/dialect.hpp"
+#include "fleetdb/session.hpp"
 
 #include <utility>
 #include <vector>
@@ -37,6 +38,30 @@ inline std::vector<std::string> oracleColumns(sqlite3* db, const std::string& sq
     fleetdb::OracleStatement st(db, sql);
     std::vector<std::string> names;
     for (int c = 0; c < st.columnCount(); ++c) names.push_back(st.columnName(c));
+    return names;
+}
+
+// The same on a session of either database.
+inline std::vector<std::string> oracleRows(fleetdb::Session& db, const std::string& sql, const Params& params = {}) {
+    auto st = db.prepare(sql);
+    for (const auto& [name, value] : params) st->bind(name, value);
+    std::vector<std::string> rows;
+    if (st->columnCount() == 0) {
+        st->execute();
+        return rows;
+    }
+    while (st->step()) {
+        std::string row;
+        for (int c = 0; c < st->columnCount(); ++c) row += (c ? "|" : "") + fleetdb::cellText(*st, c);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+inline std::vector<std::string> oracleColumns(fleetdb::Session& db, const std::string& sql) {
+    auto st = db.prepare(sql);
+    std::vector<std::string> names;
+    for (int c = 0; c < st->columnCount(); ++c) names.push_back(st->columnName(c));
     return names;
 }
 

@@ -1,0 +1,72 @@
+// The fleet on a PostgreSQL server for tests: a database of its own on the server FROTA_PG_URI names
+// (scripts/test.sh starts a throwaway one), dropped afterwards, and an embedded fleet copied onto it.
+#pragma once
+
+#include "fleetdb/postgres.hpp"
+#include "fleetdb/session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace testing_fleet {
+
+inline std::optional<std::string> serverUri() {
+    const char* given = std::getenv("FROTA_PG_URI");
+    if (!given || !*given) return std::nullopt;
+    return std::string(given);
+}
+
+inline constexpr const char* kNoServer = "FROTA_PG_URI names no PostgreSQL server (scripts/test.sh starts one)";
+
+class ServerDatabase {
+public:
+    // Call only with a server named (check serverUri() first).
+    ServerDatabase() : uri(*serverUri()) {
+        static int count = 0;
+        name = "frota_test_" + std::to_string(::getpid()) + "_" + std::to_string(++count);
+        server = std::make_unique<fleetdb::pg::Connection>(uri);
+        server->exec("CREATE DATABASE " + name);
+        db = std::make_unique<fleetdb::pg::Connection>(uri, name);
+    }
+    ~ServerDatabase() {
+        db.reset();
+        try {
+            server->exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+        } catch (...) {
+        }
+    }
+    ServerDatabase(const ServerDatabase&) = delete;
+    ServerDatabase& operator=(const ServerDatabase&) = delete;
+
+    // Another connection to this database.
+    std::unique_ptr<fleetdb::pg::Connection> connect() const {
+        return std::make_unique<fleetdb::pg::Connection>(uri, name);
+    }
+    // The embedded fleet `from`, copied here with the server behaviour, as a session of its own.
+    std::unique_ptr<fleetdb::Session> copyOf(sqlite3* from) {
+        db->exec("BEGIN");
+        db->exec(fleetdb::pg::schemaDdl());
+        fleetdb::pg::copyFleet(from, *db);
+        db->exec(fleetdb::pg::serverDdl());
+        db->exec("COMMIT");
+        return fleetdb::pg::openSession(connect());
+    }
+
+    std::string uri, name;
+    std::unique_ptr<fleetdb::pg::Connection> server, db;
+};
+
+// The two databases a test runs on, from one source.
+enum class Backend { Embedded, Server };
+
+inline std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
+    return info.param == Backend::Embedded ? "Embedded" : "Server";
+}
+
+} // namespace testing_fleet

@@ -2,11 +2,13 @@
 // real host does, binds it to the connection and opens the movement screen.
 #include "fleetdb/database.hpp"
 #include "fleetdb/fleetdb.h"
+#include "fleetdb/session.hpp"
 #include "fleetdb/tools.hpp"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <dlfcn.h>
@@ -17,16 +19,29 @@
 
 namespace {
 
-const char* kUsage = "usage: frota [--db DIR] [--language N] [--non-modal] [--lib PATH]\n"
-                     "  --db DIR       the fleet database (default: a demo fleet in the user's data folder,\n"
-                     "                 created on first run)\n"
+const char* kUsage = "usage: frota [--db DIR|URI] [--language N] [--non-modal] [--lib PATH]\n"
+                     "  --db DIR|URI   the fleet database: a folder, or a PostgreSQL server's\n"
+                     "                 postgresql://user@host:port/dbname (libpq's PG* variables and\n"
+                     "                 ~/.pgpass apply); default: a demo fleet in the user's data folder,\n"
+                     "                 created on first run\n"
                      "  --language N   1 Portuguese, 2 Spanish, 3 English\n"
                      "  --non-modal    open the screen without waiting in it; frota ends when it is closed\n"
                      "  --lib PATH     the module library (default: libmovpneus.so beside frota)\n";
 
-using DBSyncFn = void (*)(int32_t, sqlite3*, const char*);
+using DBSyncFn = void (*)(int32_t, fleetdb_db*, const char*);
 using ExMovFn = void (*)(int32_t, bool);
 using LibExitFn = void (*)();
+
+// What the host tells the module its server is: a URI without its user, password and options.
+std::string serverName(const QString& db) {
+    if (!fleetdb::isServerName(db.toStdString())) return db.toStdString();
+    QString rest = db.section("://", 1);
+    const int end = static_cast<int>(rest.indexOf(QRegularExpression("[/?]")));
+    QString authority = end < 0 ? rest : rest.left(end);
+    QString path = end < 0 ? QString() : rest.mid(end).section('?', 0, 0);
+    if (authority.contains('@')) authority = authority.section('@', -1);
+    return (db.section("://", 0, 0) + "://" + authority + path).toStdString();
+}
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "frota: %s\n", message.c_str());
@@ -90,7 +105,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    sqlite3* db = nullptr;
+    fleetdb_db* db = nullptr;
     char error[512];
     if (fleetdb_open(dbDir.toUtf8().constData(), &db, error, sizeof error) != 0)
         return fail(std::string("cannot open the fleet database: ") + error);
@@ -109,7 +124,7 @@ int main(int argc, char** argv) {
         return fail("the module library lacks its entry points");
     }
 
-    const std::string params = "SERVER NAME=" + dbDir.toStdString() +
+    const std::string params = "SERVER NAME=" + serverName(dbDir) +
                                "\nUSER NAME=frota\nPASSWORD=\nNET PROTOCOL=LOCAL\nOPEN MODE=READ/WRITE\n"
                                "SCHEMA CACHE SIZE=8\nLANGDRIVER=BLLT1PT0\nSQLQRYMODE=SERVER\n"
                                "SQLPASSTHRU MODE=SHARED AUTOCOMMIT\nSCHEMA CACHE TIME=-1\nMAX ROWS=-1\n"

@@ -1,6 +1,5 @@
 #include "fleetdb/fleetdb.h"
-
-#include "fleetdb/database.hpp"
+#include "fleetdb/handle.hpp"
 
 #include <cstring>
 #include <exception>
@@ -13,14 +12,14 @@ void writeError(char* buf, size_t len, const char* message) {
 }
 } // namespace
 
-extern "C" int fleetdb_open(const char* dir, sqlite3** db, char* errbuf, size_t errlen) {
+extern "C" int fleetdb_open(const char* name, fleetdb_db** db, char* errbuf, size_t errlen) {
     if (db) *db = nullptr;
-    if (!dir || !db) {
-        writeError(errbuf, errlen, "fleetdb_open: missing folder or result pointer");
+    if (!name || !db) {
+        writeError(errbuf, errlen, "fleetdb_open: missing name or result pointer");
         return 1;
     }
     try {
-        *db = fleetdb::Database::open(dir).release();
+        *db = new fleetdb_db{fleetdb::openSession(name)};
         writeError(errbuf, errlen, "");
         return 0;
     } catch (const std::exception& e) {
@@ -31,4 +30,6 @@ extern "C" int fleetdb_open(const char* dir, sqlite3** db, char* errbuf, size_t 
     return 1;
 }
 
-extern "C" void fleetdb_close(sqlite3* db) { fleetdb::closeConnection(db); }
+extern "C" void fleetdb_close(fleetdb_db* db) { delete db; }
+
+extern "C" sqlite3* fleetdb_sqlite(fleetdb_db* db) { return db && db->session ? db->session->embeddedHandle() : nullptr; }

@@ -7,7 +7,10 @@
 #include <framework/guard.hpp>
 
 #include <engine/format.hpp>
-#include <engine/sqlite.hpp>
+#include <engine/fleet.hpp>
+#include <fleetdb/handle.hpp>
+
+#include <stdexcept>
 
 #include <QApplication>
 #include <QThread>
@@ -112,7 +115,7 @@ template <typename F> void entryPoint(const char* name, F&& body) {
 }
 } // namespace
 
-extern "C" void DBSync(int32_t, sqlite3* handle, const char* params) {
+extern "C" void DBSync(int32_t, fleetdb_db* handle, const char* params) {
     entryPoint("DBSync", [&] {
         host::ensureLoaded();
         host::Module& m = module();
@@ -135,7 +138,8 @@ extern "C" void DBSync(int32_t, sqlite3* handle, const char* params) {
             if (value.isEmpty()) db.removeParam(key);
             else db.setParam(key, value);
         }
-        engine::attach(db, handle);
+        if (!handle || !handle->session) throw std::invalid_argument("DBSync: no open fleet database was given");
+        engine::attach(db, *handle->session);
         bool ok = false;
         const int language = hostValue("LANGUAGE").trimmed().toInt(&ok);
         m.DataModule_Library->siLangDispatcher_Main.setActiveLanguage(ok ? language : 1);

@@ -138,11 +138,12 @@ TEST(DatabaseFolder, OpenExplainsWhatIsWrong) {
 TEST(DatabaseFolder, HostInterfaceOpensAndCloses) {
     TempDir dir;
     fleetdb::Database::create(dir / "f", false);
-    sqlite3* db = reinterpret_cast<sqlite3*>(1);
+    fleetdb_db* db = reinterpret_cast<fleetdb_db*>(1);
     char err[256];
     ASSERT_EQ(fleetdb_open((dir / "f").c_str(), &db, err, sizeof err), 0) << err;
     ASSERT_NE(db, nullptr);
-    EXPECT_EQ(scalar(db, "SELECT " + fleetdb::routineSqlName("TRIVO_FRO.Situacao_Pneu") + "(1)"), std::nullopt);
+    ASSERT_NE(fleetdb_sqlite(db), nullptr);
+    EXPECT_EQ(scalar(fleetdb_sqlite(db), "SELECT " + fleetdb::routineSqlName("TRIVO_FRO.Situacao_Pneu") + "(1)"), std::nullopt);
     fleetdb_close(db);
 
     EXPECT_NE(fleetdb_open((dir / "nope").c_str(), &db, err, sizeof err), 0);

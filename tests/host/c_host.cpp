@@ -26,21 +26,22 @@ int main(int argc, char** argv) {
     if (argc != 2) return 2;
     const auto dir = std::filesystem::temp_directory_path() / ("movpneus-c-host-" + std::to_string(::getpid()));
     fleetdb::Database::create(dir, true);
-    sqlite3* db = nullptr;
+    fleetdb_db* handle = nullptr;
     char error[256];
-    expect(fleetdb_open(dir.c_str(), &db, error, sizeof error) == 0, "open the fleet database");
+    expect(fleetdb_open(dir.c_str(), &handle, error, sizeof error) == 0, "open the fleet database");
+    sqlite3* db = fleetdb_sqlite(handle);
 
     void* lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     expect(lib != nullptr, "load the library");
     if (!lib) return 1;
-    auto dbSync = reinterpret_cast<void (*)(int32_t, sqlite3*, const char*)>(dlsym(lib, "DBSync"));
+    auto dbSync = reinterpret_cast<void (*)(int32_t, fleetdb_db*, const char*)>(dlsym(lib, "DBSync"));
     auto exMov = reinterpret_cast<void (*)(int32_t, bool)>(dlsym(lib, "ex_movimentacao_pneu"));
     auto libExit = reinterpret_cast<void (*)()>(dlsym(lib, "LibExit"));
     expect(dbSync && exMov && libExit, "the three entry points are exported");
     expect(dlsym(lib, "fleetdb_open") == nullptr, "nothing else is exported");
     if (!dbSync || !exMov || !libExit) return 1;
 
-    dbSync(0, db, "USER NAME=ana\nLANGUAGE=2\n");
+    dbSync(0, handle, "USER NAME=ana\nLANGUAGE=2\n");
     exMov(0, false);
     exMov(0, false); // a second screen; the call returns while both are open
     libExit();
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     const int savedErr = ::dup(2);
     FILE* captured = std::fopen(errPath.c_str(), "w");
     ::dup2(::fileno(captured), 2);
-    dbSync(0, db, "USER NAME=ana\n");
+    dbSync(0, handle, "USER NAME=ana\n");
     exMov(0, true); // modal: it would wait for the user if it opened anything
     std::fflush(stderr);
     ::dup2(savedErr, 2);
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
            "each call after LibExit is refused with its message");
     if (!said.empty()) std::fprintf(stderr, "after LibExit the module said:\n%s", said.c_str());
     expect(sqlite3_get_autocommit(db) != 0, "the host's connection is left alone");
-    fleetdb_close(db);
+    fleetdb_close(handle);
     std::filesystem::remove_all(dir);
     if (failures == 0) std::puts("c host: ok");
     return failures == 0 ? 0 : 1;

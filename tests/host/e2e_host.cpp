@@ -197,7 +197,8 @@ int main(int argc, char** argv) {
 
     testing_host::LoadedModule module;
     if (!module.open(dir, argv[1])) return 1;
-    sqlite3* db = module.db;
+    fleetdb_db* handle = module.db;
+    sqlite3* db = fleetdb_sqlite(handle); // what the host reads itself
     auto dbSync = module.dbSync;
     auto exMov = module.exMov;
     auto libExit = module.libExit;
@@ -208,7 +209,7 @@ int main(int argc, char** argv) {
         std::_Exit(1);
     });
 
-    dbSync(0, db, "USER NAME=ana\n");
+    dbSync(0, handle, "USER NAME=ana\n");
     exMov(0, false);
     QWidget* screen = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -559,7 +560,7 @@ int main(int argc, char** argv) {
 
     screen->close();
     libExit();
-    fleetdb_close(db);
+    fleetdb_close(handle);
     const std::string check = std::string("'") + argv[2] + "' check '" + dir.string() + "'";
     expect(std::system(check.c_str()) == 0, "frotadb check finds the fleet consistent");
     std::filesystem::remove_all(dir);

@@ -35,7 +35,7 @@ protected:
             if (auto* erro = qobject_cast<host::TF_Erro*>(&w)) modalTexts << erro->Memo1->toPlainText();
             return int(framework::mrOk);
         };
-        DBSync(0, db, "USER NAME=ana\n");
+        DBSync(0, host(), "USER NAME=ana\n");
         sql(db, "INSERT INTO TRIVO_FIS.EMPRESA VALUES (1, 'Transportadora Teste Ltda')");
         addTire(1);
     }

@@ -46,7 +46,7 @@ protected:
 
 TEST_F(HostTest, LoadCreatesTheGlobalObjectsInOrderAndDBSyncBindsTheConnection) {
     engine::setShortDateFormat("yyyy-mm-dd"); // whatever was there before the module loaded
-    DBSync(0, db, kFullParams);
+    DBSync(0, host(), kFullParams);
     ASSERT_NE(qApp, nullptr); // the module made the application object its windows need
     const auto& m = host::module();
     EXPECT_EQ(m.lifecycle, (QStringList{"create F_PesquisaGlobal", "create F_PesquisaGlobal2", "create F_PesquisaGlobal5",
@@ -68,17 +68,17 @@ TEST_F(HostTest, LanguageFallsBackToPortuguese) {
         int language;
     };
     for (const Case& c : {Case{"", 1}, Case{"LANGUAGE=abc\n", 1}, Case{"LANGUAGE=3\n", 3}, Case{"LANGUAGE=\n", 1}}) {
-        DBSync(0, db, c.line);
+        DBSync(0, host(), c.line);
         EXPECT_EQ(host::module().DataModule_Library->siLangDispatcher_Main.activeLanguage(), c.language) << c.line;
     }
 }
 
 TEST_F(HostTest, SecondDBSyncClosesTheDataSets) {
-    DBSync(0, db, kFullParams);
+    DBSync(0, host(), kFullParams);
     engine::Query q;
     q.sql().append("select 1 from dual");
     q.open();
-    DBSync(0, db, kFullParams);
+    DBSync(0, host(), kFullParams);
     EXPECT_FALSE(q.active());
 }
 
@@ -96,7 +96,7 @@ TEST(ClockCheck, ThreeHoursEitherWayAtSecondResolution) {
 }
 
 TEST_F(HostTest, ModalScreenOnlyWithinThreeHoursOfTheServerClock) {
-    DBSync(0, db, kFullParams);
+    DBSync(0, host(), kFullParams);
     struct Case {
         const char* offset;
         bool shown;
@@ -115,7 +115,7 @@ TEST_F(HostTest, ModalScreenOnlyWithinThreeHoursOfTheServerClock) {
 }
 
 TEST_F(HostTest, NonModalScreensLiveOnWithoutAClockCheck) {
-    DBSync(0, db, kFullParams);
+    DBSync(0, host(), kFullParams);
     fleetdb::setSetting(db, fleetdb::setting::kClockOffset, "86400");
     ex_movimentacao_pneu(0, false);
     QPointer<movement::Tf_Movimentacao_Pneus> first = host::module().F_Movimentacao_Pneus;
@@ -132,7 +132,7 @@ TEST_F(HostTest, NonModalScreensLiveOnWithoutAClockCheck) {
 }
 
 TEST_F(HostTest, LibExitFreesInOrderAndLeavesTheHostsConnection) {
-    DBSync(0, db, kFullParams);
+    DBSync(0, host(), kFullParams);
     ex_movimentacao_pneu(0, false);
     QPointer<movement::Tf_Movimentacao_Pneus> screen = host::module().F_Movimentacao_Pneus;
     LibExit();
@@ -144,7 +144,7 @@ TEST_F(HostTest, LibExitFreesInOrderAndLeavesTheHostsConnection) {
     EXPECT_FALSE(screen.isNull()); // a non-modal screen is not freed
     EXPECT_EQ(scalar(db, "SELECT 1"), "1"); // the host's connection stays open
     // The module must be loaded again before further use: calls fail cleanly.
-    DBSync(0, db, kFullParams);
+    DBSync(0, host(), kFullParams);
     ex_movimentacao_pneu(0, true);
     LibExit();
     EXPECT_EQ(host::module().DataModule_Library, nullptr);
@@ -152,7 +152,7 @@ TEST_F(HostTest, LibExitFreesInOrderAndLeavesTheHostsConnection) {
 }
 
 TEST_F(HostTest, SharedRoutines) {
-    DBSync(0, db, kFullParams);
+    DBSync(0, host(), kFullParams);
     sql(db, "INSERT INTO TRIVO_FIS.EMPRESA VALUES (1, 'Transportes Ávila Ltda'); "
             "INSERT INTO TRIVO_FRO.MOTIVO_RETIRADA_PNEU VALUES (1, 'DESGASTE')");
     fleetdb::setSetting(db, fleetdb::setting::kClockOffset, "3600");
@@ -182,7 +182,7 @@ TEST_F(HostTest, SharedRoutines) {
 }
 
 TEST_F(HostTest, EscapingErrorsReachTheErrorWindow) {
-    DBSync(0, db, kFullParams);
+    DBSync(0, host(), kFullParams);
     framework::guarded(nullptr, [] { throw std::runtime_error("NOT NULL constraint failed: PNEU.NR_VIDA_ATUAL"); });
     EXPECT_EQ(dialogs->modalShowings("F_Erro"), 1);
     EXPECT_EQ(host::module().F_Erro->technicalMessage(), "NOT NULL constraint failed: PNEU.NR_VIDA_ATUAL");

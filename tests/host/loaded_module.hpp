@@ -14,7 +14,7 @@
 namespace testing_host {
 
 struct LoadedModule {
-    sqlite3* db = nullptr;
+    fleetdb_db* db = nullptr;
     void* lib = nullptr;
     decltype(&DBSync) dbSync = nullptr;
     decltype(&ex_movimentacao_pneu) exMov = nullptr;

@@ -28,13 +28,14 @@ int main(int argc, char** argv) {
     fleetdb::Database::create(dir, true);
     testing_host::LoadedModule module;
     if (!module.open(dir, argv[1])) return 1;
-    sqlite3* db = module.db;
+    fleetdb_db* handle = module.db;
+    sqlite3* db = fleetdb_sqlite(handle); // what the host reads itself
     void* lib = module.lib;
     auto dbSync = module.dbSync;
     auto exMov = module.exMov;
     auto libExit = module.libExit;
 
-    dbSync(0, db, "USER NAME=ana\n");
+    dbSync(0, handle, "USER NAME=ana\n");
     exMov(0, false);
     exMov(0, false);
     app.processEvents();
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "FAILED: a movement screen outlived the library\n");
             return 1;
         }
-    fleetdb_close(db);
+    fleetdb_close(handle);
     std::filesystem::remove_all(dir);
     std::puts("unload host: ok");
     return 0;

@@ -13,9 +13,9 @@
 extern "C" {
 #endif
 
-typedef struct sqlite3 sqlite3;
+typedef struct fleetdb_db fleetdb_db;
 
-void DBSync(int32_t ignored, sqlite3 *handle, const char *params);
+void DBSync(int32_t ignored, fleetdb_db *handle, const char *params);
 void ex_movimentacao_pneu(int32_t ignored, bool modal);
 void LibExit(void);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fleetdb/handle.hpp"
+
 #include "fleetdb/database.hpp"
 #include "fleetdb/sqlite.hpp"
 
@@ -62,6 +64,13 @@ struct FleetFixture : ::testing::Test {
     TempDir dir;
     fleetdb::Database database;
     sqlite3* db = nullptr;
+    std::unique_ptr<fleetdb_db> handle; // the fleet as the C interface hands it to a host (see host())
+
+    // The handle a host would pass to the module for this fleet.
+    fleetdb_db* host() {
+        if (!handle) handle.reset(new fleetdb_db{fleetdb::sqliteSession(db)});
+        return handle.get();
+    }
 
     void SetUp() override {
         fleetdb::Database::create(dir / "fleet", false);

@@ -1,7 +1,8 @@
-// frotadb: creates, fills and checks embedded fleet databases.
+// frotadb: creates, fills and checks fleet databases, embedded or on a PostgreSQL server.
 #include "fleetdb/database.hpp"
 #include "fleetdb/dialect.hpp"
 #include "fleetdb/postgres.hpp"
+#include "fleetdb/session.hpp"
 #include "fleetdb/sqlite.hpp"
 #include "fleetdb/tools.hpp"
 
@@ -27,17 +28,19 @@ const char* kUsage =
     "                                      fill DIR (empty or missing) with a demo fleet\n"
     "  frotadb init|seed postgresql://...  the same on an empty database of a PostgreSQL server (libpq's\n"
     "                                      environment and password file apply; the address is never printed)\n"
-    "  frotadb check DIR                   report tires whose state disagrees across the tables\n"
-    "  frotadb sql DIR STATEMENT [--param NAME=VALUE | --text NAME=VALUE]...\n"
-    "  frotadb sql DIR -f FILE [--param ...]\n"
+    "  frotadb check DB                    report tires whose state disagrees across the tables\n"
+    "  frotadb sql DB STATEMENT [--param NAME=VALUE | --text NAME=VALUE]...\n"
+    "  frotadb sql DB -f FILE [--param ...]\n"
     "                                      run statements in the module's (Oracle) dialect; in a file,\n"
     "                                      statements are separated by a line holding only /\n"
-    "  frotadb translate STATEMENT | -f FILE\n"
-    "                                      print what the dialect turns statements into\n"
-    "  frotadb setting DIR NAME [VALUE | --clear]\n"
+    "  frotadb translate [--postgresql] STATEMENT | -f FILE\n"
+    "                                      print what the dialect turns statements into (for the\n"
+    "                                      embedded database, or for PostgreSQL)\n"
+    "  frotadb setting DB NAME [VALUE | --clear]\n"
     "                                      show or change a server setting, e.g.\n"
     "                                      RELOGIO_DESLOCAMENTO_SEGUNDOS (server clock offset) or\n"
-    "                                      CTB_ONLINE_RECUSA (writes the accounting integration refuses)\n";
+    "                                      CTB_ONLINE_RECUSA (writes the accounting integration refuses)\n"
+    "DB is a fleet's folder or a postgresql:// URI.\n";
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -152,17 +155,21 @@ int seed(const std::vector<std::string>& args) {
 }
 
 int checkCommand(const std::vector<std::string>& args) {
-    if (args.size() != 1) throw UsageError("check needs exactly one folder");
-    if (auto why = fleetdb::notAFleetDatabase(args[0])) throw fleetdb::DatabaseError(*why);
-    sqlite3* db = fleetdb::openRaw(args[0], false, true); // checking writes nothing: a read-only fleet is checked too
+    if (args.size() != 1) throw UsageError("check needs exactly one folder or URI");
     std::vector<fleetdb::Problem> problems;
-    try {
-        problems = fleetdb::checkConsistency(db);
-    } catch (...) {
+    if (onServer(args[0])) {
+        problems = fleetdb::checkConsistency(*fleetdb::openSession(args[0]));
+    } else {
+        if (auto why = fleetdb::notAFleetDatabase(args[0])) throw fleetdb::DatabaseError(*why);
+        sqlite3* db = fleetdb::openRaw(args[0], false, true); // checking writes nothing: a read-only fleet is checked too
+        try {
+            problems = fleetdb::checkConsistency(db);
+        } catch (...) {
+            sqlite3_close(db);
+            throw;
+        }
         sqlite3_close(db);
-        throw;
     }
-    sqlite3_close(db);
     for (const auto& p : problems) std::cout << "pneu " << p.tire << ": " << p.text << "\n";
     if (problems.empty()) {
         std::cout << "ok: the tire tables agree\n";
@@ -208,18 +215,24 @@ std::vector<std::string> readStatements(const std::string& path) {
 }
 
 int translateCommand(const std::vector<std::string>& args) {
-    if (args.empty()) throw UsageError("translate needs a statement (or -f FILE)");
+    std::vector<std::string> rest = args;
+    fleetdb::Target target = fleetdb::Target::SQLite;
+    if (!rest.empty() && rest[0] == "--postgresql") {
+        target = fleetdb::Target::PostgreSQL;
+        rest.erase(rest.begin());
+    }
+    if (rest.empty()) throw UsageError("translate needs a statement (or -f FILE)");
     std::vector<std::string> statements;
-    if (args[0] == "-f") {
-        if (args.size() != 2) throw UsageError("-f needs a file");
-        statements = readStatements(args[1]);
+    if (rest[0] == "-f") {
+        if (rest.size() != 2) throw UsageError("-f needs a file");
+        statements = readStatements(rest[1]);
     } else {
-        statements.push_back(args[0]);
+        statements.push_back(rest[0]);
     }
     int rc = 0;
     for (const auto& text : statements) {
         try {
-            auto t = fleetdb::translateOracle(text);
+            auto t = fleetdb::translateOracle(text, target);
             for (const auto& s : t->statements) std::cout << s << ";\n";
         } catch (const std::exception& e) {
             std::cout << "-- " << e.what() << "\n";
@@ -271,23 +284,23 @@ int sqlCommand(const std::vector<std::string>& args) {
     }
     for (const auto& n : named)
         if (!given.count(n)) throw UsageError("parameter :" + n + " has no value (--param " + n + "=VALUE)");
-    auto db = fleetdb::Database::open(args[0]);
+    auto db = fleetdb::openSession(args[0]);
     for (const auto& text : statements) {
         try {
-            fleetdb::OracleStatement st(db.handle(), text);
+            auto st = db->prepare(text);
             std::set<std::string> own;
-            for (const auto& p : st.parameters()) own.insert(fleetdb::normalizeParameter(p));
+            for (const auto& p : st->parameters()) own.insert(fleetdb::normalizeParameter(p));
             for (const auto& [name, value] : params)
-                if (own.count(fleetdb::normalizeParameter(name))) st.bind(name, value);
-            const int columns = st.columnCount();
+                if (own.count(fleetdb::normalizeParameter(name))) st->bind(name, value);
+            const int columns = st->columnCount();
             if (columns == 0) {
-                st.execute();
+                st->execute();
                 continue;
             }
-            for (int c = 0; c < columns; ++c) std::cout << (c ? "\t" : "") << st.columnName(c);
+            for (int c = 0; c < columns; ++c) std::cout << (c ? "\t" : "") << st->columnName(c);
             std::cout << "\n";
-            while (st.step()) {
-                for (int c = 0; c < columns; ++c) std::cout << (c ? "\t" : "") << fleetdb::cellText(st.current(), c);
+            while (st->step()) {
+                for (int c = 0; c < columns; ++c) std::cout << (c ? "\t" : "") << fleetdb::cellText(*st, c);
                 std::cout << "\n";
             }
         } catch (const std::exception& e) {
@@ -300,7 +313,17 @@ int sqlCommand(const std::vector<std::string>& args) {
 }
 
 int settingCommand(const std::vector<std::string>& args) {
-    if (args.size() < 2 || args.size() > 3) throw UsageError("setting needs a folder, a name and maybe a value");
+    if (args.size() < 2 || args.size() > 3) throw UsageError("setting needs a folder or URI, a name and maybe a value");
+    if (onServer(args[0])) {
+        auto db = fleetdb::openSession(args[0]);
+        if (args.size() == 2) {
+            auto v = fleetdb::getSetting(*db, args[1]);
+            std::cout << (v ? *v : "") << "\n";
+            return v ? 0 : 1;
+        }
+        fleetdb::setSetting(*db, args[1], args[2] == "--clear" ? std::nullopt : std::optional<std::string>(args[2]));
+        return 0;
+    }
     auto db = fleetdb::Database::open(args[0], {.server = false});
     if (args.size() == 2) {
         auto v = fleetdb::getSetting(db.handle(), args[1]);

@@ -6,6 +6,7 @@
 #include "fleetdb/sqlite.hpp"
 
 #include <cmath>
+#include <optional>
 #include <cstdio>
 
 namespace fleetdb {
@@ -105,6 +106,34 @@ std::unique_ptr<Session> sqliteSession(sqlite3* db) { return std::make_unique<Sq
 std::unique_ptr<Session> openSession(const std::string& name) {
     if (isServerName(name)) return pg::openSession(std::make_unique<pg::Connection>(name));
     return std::make_unique<OwnedSqliteSession>(Database::open(name));
+}
+
+std::optional<std::string> getSetting(Session& db, const std::string& name) {
+    auto q = db.prepare("SELECT VALOR FROM TRIVO.PARAMETRO_SERVIDOR WHERE NOME = :NOME");
+    q->bind("NOME", Value::of(name));
+    if (!q->step()) return std::nullopt;
+    if (q->type(0) == CellType::Null) return std::string();
+    return q->text(0);
+}
+
+void setSetting(Session& db, const std::string& name, const std::optional<std::string>& value) {
+    const bool began = !db.inTransaction();
+    if (began) db.beginWrite();
+    try {
+        auto d = db.prepare("DELETE FROM TRIVO.PARAMETRO_SERVIDOR WHERE NOME = :NOME");
+        d->bind("NOME", Value::of(name));
+        d->execute();
+        if (value) {
+            auto i = db.prepare("INSERT INTO TRIVO.PARAMETRO_SERVIDOR (NOME, VALOR) VALUES (:NOME, :VALOR)");
+            i->bind("NOME", Value::of(name));
+            i->bind("VALOR", Value::of(*value));
+            i->execute();
+        }
+    } catch (...) {
+        if (began) db.rollback();
+        throw;
+    }
+    if (began) db.commit();
 }
 
 bool isServerName(std::string_view name) { return name.starts_with("postgresql://") || name.starts_with("postgres://"); }

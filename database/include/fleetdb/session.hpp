@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,11 @@ std::unique_ptr<Session> sqliteSession(sqlite3* db);
 
 // Whether a database's name is a PostgreSQL connection URI (postgresql:// or postgres://) rather than a folder.
 bool isServerName(std::string_view name);
+
+// A server setting (TRIVO.PARAMETRO_SERVIDOR) on a fleet of either database; nullopt when it is not set.
+std::optional<std::string> getSetting(Session& db, const std::string& name);
+// Sets it, or clears it with nullopt, in one unit.
+void setSetting(Session& db, const std::string& name, const std::optional<std::string>& value);
 
 // A result cell as text: NULL empty, whole numbers without a decimal point, dates as stored.
 std::string cellText(const Cursor& cursor, int col);

@@ -20,6 +20,9 @@ struct Problem {
 // Checks that the tables holding a tire's state agree: PNEU, PNEU_EQUIPAMENTO, CONTA_CORRENTE_PNEU and the
 // external maintenance dispatches. Returns the problems ordered by tire.
 std::vector<Problem> checkConsistency(sqlite3* db);
+class Session;
+// The same on a fleet of either database.
+std::vector<Problem> checkConsistency(Session& db);
 
 struct SeedOptions {
     int equipment = 200;

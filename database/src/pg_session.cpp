@@ -267,8 +267,13 @@ private:
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
         const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
-        std::string message = trimmed(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn()));
-        if (message.empty()) message = trimmed(PQerrorMessage(conn()));
+        // The server's message and its detail (which names a duplicate key), without the context lines that
+        // trace it through the server's functions: those are for whoever debugs the server, not for the user.
+        const char* primary = r ? PQresultErrorField(r.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        const char* detail = r ? PQresultErrorField(r.get(), PG_DIAG_MESSAGE_DETAIL) : nullptr;
+        std::string message = primary ? std::string(primary) + (detail ? std::string("\n") + detail : std::string())
+                                      : trimmed(PQerrorMessage(conn()));
+        if (message.empty()) message = "o servidor PostgreSQL não respondeu";
         if (PQstatus(conn()) != CONNECTION_OK) {
             // Nothing of an open transaction survives a lost connection: the server rolled it back.
             unit_ = reading_ = false;

@@ -2,6 +2,7 @@
 
 #include "fleetdb/database.hpp"
 #include "fleetdb/schema.hpp"
+#include "fleetdb/server.hpp"
 #include "fleetdb/sqlite.hpp"
 
 #include <libpq-fe.h>
@@ -239,8 +240,71 @@ std::string keyTriggers() {
     return ddl;
 }
 
+// The accounting integration's stand-in, as on the embedded database: before each write of a table the module
+// writes, the settings may make it fail as a failing disk would, or be refused by the integration.
+std::string accountingDdl() {
+    std::string ddl = R"SQL(
+CREATE FUNCTION "TRIVO"."CTB_REGRA_ATINGE"(regra text, tabela text, operacao text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$
+  SELECT EXISTS (SELECT 1 FROM unnest(string_to_array(upper($1), ',')) AS item
+                  WHERE btrim(item, E' \t') IN ('*', $2, $2 || ':' || $3))
+$$;
+CREATE FUNCTION "TRIVO"."CTB_ONLINE_VERIFICA"(tabela text, operacao text, pneu numeric) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  regra text;
+  pendentes int := 2;
+BEGIN
+  regra := (SELECT "VALOR" FROM "TRIVO"."PARAMETRO_SERVIDOR" WHERE "NOME" = 'FALHA_DISCO_IO');
+  IF regra IS NOT NULL AND "TRIVO"."CTB_REGRA_ATINGE"(regra, tabela, operacao) THEN
+    RAISE EXCEPTION 'disk I/O error' USING ERRCODE = '58030';
+  END IF;
+  regra := (SELECT "VALOR" FROM "TRIVO"."PARAMETRO_SERVIDOR" WHERE "NOME" = 'FALHA_DISCO_CHEIO');
+  IF regra IS NOT NULL AND "TRIVO"."CTB_REGRA_ATINGE"(regra, tabela, operacao) THEN
+    RAISE EXCEPTION 'database or disk is full' USING ERRCODE = '53100';
+  END IF;
+  regra := (SELECT "VALOR" FROM "TRIVO"."PARAMETRO_SERVIDOR" WHERE "NOME" = 'CTB_ONLINE_RECUSA');
+  IF regra IS NULL OR NOT "TRIVO"."CTB_REGRA_ATINGE"(regra, tabela, operacao) THEN RETURN; END IF;
+  BEGIN
+    pendentes := LEAST(GREATEST(COALESCE((SELECT "VALOR" FROM "TRIVO"."PARAMETRO_SERVIDOR" WHERE "NOME" = 'CTB_ONLINE_INCONSISTENCIAS')::int, 2), 0), 1000);
+  EXCEPTION WHEN others THEN
+    pendentes := 2;
+  END;
+  pendentes := COALESCE(pendentes, 2);
+  RAISE EXCEPTION '%', 'ORA-20500: CTB_ONLINE - A integração contábil recusou a operação (' || tabela || ' ' || operacao ||
+    ', ' || COALESCE('PNEU ' || trunc(pneu), 'PNEU') || '): ' || pendentes || ' inconsistência(s) pendente(s).';
+END $$;
+CREATE FUNCTION "TRIVO"."TR_CTB_ONLINE"() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  linha jsonb := to_jsonb(CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END);
+  pneu numeric := (linha->>'CODIGO_PNEU')::numeric;
+BEGIN
+  -- A return names its tire through its dispatch.
+  IF TG_TABLE_NAME = 'RETORNO_MANUTENCAO_EXTERNA' THEN
+    pneu := (SELECT M."CODIGO_PNEU" FROM "TRIVO_FRO"."MANUTENCAO_EXTERNA" M
+              WHERE M."SEQUENCIAL_MANUTENCAO_EXTERNA" = (linha->>'SEQUENCIAL_MANUTENCAO_EXTERNA')::numeric);
+  END IF;
+  PERFORM "TRIVO"."CTB_ONLINE_VERIFICA"(TG_TABLE_NAME, TG_OP, pneu);
+  RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+END $$;
+-- The package the module calls to keep and to clear what the integration left pending.
+CREATE FUNCTION "TRIVO_FIS"."PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA"() RETURNS void LANGUAGE sql AS $$ SELECT $$;
+CREATE FUNCTION "TRIVO_FIS"."PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA"() RETURNS void LANGUAGE sql AS $$ SELECT $$;
+)SQL";
+    for (const char* name : accountedTables()) {
+        const Table* t = findTable("TRIVO_FRO", name);
+        // The server's own bookkeeping of PNEU.EQUIPAMENTO_MONTADO is no booking of the module's.
+        std::string columns;
+        for (const auto& c : t->columns)
+            if (c.name != "EQUIPAMENTO_MONTADO") columns += (columns.empty() ? " OF " : ", ") + ident(c.name);
+        for (const std::string op : {"INSERT", "UPDATE", "DELETE"})
+            ddl += "CREATE TRIGGER " + ident("TRIVO_CTB_" + t->name + "_" + op) + " BEFORE " + op +
+                   (op == "UPDATE" ? columns : "") + " ON " + ident(t->schema) + "." + ident(t->name) +
+                   " FOR EACH ROW EXECUTE FUNCTION \"TRIVO\".\"TR_CTB_ONLINE\"();\n";
+    }
+    return ddl;
+}
+
 std::string serverDdl() {
-    return keyTriggers() + R"SQL(
+    return keyTriggers() + accountingDdl() + R"SQL(
 CREATE FUNCTION "TRIVO_FRO"."TR_MONTAGEM_PNEU"() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
   -- Not ON CONFLICT DO NOTHING: that would also swallow a refusal, and the movement would be stored for a

@@ -472,13 +472,10 @@ const Routine kRoutines[] = {
     {"TRIVO_CTB_ONLINE_VERIFICA", 3, guarded<ctbOnlineVerifica>},
 };
 
-// The writes the accounting integration watches: every table the module writes.
-const char* kAccountedTables[] = {"PNEU",       "CONTA_CORRENTE_PNEU", "PNEU_EQUIPAMENTO", "MANUTENCAO_EXTERNA",
-                                  "PNEUS_VIDAS", "RETORNO_MANUTENCAO_EXTERNA"};
 
 std::string accountingTriggers() {
     std::string sql;
-    for (const char* table : kAccountedTables) {
+    for (const char* table : accountedTables()) {
         // The server's own bookkeeping of PNEU.EQUIPAMENTO_MONTADO is no booking of the module's.
         std::string updatedColumns;
         for (const auto& c : findTable("TRIVO_FRO", table)->columns) {
@@ -501,6 +498,12 @@ std::string accountingTriggers() {
 }
 
 } // namespace
+
+const std::vector<const char*>& accountedTables() {
+    static const std::vector<const char*> tables{"PNEU",        "CONTA_CORRENTE_PNEU", "PNEU_EQUIPAMENTO",
+                                                 "MANUTENCAO_EXTERNA", "PNEUS_VIDAS", "RETORNO_MANUTENCAO_EXTERNA"};
+    return tables;
+}
 
 std::string routineSqlName(std::string_view qualifiedName) {
     std::string out;

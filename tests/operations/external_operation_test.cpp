@@ -13,11 +13,12 @@ using operations::Dispatch;
 
 namespace {
 
-// Tire 3 in stock; tire 4 came back from a retreader; tire 6 is away at one.
-class DispatchOperation : public testing_engine::ConnectedFixture {
+// Tire 3 in stock; tire 4 came back from a retreader; tire 6 is away at one. On either database.
+class DispatchFleet : public testing_engine::EitherFixture {
 protected:
     void SetUp() override {
-        ConnectedFixture::SetUp();
+        EitherFixture::SetUp();
+        if (IsSkipped()) return;
         sql(db, R"(
             INSERT INTO TRIVO_MAT.FORNECEDOR VALUES (2, 'RECAPADORA CENTRO');
             INSERT INTO TRIVO_FRO.ALMOXARIFADO_AUTOMOTIVO VALUES (1, 'ALMOXARIFADO CENTRAL');
@@ -32,6 +33,7 @@ protected:
                 "(6, '2024-03-01 00:00:00')");
         sql(db, "INSERT INTO TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA (SEQUENCIAL_MANUTENCAO_EXTERNA, DATA) VALUES (1, "
                 "'2024-02-01 00:00:00')");
+        useFleet();
     }
     static Dispatch of(qint64 tire) {
         Dispatch d;
@@ -50,16 +52,14 @@ protected:
     // What a return writes, as text, to compare before and after.
     std::string returns() {
         std::string out;
-        for (const char* q : {"SELECT GROUP_CONCAT(SEQUENCIAL_RETORNO_MANUTENCAO || ':' || SEQUENCIAL_MANUTENCAO_EXTERNA || ':' || "
-                              "DATA || ':' || IFNULL(CODIGO_FORNECEDOR, '-') || ':' || IFNULL(VALOR, '-') || ':' || "
-                              "IFNULL(GARANTIA, '-') || ':' || IFNULL(RECUSADO, '-'), ' ') FROM TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA",
-                              "SELECT GROUP_CONCAT(CODIGO_PNEU || '/' || NR_VIDA || ':' || DATA_AQUIS_RECONS || ':' || "
-                              "IFNULL(VR_AQUIS_RECONS, '-') || ':' || IFNULL(SULCO_MAXIMO, '-') || ':' || "
-                              "IFNULL(CODIGO_FORNECEDOR, '-') || ':' || IFNULL(CODIGO_BORRACHA, '-') || ':' || "
-                              "IFNULL(CODIGO_DESENHO, '-') || ':' || IFNULL(CODIGO_SERVICO, '-'), ' ') FROM TRIVO_FRO.PNEUS_VIDAS "
-                              "WHERE CODIGO_PNEU = 6",
-                              "SELECT NR_VIDA_ATUAL || ':' || IFNULL(DATA_RECUSA, '-') FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 6"})
-            out += scalar(db, q).value_or("") + "\n";
+        for (const char* q : {"SELECT SEQUENCIAL_RETORNO_MANUTENCAO, SEQUENCIAL_MANUTENCAO_EXTERNA, DATA, CODIGO_FORNECEDOR, "
+                              "VALOR, GARANTIA, RECUSADO FROM TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA "
+                              "ORDER BY SEQUENCIAL_RETORNO_MANUTENCAO",
+                              "SELECT CODIGO_PNEU, NR_VIDA, DATA_AQUIS_RECONS, VR_AQUIS_RECONS, SULCO_MAXIMO, "
+                              "CODIGO_FORNECEDOR, CODIGO_BORRACHA, CODIGO_DESENHO, CODIGO_SERVICO FROM TRIVO_FRO.PNEUS_VIDAS "
+                              "WHERE CODIGO_PNEU = 6 ORDER BY NR_VIDA",
+                              "SELECT NR_VIDA_ATUAL, DATA_RECUSA FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 6"})
+            out += rows(q) + "\n";
         return out;
     }
     // Tire 6 back from dispatch 2, retreaded as ordered.
@@ -78,31 +78,33 @@ protected:
         return r;
     }
     std::string dispatches() {
-        return scalar(db, "SELECT GROUP_CONCAT(SEQUENCIAL_MANUTENCAO_EXTERNA || ':' || CODIGO_PNEU || ':' || DATA, ' ') FROM "
-                          "TRIVO_FRO.MANUTENCAO_EXTERNA")
-            .value_or("");
+        return rows("SELECT SEQUENCIAL_MANUTENCAO_EXTERNA, CODIGO_PNEU, DATA FROM TRIVO_FRO.MANUTENCAO_EXTERNA "
+                    "ORDER BY SEQUENCIAL_MANUTENCAO_EXTERNA");
     }
+    void clearPendingInconsistencies() { write("BEGIN TRIVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia; END;"); }
 };
+
+using DispatchOperation = testing_engine::OnEither<DispatchFleet>;
 
 } // namespace
 
-TEST_F(DispatchOperation, StoresTheDispatchWithItsNumberFromTheDatabase) {
+INSTANTIATE_TEST_SUITE_P(Backends, DispatchOperation, testing_engine::kBothDatabases, testing_engine::backendName);
+
+TEST_P(DispatchOperation, StoresTheDispatchWithItsNumberFromTheDatabase) {
     operations::storeDispatch(of(3));
-    EXPECT_EQ(scalar(db, "SELECT SEQUENCIAL_MANUTENCAO_EXTERNA || '|' || CODIGO_PNEU || '|' || DATA || '|' || NUMERO_DOCUMENTO "
-                         "|| '|' || CODIGO_ALMOXARIFADO || '|' || CODIGO_FORNECEDOR || '|' || CODIGO_BORRACHA || '|' || "
-                         "CODIGO_DESENHO || '|' || CODIGO_SERVICO || '|' || PROFUNDIDADE_SULCO || '|' || ALTURA FROM "
-                         "TRIVO_FRO.MANUTENCAO_EXTERNA WHERE CODIGO_PNEU = 3"),
+    EXPECT_EQ(value("SELECT SEQUENCIAL_MANUTENCAO_EXTERNA, CODIGO_PNEU, DATA, NUMERO_DOCUMENTO, CODIGO_ALMOXARIFADO, "
+                    "CODIGO_FORNECEDOR, CODIGO_BORRACHA, CODIGO_DESENHO, CODIGO_SERVICO, PROFUNDIDADE_SULCO, ALTURA FROM "
+                    "TRIVO_FRO.MANUTENCAO_EXTERNA WHERE CODIGO_PNEU = 3"),
               "3|3|2024-05-06 00:00:00|4711|1|2|1|1|1|3.5|1020");
     // Codes the user left empty stay empty; a tire back from its retreader goes again.
     Dispatch bare;
     bare.tire = 4;
     operations::storeDispatch(bare);
-    EXPECT_EQ(scalar(db, "SELECT COUNT(*) || '|' || IFNULL(MAX(DATA), '-') || '|' || IFNULL(MAX(CODIGO_FORNECEDOR), '-') FROM "
-                         "TRIVO_FRO.MANUTENCAO_EXTERNA WHERE CODIGO_PNEU = 4"),
-              "2|2024-01-10 00:00:00|-");
+    EXPECT_EQ(value("SELECT COUNT(*), MAX(DATA), MAX(CODIGO_FORNECEDOR) FROM TRIVO_FRO.MANUTENCAO_EXTERNA WHERE CODIGO_PNEU = 4"),
+              "2|2024-01-10 00:00:00|");
 }
 
-TEST_F(DispatchOperation, RefusedWithItsMessageAndNothingWritten) {
+TEST_P(DispatchOperation, RefusedWithItsMessageAndNothingWritten) {
     const struct {
         qint64 tire;
         const char* message;
@@ -126,54 +128,54 @@ TEST_F(DispatchOperation, RefusedWithItsMessageAndNothingWritten) {
 }
 
 // The tire's state is read inside the unit: a dispatch another program stored since counts.
-TEST_F(DispatchOperation, AnotherProgramDispatchedTheTireMeanwhile) {
-    auto other = fleetdb::Database::open(dir / "fleet");
-    sql(other.handle(), "INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (3, '2024-05-01 00:00:00')");
+TEST_P(DispatchOperation, AnotherProgramDispatchedTheTireMeanwhile) {
+    auto other = another();
+    write(*other, "INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (3, '2024-05-01 00:00:00')");
     EXPECT_THROW(operations::storeDispatch(of(3)), operations::Refusal);
-    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.MANUTENCAO_EXTERNA WHERE CODIGO_PNEU = 3"), "1");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRIVO_FRO.MANUTENCAO_EXTERNA WHERE CODIGO_PNEU = 3"), "1");
 }
 
-TEST_F(DispatchOperation, AFailureLeavesNothingWritten) {
+TEST_P(DispatchOperation, AFailureLeavesNothingWritten) {
     for (const char* setting : {fleetdb::setting::kAccountingRefusal, fleetdb::setting::kDiskError, fleetdb::setting::kDiskFull}) {
         SCOPED_TRACE(setting);
         const std::string before = dispatches();
-        fleetdb::setSetting(db, setting, "MANUTENCAO_EXTERNA:INSERT");
+        setSetting(setting, "MANUTENCAO_EXTERNA:INSERT");
         EXPECT_ANY_THROW(operations::storeDispatch(of(3)));
-        fleetdb::setSetting(db, setting, std::nullopt);
+        setSetting(setting, std::nullopt);
         EXPECT_EQ(dispatches(), before);
-        sql(db, "SELECT TRIVO_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()");
+        clearPendingInconsistencies();
     }
     EXPECT_NO_THROW(operations::storeDispatch(of(3)));
 }
 
-TEST_F(DispatchOperation, AReturnClosesTheDispatchAndAnAcceptedRetreadStartsTheNextLife) {
+TEST_P(DispatchOperation, AReturnClosesTheDispatchAndAnAcceptedRetreadStartsTheNextLife) {
     operations::storeReturn(returnOf());
-    EXPECT_EQ(returns(), "1:1:2024-02-01 00:00:00:-:-:-:- 2:2:2024-04-20 00:00:00:2:650.5:0:0\n"
-                         "6/1:2023-11-01 00:00:00:-:-:-:-:1:- 6/2:2024-04-20 00:00:00:650.5:16:2:1:1:1\n"
-                         "2:-\n");
-    EXPECT_EQ(scalar(db, "SELECT OBSERVACAO FROM TRIVO_FRO.PNEUS_VIDAS WHERE CODIGO_PNEU = 6 AND NR_VIDA = 2"), "Retorno da remessa 2");
+    EXPECT_EQ(returns(), "1|1|2024-02-01 00:00:00|||| 2|2|2024-04-20 00:00:00|2|650.5|0|0\n"
+                         "6|1|2023-11-01 00:00:00|||||1| 6|2|2024-04-20 00:00:00|650.5|16|2|1|1|1\n"
+                         "2|\n");
+    EXPECT_EQ(value("SELECT OBSERVACAO FROM TRIVO_FRO.PNEUS_VIDAS WHERE CODIGO_PNEU = 6 AND NR_VIDA = 2"), "Retorno da remessa 2");
     // The tire is back: it may go again.
     EXPECT_NO_THROW(operations::storeDispatch(of(6)));
 }
 
-TEST_F(DispatchOperation, ARefusedTireKeepsItsLifeAndARepairStartsNone) {
+TEST_P(DispatchOperation, ARefusedTireKeepsItsLifeAndARepairStartsNone) {
     operations::Return refused = returnOf();
     refused.refused = true;
     refused.warranty = true;
     operations::storeReturn(refused);
-    EXPECT_EQ(returns(), "1:1:2024-02-01 00:00:00:-:-:-:- 2:2:2024-04-20 00:00:00:2:650.5:1:1\n"
-                         "6/1:2023-11-01 00:00:00:-:-:-:-:1:-\n"
-                         "1:2024-04-20 00:00:00\n");
-    sql(db, "INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (6, '2024-05-01 00:00:00')");
+    EXPECT_EQ(returns(), "1|1|2024-02-01 00:00:00|||| 2|2|2024-04-20 00:00:00|2|650.5|1|1\n"
+                         "6|1|2023-11-01 00:00:00|||||1|\n"
+                         "1|2024-04-20 00:00:00\n");
+    write("INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (6, '2024-05-01 00:00:00')");
     operations::Return repair = returnOf(3);
     repair.date = QDateTime(QDate(2024, 5, 9), QTime(0, 0));
     repair.newLife = false;
     operations::storeReturn(repair);
-    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.PNEUS_VIDAS WHERE CODIGO_PNEU = 6"), "1");
-    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA WHERE SEQUENCIAL_MANUTENCAO_EXTERNA = 3"), "1");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRIVO_FRO.PNEUS_VIDAS WHERE CODIGO_PNEU = 6"), "1");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA WHERE SEQUENCIAL_MANUTENCAO_EXTERNA = 3"), "1");
 }
 
-TEST_F(DispatchOperation, AReturnIsRefusedWithItsMessageAndNothingWritten) {
+TEST_P(DispatchOperation, AReturnIsRefusedWithItsMessageAndNothingWritten) {
     operations::Return noDate = returnOf();
     noDate.date = {};
     operations::Return early = returnOf();
@@ -200,14 +202,14 @@ TEST_F(DispatchOperation, AReturnIsRefusedWithItsMessageAndNothingWritten) {
         EXPECT_EQ(returns(), before);
     }
     // Another program recorded the return meanwhile: the second is refused.
-    auto other = fleetdb::Database::open(dir / "fleet");
-    sql(other.handle(), "INSERT INTO TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA (SEQUENCIAL_MANUTENCAO_EXTERNA, DATA) VALUES (2, "
-                        "'2024-04-19 00:00:00')");
+    auto other = another();
+    write(*other, "INSERT INTO TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA (SEQUENCIAL_MANUTENCAO_EXTERNA, DATA) VALUES (2, "
+                  "'2024-04-19 00:00:00')");
     EXPECT_THROW(operations::storeReturn(returnOf()), operations::Refusal);
-    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.PNEUS_VIDAS WHERE CODIGO_PNEU = 6"), "1");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRIVO_FRO.PNEUS_VIDAS WHERE CODIGO_PNEU = 6"), "1");
 }
 
-TEST_F(DispatchOperation, AFailureAtAnyStatementOfAReturnLeavesNothingWritten) {
+TEST_P(DispatchOperation, AFailureAtAnyStatementOfAReturnLeavesNothingWritten) {
     operations::Return refused = returnOf();
     refused.refused = true;
     const struct {
@@ -223,11 +225,11 @@ TEST_F(DispatchOperation, AFailureAtAnyStatementOfAReturnLeavesNothingWritten) {
             for (const char* setting : {fleetdb::setting::kAccountingRefusal, fleetdb::setting::kDiskError, fleetdb::setting::kDiskFull}) {
                 SCOPED_TRACE(std::string(m.name) + " failing at " + statement + " by " + setting);
                 const std::string before = returns();
-                fleetdb::setSetting(db, setting, statement);
+                setSetting(setting, statement);
                 EXPECT_ANY_THROW(operations::storeReturn(m.r));
-                fleetdb::setSetting(db, setting, std::nullopt);
+                setSetting(setting, std::nullopt);
                 EXPECT_EQ(returns(), before);
-                sql(db, "SELECT TRIVO_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()");
+                clearPendingInconsistencies();
             }
         }
     }

@@ -1,9 +1,9 @@
-// One side of a race: opens the fleet in DIR as a workstation would and, each time a byte arrives on its
-// standard input, mounts its tire of the round (first tire + 2 * round + side) on the round's position
-// (first position + round) of equipment 10. Answers 1 when it won, 0 when it was refused, 2 for anything else.
+// One side of a race: opens the fleet named FLEET (a folder or a PostgreSQL URI) as a workstation would and,
+// each time a byte arrives on its standard input, mounts its tire of the round (first tire + 2 * round + side)
+// on the round's position (first position + round) of equipment 10. Answers 1 when it won, 0 when it was refused, 2 for anything else.
 #include <engine/connection.hpp>
-#include <engine/sqlite.hpp>
-#include <fleetdb/database.hpp>
+#include <engine/fleet.hpp>
+#include <fleetdb/session.hpp>
 #include <operations/movement.hpp>
 
 #include <unistd.h>
@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     const int rounds = std::atoi(argv[2]), side = std::atoi(argv[3]), firstTire = std::atoi(argv[4]),
               firstPosition = std::atoi(argv[5]);
-    auto fleet = fleetdb::Database::open(dir);
+    auto fleet = fleetdb::openSession(dir);
     engine::Connection connection("data_base");
-    engine::attach(connection, fleet.handle());
+    engine::attach(connection, *fleet);
     for (int round = 0; round < rounds; ++round) {
         char start;
         if (::read(0, &start, 1) != 1) return 1;

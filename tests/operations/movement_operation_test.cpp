@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <tuple>
 
 using namespace testing_fleet;
 using operations::Movement;
@@ -82,11 +83,12 @@ Movement scrappingOf() {
     return m;
 }
 
-// Tires 1 and 5 mounted on equipment 10 at positions 1 and 2; tire 3 in stock.
-class MovementOperation : public testing_engine::ConnectedFixture {
+// Tires 1 and 5 mounted on equipment 10 at positions 1 and 2; tire 3 in stock. On either database.
+class MovementFleet : public testing_engine::EitherFixture {
 protected:
     void SetUp() override {
-        ConnectedFixture::SetUp();
+        EitherFixture::SetUp();
+        if (IsSkipped()) return;
         sql(db, R"(
             INSERT INTO TRIVO_FRO.POSICAO VALUES (3, 'Traseiro esquerdo', 'TE', 2, 1);
             INSERT INTO TRIVO_FRO.MOTIVO_RETIRADA_PNEU VALUES (1, 'DESGASTE');
@@ -99,66 +101,75 @@ protected:
         }
         move(1, "M", "2024-02-01 08:00:00", 1);
         move(5, "M", "2024-02-01 08:00:00", 2);
+        useFleet();
     }
 
     // The tables a movement writes, as text, to compare before and after.
-    std::string snapshot() { return snapshotOf(db); }
+    std::string snapshot() { return snapshotOf(*session); }
     // As a connection sees it.
-    std::string snapshotOf(sqlite3* from) {
+    std::string snapshotOf(fleetdb::Session& from) {
         std::string out;
-        for (const char* q : {"SELECT GROUP_CONCAT(SEQUENCIAL || ':' || TIPO_MOVIMENTO || ':' || CODIGO_PNEU, ' ') FROM "
-                              "TRIVO_FRO.CONTA_CORRENTE_PNEU",
-                              "SELECT GROUP_CONCAT(CODIGO_PNEU || ':' || IFNULL(DATA_SUCATEAMENTO, '-') || ':' || "
-                              "IFNULL(CODIGO_SUCATEAMENTO, '-') || ':' || CODIGO_LOCALIZACAO, ' ') FROM TRIVO_FRO.PNEU",
-                              "SELECT GROUP_CONCAT(CODIGO_PNEU || '@' || CODIGO_EQUIPAMENTO || '/' || CODIGO_POSICAO, ' ') "
-                              "FROM TRIVO_FRO.PNEU_EQUIPAMENTO"})
-            out += scalar(from, q).value_or("") + "\n";
+        for (const char* q : {"SELECT SEQUENCIAL, TIPO_MOVIMENTO, CODIGO_PNEU FROM TRIVO_FRO.CONTA_CORRENTE_PNEU ORDER BY SEQUENCIAL",
+                              "SELECT CODIGO_PNEU, DATA_SUCATEAMENTO, CODIGO_SUCATEAMENTO, CODIGO_LOCALIZACAO FROM "
+                              "TRIVO_FRO.PNEU ORDER BY CODIGO_PNEU",
+                              "SELECT CODIGO_PNEU, CODIGO_EQUIPAMENTO, CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO "
+                              "ORDER BY CODIGO_PNEU"})
+            out += rows(from, q) + "\n";
         return out;
     }
-    void expectConsistent() {
-        for (const auto& p : fleetdb::checkConsistency(db)) ADD_FAILURE() << "tire " << p.tire << ": " << p.text;
+    // The writes the embedded database sees, in order; the order is the operation's, the same on either database,
+    // and only the embedded database shows it.
+    std::unique_ptr<WriteTrace> trace() { return onServer() ? nullptr : std::make_unique<WriteTrace>(db); }
+    static void expectWrites(const std::unique_ptr<WriteTrace>& trace, const std::vector<std::string>& writes) {
+        if (trace) EXPECT_EQ(trace->writes, writes);
     }
+    int64_t mountingOfTireOne() {
+        return std::stoll(value("SELECT SEQUENCIAL FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 1"));
+    }
+    void clearPendingInconsistencies() { write("BEGIN TRIVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia; END;"); }
 };
+
+using MovementOperation = testing_engine::OnEither<MovementFleet>;
 
 } // namespace
 
-TEST_F(MovementOperation, MountingStoresTheMovementAndTheDatabasePutsTheTireOnItsPosition) {
-    WriteTrace trace(db);
+INSTANTIATE_TEST_SUITE_P(Backends, MovementOperation, testing_engine::kBothDatabases, testing_engine::backendName);
+
+TEST_P(MovementOperation, MountingStoresTheMovementAndTheDatabasePutsTheTireOnItsPosition) {
+    auto writes = trace();
     operations::storeMovement(mountingOf());
-    EXPECT_EQ(trace.writes, std::vector<std::string>{"INSERT CONTA_CORRENTE_PNEU"});
-    EXPECT_EQ(scalar(db, "SELECT DATA_MOVIMENTO || '|' || TIPO_MOVIMENTO || '|' || CODIGO_EQUIPAMENTO || '|' || "
-                         "CODIGO_POSICAO || '|' || SULCO_MONTAGEM || '|' || KMHS_MONTAGEM || '|' || OBSERVACAO || '|' || "
-                         "IFNULL(CODIGO_LOCALIZACAO, '-') FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 3"),
-              "2024-05-02 09:30:15|M|10|3|18.5|120000|montado na oficina|-");
-    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU = 3 AND CODIGO_EQUIPAMENTO = 10 AND CODIGO_POSICAO = 3"), 1);
+    expectWrites(writes, {"INSERT CONTA_CORRENTE_PNEU"});
+    EXPECT_EQ(value("SELECT DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_EQUIPAMENTO, CODIGO_POSICAO, SULCO_MONTAGEM, "
+                    "KMHS_MONTAGEM, OBSERVACAO, CODIGO_LOCALIZACAO FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 3"),
+              "2024-05-02 09:30:15|M|10|3|18.5|120000|montado na oficina|");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 3 AND CODIGO_EQUIPAMENTO = 10 "
+                    "AND CODIGO_POSICAO = 3"),
+              "1");
     expectConsistent();
 }
 
-TEST_F(MovementOperation, DismountingGoesToStockAndFreesThePosition) {
-    WriteTrace trace(db);
+TEST_P(MovementOperation, DismountingGoesToStockAndFreesThePosition) {
+    auto writes = trace();
     operations::storeMovement(dismountingOf());
-    EXPECT_EQ(trace.writes, (std::vector<std::string>{"INSERT CONTA_CORRENTE_PNEU", "DELETE PNEU_EQUIPAMENTO"}));
-    EXPECT_EQ(scalar(db, "SELECT TIPO_MOVIMENTO || '|' || CODIGO_LOCALIZACAO || '|' || CODIGO_MOTIVO || '|' || CODIGO_CAUSA || "
-                         "'|' || SULCO_DESMONTAGEM || '|' || KMHS_DESMONTAGEM FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE "
-                         "CODIGO_PNEU = 5 AND TIPO_MOVIMENTO = 'D'"),
+    expectWrites(writes, {"INSERT CONTA_CORRENTE_PNEU", "DELETE PNEU_EQUIPAMENTO"});
+    EXPECT_EQ(value("SELECT TIPO_MOVIMENTO, CODIGO_LOCALIZACAO, CODIGO_MOTIVO, CODIGO_CAUSA, SULCO_DESMONTAGEM, "
+                    "KMHS_DESMONTAGEM FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 5 AND TIPO_MOVIMENTO = 'D'"),
               "D|1|1|4|6|130000");
-    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU = 5"), 0);
-    EXPECT_EQ(scalar(db, "SELECT IFNULL(DATA_SUCATEAMENTO, '-') FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 5"), "-");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 5"), "0");
+    EXPECT_EQ(value("SELECT DATA_SUCATEAMENTO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 5"), "");
     expectConsistent();
 }
 
-TEST_F(MovementOperation, ScrappingMarksTheTireWithTheMovementsDay) {
-    WriteTrace trace(db);
+TEST_P(MovementOperation, ScrappingMarksTheTireWithTheMovementsDay) {
+    auto writes = trace();
     operations::storeMovement(scrappingOf());
-    EXPECT_EQ(trace.writes,
-              (std::vector<std::string>{"INSERT CONTA_CORRENTE_PNEU", "UPDATE PNEU", "DELETE PNEU_EQUIPAMENTO"}));
-    EXPECT_EQ(scalar(db, "SELECT CODIGO_LOCALIZACAO || '|' || CODIGO_SERVICO FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE "
-                         "CODIGO_PNEU = 1 AND TIPO_MOVIMENTO = 'D'"),
+    expectWrites(writes, {"INSERT CONTA_CORRENTE_PNEU", "UPDATE PNEU", "DELETE PNEU_EQUIPAMENTO"});
+    EXPECT_EQ(value("SELECT CODIGO_LOCALIZACAO, CODIGO_SERVICO FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 1 "
+                    "AND TIPO_MOVIMENTO = 'D'"),
               "1|7");
-    EXPECT_EQ(scalar(db, "SELECT DATA_SUCATEAMENTO || '|' || CODIGO_SUCATEAMENTO || '|' || CODIGO_LOCALIZACAO FROM "
-                         "TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"),
+    EXPECT_EQ(value("SELECT DATA_SUCATEAMENTO, CODIGO_SUCATEAMENTO, CODIGO_LOCALIZACAO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"),
               "2024-05-03 00:00:00|7|2");
-    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU = 1"), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 1"), "0");
     expectConsistent();
 }
 
@@ -172,13 +183,17 @@ struct RefusedCase {
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
-class MovementRefusals : public MovementOperation, public ::testing::WithParamInterface<RefusedCase> {};
+class MovementRefusals : public MovementFleet,
+                         public ::testing::WithParamInterface<std::tuple<testing_fleet::Backend, RefusedCase>> {
+protected:
+    testing_fleet::Backend backend() const override { return std::get<0>(GetParam()); }
+};
 
 TEST_P(MovementRefusals, RefusedWithItsMessageAndNothingWritten) {
-    const RefusedCase& c = GetParam();
-    if (!c.setup.empty()) sql(db, c.setup);
+    const RefusedCase& c = std::get<1>(GetParam());
+    if (!c.setup.empty()) write(c.setup);
     const std::string before = snapshot();
-    WriteTrace trace(db);
+    auto writes = trace();
     try {
         operations::storeMovement(c.movement());
         ADD_FAILURE() << "not refused";
@@ -186,13 +201,13 @@ TEST_P(MovementRefusals, RefusedWithItsMessageAndNothingWritten) {
         EXPECT_EQ(r.message().toStdString(), c.message);
         EXPECT_EQ(r.column(), c.column);
     }
-    EXPECT_TRUE(trace.writes.empty());
+    expectWrites(writes, {});
     EXPECT_EQ(snapshot(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Movements, MovementRefusals,
-    ::testing::Values(
+    ::testing::Combine(testing_engine::kBothDatabases, ::testing::Values(
         RefusedCase{"TireZero", [] { return mountingOf(0, 10, 3); }, "",
                     "Não há pneu selecionado: a movimentação não foi gravada.", "CODIGO_PNEU"},
         RefusedCase{"EquipmentZero", [] { return mountingOf(3, 0, 3); }, "",
@@ -218,12 +233,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "Falta a configuração de ESTOQUE_PNEU em TRIVO_FRO.CONFIG: a movimentação não foi gravada.", ""},
         RefusedCase{"ScrappingWithoutScrapLocation", [] { return scrappingOf(); },
                     "UPDATE TRIVO_FRO.CONFIG SET SUCATA_PNEU = NULL",
-                    "Falta a configuração de SUCATA_PNEU em TRIVO_FRO.CONFIG: a movimentação não foi gravada.", ""}),
-    [](const ::testing::TestParamInfo<RefusedCase>& p) { return p.param.name; });
+                    "Falta a configuração de SUCATA_PNEU em TRIVO_FRO.CONFIG: a movimentação não foi gravada.", ""})),
+    [](const ::testing::TestParamInfo<std::tuple<testing_fleet::Backend, RefusedCase>>& p) {
+        return std::string(std::get<1>(p.param).name) + (std::get<0>(p.param) == testing_fleet::Backend::Server ? "_Server" : "_Embedded");
+    });
 
 // Each write of each movement made to fail in turn, as the server's accounting integration refuses it: the
 // error reaches the caller and the fleet is as it was.
-TEST_F(MovementOperation, AFailureAtAnyStatementLeavesNothingWritten) {
+TEST_P(MovementOperation, AFailureAtAnyStatementLeavesNothingWritten) {
     const struct {
         const char* name;
         Movement movement;
@@ -247,7 +264,7 @@ TEST_F(MovementOperation, AFailureAtAnyStatementLeavesNothingWritten) {
             for (const auto& failure : failures) {
                 SCOPED_TRACE(std::string(m.name) + " failing at " + statement + " by " + failure.setting);
                 const std::string before = snapshot();
-                fleetdb::setSetting(db, failure.setting, statement);
+                setSetting(failure.setting, statement);
                 try {
                     operations::storeMovement(m.movement);
                     ADD_FAILURE() << "not failed";
@@ -256,10 +273,10 @@ TEST_F(MovementOperation, AFailureAtAnyStatementLeavesNothingWritten) {
                     const std::string shown = raw.find("CTB_ONLINE") != std::string::npos ? "CTB_ONLINE" : fleetdb::translateError(raw);
                     EXPECT_EQ(shown.substr(0, failure.shown.size()), failure.shown) << raw;
                 }
-                fleetdb::setSetting(db, failure.setting, std::nullopt);
+                setSetting(failure.setting, std::nullopt);
                 EXPECT_EQ(snapshot(), before);
                 expectConsistent();
-                sql(db, "SELECT TRIVO_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()");
+                clearPendingInconsistencies();
             }
         }
         // With nothing refused the same movement goes through.
@@ -269,10 +286,10 @@ TEST_F(MovementOperation, AFailureAtAnyStatementLeavesNothingWritten) {
 }
 
 // Where the tire stands is checked again when the movement is stored, on the fleet as it is then.
-TEST_F(MovementOperation, TheTireMustStillBeWhereTheListShowedIt) {
+TEST_P(MovementOperation, TheTireMustStillBeWhereTheListShowedIt) {
     addTire(6);
     addLife(6, 1, "2024-01-01 00:00:00");
-    sql(db, "INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (6, '2024-04-01 00:00:00')");
+    write("INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (6, '2024-04-01 00:00:00')");
     const struct {
         const char* name;
         Movement movement;
@@ -308,11 +325,11 @@ TEST_F(MovementOperation, TheTireMustStillBeWhereTheListShowedIt) {
 // Two programs on one fleet: this one has lists open with rows left to read (a snapshot a deferred write
 // could not leave), another one commits a write, then this one stores a movement. It goes through on the
 // current data, or is refused with the right message; never "database is locked".
-TEST_F(MovementOperation, AnotherProgramWroteSinceTheListsWereRead) {
+TEST_P(MovementOperation, AnotherProgramWroteSinceTheListsWereRead) {
     for (int t = 20; t < 60; ++t) addTire(t); // enough rows for a list to leave some unread
     addTire(7);
     addLife(7, 1, "2024-01-01 00:00:00");
-    auto other = fleetdb::Database::open(dir / "fleet");
+    auto other = another();
     auto openList = [] {
         auto list = std::make_unique<engine::Query>();
         list->setSql("select codigo_pneu from trivo_fro.pneu order by codigo_pneu");
@@ -332,7 +349,7 @@ TEST_F(MovementOperation, AnotherProgramWroteSinceTheListsWereRead) {
          mountingOf(3, 10, 3), "Já existe pneu para a posição desejada"},
         {"the tire dismounted meanwhile",
          "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, CODIGO_EQUIPAMENTO, "
-         "CODIGO_POSICAO) VALUES ('2024-05-01 11:00:00', 'D', 5, 10, 2); "
+         "CODIGO_POSICAO) VALUES ('2024-05-01 11:00:00', 'D', 5, 10, 2);\n"
          "DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 5",
          dismountingOf(),
          "O pneu 5 não está mais montado nesta posição: a movimentação não foi gravada."},
@@ -341,8 +358,8 @@ TEST_F(MovementOperation, AnotherProgramWroteSinceTheListsWereRead) {
     for (const auto& r : rounds) {
         SCOPED_TRACE(r.name);
         auto list = openList();
-        sql(other.handle(), r.otherWrite);
-        const std::string before = snapshotOf(other.handle()); // the fleet as it is now
+        write(*other, r.otherWrite);
+        const std::string before = snapshotOf(*other); // the fleet as it is now
         try {
             operations::storeMovement(r.movement);
             EXPECT_TRUE(r.refusal.empty()) << "not refused";
@@ -356,21 +373,21 @@ TEST_F(MovementOperation, AnotherProgramWroteSinceTheListsWereRead) {
         while (!list->allFetched()) list->fetchMore(10);
         EXPECT_EQ(list->fetchedCount(), 44);
     }
-    EXPECT_EQ(scalar(db, "SELECT DATA_SUCATEAMENTO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"), "2024-05-03 00:00:00");
+    EXPECT_EQ(value("SELECT DATA_SUCATEAMENTO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"), "2024-05-03 00:00:00");
     expectConsistent();
 }
 
 // Two workstations, each a process with its own connection to the fleet, mount a tire each on the same free
 // position at the same moment, round after round: exactly one wins every round, the other is refused, and the
 // fleet stays consistent.
-TEST_F(MovementOperation, TwoProcessesRacingForOnePositionHaveOneWinner) {
+TEST_P(MovementOperation, TwoProcessesRacingForOnePositionHaveOneWinner) {
     constexpr int kRounds = 40, kFirstTire = 100, kFirstPosition = 100;
     for (int t = kFirstTire; t < kFirstTire + 2 * kRounds; ++t) {
         addTire(t);
         addLife(t, 1, "2024-01-01 00:00:00");
     }
     for (int p = kFirstPosition; p < kFirstPosition + kRounds; ++p)
-        sql(db, "INSERT INTO TRIVO_FRO.POSICAO VALUES (" + std::to_string(p) + ", 'P" + std::to_string(p) + "', 'P', 1, 1)");
+        write("INSERT INTO TRIVO_FRO.POSICAO VALUES (" + std::to_string(p) + ", 'P" + std::to_string(p) + "', 'P', 1, 1)");
     struct Racer {
         pid_t pid = -1;
         int go = -1, answer = -1;
@@ -384,7 +401,7 @@ TEST_F(MovementOperation, TwoProcessesRacingForOnePositionHaveOneWinner) {
         if (r.pid == 0) {
             ::dup2(in[0], 0);
             ::dup2(out[1], 1);
-            const std::string fleet = (dir / "fleet").string();
+            const std::string fleet = fleetName();
             ::execl(MOUNT_RACER_PATH, "mount_racer", fleet.c_str(), std::to_string(kRounds).c_str(),
                     std::to_string(side).c_str(), std::to_string(kFirstTire).c_str(), std::to_string(kFirstPosition).c_str(),
                     static_cast<char*>(nullptr));
@@ -408,7 +425,9 @@ TEST_F(MovementOperation, TwoProcessesRacingForOnePositionHaveOneWinner) {
         EXPECT_TRUE((x == '1' && y == '0') || (x == '0' && y == '1')) << "round " << round << ": " << x << " and " << y;
         wins[0] += x == '1';
         wins[1] += y == '1';
-        EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_POSICAO = " + std::to_string(kFirstPosition + round)), 1);
+        EXPECT_EQ(value("SELECT COUNT(*) FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_POSICAO = " +
+                        std::to_string(kFirstPosition + round)),
+                  "1");
     }
     for (const Racer& r : {a, b}) {
         ::close(r.go);
@@ -440,36 +459,30 @@ operations::MountingCorrection correctionOf(int64_t sequencial) {
     return c;
 }
 
-int64_t mountingOfTireOne(sqlite3* db) {
-    return std::stoll(*scalar(db, "SELECT SEQUENCIAL FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 1"));
-}
-
 } // namespace
 
-TEST_F(MovementOperation, ACorrectionRewritesTheMountingAndMovesTheTireWithIt) {
-    const int64_t seq = mountingOfTireOne(db);
-    WriteTrace trace(db);
+TEST_P(MovementOperation, ACorrectionRewritesTheMountingAndMovesTheTireWithIt) {
+    const int64_t seq = mountingOfTireOne();
+    auto writes = trace();
     operations::correctMounting(correctionOf(seq));
-    EXPECT_EQ(trace.writes, (std::vector<std::string>{"UPDATE CONTA_CORRENTE_PNEU", "UPDATE PNEU_EQUIPAMENTO"}));
-    EXPECT_EQ(scalar(db, "SELECT DATA_MOVIMENTO || '|' || CODIGO_POSICAO || '|' || SULCO_MONTAGEM || '|' || KMHS_MONTAGEM || "
-                         "'|' || CODIGO_MOTIVO || '|' || OBSERVACAO FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE SEQUENCIAL = " +
-                             std::to_string(seq)),
+    expectWrites(writes, {"UPDATE CONTA_CORRENTE_PNEU", "UPDATE PNEU_EQUIPAMENTO"});
+    EXPECT_EQ(value("SELECT DATA_MOVIMENTO, CODIGO_POSICAO, SULCO_MONTAGEM, KMHS_MONTAGEM, CODIGO_MOTIVO, OBSERVACAO "
+                    "FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE SEQUENCIAL = " + std::to_string(seq)),
               "2024-02-03 07:45:30|3|17.5|99000|1|corrigido"); // the time of day kept
-    EXPECT_EQ(scalar(db, "SELECT CODIGO_EQUIPAMENTO || '/' || CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 1"),
-              "10/3");
+    EXPECT_EQ(value("SELECT CODIGO_EQUIPAMENTO, CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 1"), "10|3");
     expectConsistent();
 
     // The same position again: only the record is written.
     auto again = correctionOf(seq);
     again.oldPosition = again.position = 3;
-    WriteTrace second(db);
+    auto second = trace();
     operations::correctMounting(again);
-    EXPECT_EQ(second.writes, std::vector<std::string>{"UPDATE CONTA_CORRENTE_PNEU"});
+    expectWrites(second, {"UPDATE CONTA_CORRENTE_PNEU"});
     expectConsistent();
 }
 
-TEST_F(MovementOperation, ACorrectionIsRefusedWhereItWouldBreakThePositions) {
-    const int64_t seq = mountingOfTireOne(db);
+TEST_P(MovementOperation, ACorrectionIsRefusedWhereItWouldBreakThePositions) {
+    const int64_t seq = mountingOfTireOne();
     struct Case {
         const char* name;
         operations::MountingCorrection correction;
@@ -497,23 +510,23 @@ TEST_F(MovementOperation, ACorrectionIsRefusedWhereItWouldBreakThePositions) {
         EXPECT_EQ(snapshot(), before) << c.name;
     }
     // Another program dismounted the tire meanwhile.
-    auto other = fleetdb::Database::open(dir / "fleet");
-    sql(other.handle(), "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, "
-                        "CODIGO_EQUIPAMENTO, CODIGO_POSICAO) VALUES ('2024-05-01 11:00:00', 'D', 1, 10, 1); "
-                        "DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 1");
+    auto other = another();
+    write(*other, "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, "
+                  "CODIGO_EQUIPAMENTO, CODIGO_POSICAO) VALUES ('2024-05-01 11:00:00', 'D', 1, 10, 1);\n"
+                  "DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 1");
     EXPECT_THROW(operations::correctMounting(correctionOf(seq)), operations::Refusal);
     expectConsistent();
 }
 
-TEST_F(MovementOperation, RecoveringATireAndItsRefusals) {
+TEST_P(MovementOperation, RecoveringATireAndItsRefusals) {
     operations::storeMovement(scrappingOf());
-    WriteTrace trace(db);
+    auto writes = trace();
     operations::recoverTire(1);
-    EXPECT_EQ(trace.writes, std::vector<std::string>{"UPDATE PNEU"});
-    EXPECT_EQ(scalar(db, "SELECT IFNULL(DATA_SUCATEAMENTO, '-') || '|' || IFNULL(CODIGO_SUCATEAMENTO, '-') || '|' || "
-                         "CODIGO_LOCALIZACAO || '|' || NR_VIDA_ATUAL FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"),
-              "-|-|1|1");
-    EXPECT_EQ(count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "CODIGO_PNEU = 1"), 2); // its history stays
+    expectWrites(writes, {"UPDATE PNEU"});
+    EXPECT_EQ(value("SELECT DATA_SUCATEAMENTO, CODIGO_SUCATEAMENTO, CODIGO_LOCALIZACAO, NR_VIDA_ATUAL FROM TRIVO_FRO.PNEU "
+                    "WHERE CODIGO_PNEU = 1"),
+              "||1|1");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 1"), "2"); // its history stays
     expectConsistent();
     for (const auto& [tire, message] : {std::pair<int64_t, std::string>{1, "O pneu 1 não está mais sucateado: outro usuário já o recuperou."},
                                         {0, "Não há pneu sucateado selecionado para recuperar."}}) {
@@ -525,39 +538,39 @@ TEST_F(MovementOperation, RecoveringATireAndItsRefusals) {
         }
     }
     operations::storeMovement(scrappingOf());
-    sql(db, "DELETE FROM TRIVO_FRO.CONFIG");
+    write("DELETE FROM TRIVO_FRO.CONFIG");
     try {
         operations::recoverTire(1);
         ADD_FAILURE() << "recovered without the stock location";
     } catch (const operations::Refusal& r) {
         EXPECT_NE(r.message().indexOf("ESTOQUE_PNEU"), -1);
     }
-    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU", "CODIGO_PNEU = 1 AND DATA_SUCATEAMENTO IS NOT NULL"), 1);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1 AND DATA_SUCATEAMENTO IS NOT NULL"), "1");
 }
 
 // Each write of a correction and of a recovery made to fail: nothing written.
-TEST_F(MovementOperation, AFailureInACorrectionOrARecoveryLeavesNothingWritten) {
-    const int64_t seq = mountingOfTireOne(db);
+TEST_P(MovementOperation, AFailureInACorrectionOrARecoveryLeavesNothingWritten) {
+    const int64_t seq = mountingOfTireOne();
     for (const char* setting : {fleetdb::setting::kAccountingRefusal, fleetdb::setting::kDiskError, fleetdb::setting::kDiskFull})
         for (const char* statement : {"CONTA_CORRENTE_PNEU:UPDATE", "PNEU_EQUIPAMENTO:UPDATE"}) {
             SCOPED_TRACE(std::string(setting) + " at " + statement);
             const std::string before = snapshot();
-            fleetdb::setSetting(db, setting, statement);
+            setSetting(setting, statement);
             EXPECT_THROW(operations::correctMounting(correctionOf(seq)), std::exception);
-            fleetdb::setSetting(db, setting, std::nullopt);
+            setSetting(setting, std::nullopt);
             EXPECT_EQ(snapshot(), before);
-            sql(db, "SELECT TRIVO_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()");
+            clearPendingInconsistencies();
         }
     operations::storeMovement(dismountingOf());
-    sql(db, "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-06-01 00:00:00', CODIGO_SUCATEAMENTO = 7, "
-            "CODIGO_LOCALIZACAO = 2 WHERE CODIGO_PNEU = 5");
+    write("UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-06-01 00:00:00', CODIGO_SUCATEAMENTO = 7, "
+          "CODIGO_LOCALIZACAO = 2 WHERE CODIGO_PNEU = 5");
     for (const char* setting : {fleetdb::setting::kAccountingRefusal, fleetdb::setting::kDiskError, fleetdb::setting::kDiskFull}) {
         const std::string before = snapshot();
-        fleetdb::setSetting(db, setting, "PNEU:UPDATE");
+        setSetting(setting, "PNEU:UPDATE");
         EXPECT_THROW(operations::recoverTire(5), std::exception) << setting;
-        fleetdb::setSetting(db, setting, std::nullopt);
+        setSetting(setting, std::nullopt);
         EXPECT_EQ(snapshot(), before) << setting;
-        sql(db, "SELECT TRIVO_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()");
+        clearPendingInconsistencies();
     }
     operations::correctMounting(correctionOf(seq));
     operations::recoverTire(5);

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fleetdb {
 
@@ -12,6 +13,9 @@ namespace fleetdb {
 void installServer(sqlite3* db);
 // Releases what installServer keeps for `db`; call before closing it.
 void uninstallServer(sqlite3* db);
+
+// The tables whose writes the accounting integration watches (every table the module writes, in TRIVO_FRO).
+const std::vector<const char*>& accountedTables();
 
 // The name under which a (schema- or package-qualified) server routine is registered in SQLite:
 // "TRIVO_FRO.Kmhs_Vida_Pneu" -> "TRIVO_FRO__KMHS_VIDA_PNEU". Unqualified names map to themselves, upper-cased.

@@ -66,6 +66,10 @@ struct FleetFixture : ::testing::Test {
     sqlite3* db = nullptr;
     std::unique_ptr<fleetdb_db> handle; // the fleet as the C interface hands it to a host (see host())
 
+    // Where the helpers below write: the embedded database, unless a fixture keeps the fleet elsewhere.
+    virtual void run(const std::string& text) { sql(db, text); }
+    virtual int64_t lastMovement() { return sqlite3_last_insert_rowid(db); }
+
     // The handle a host would pass to the module for this fleet.
     fleetdb_db* host() {
         if (!handle) handle.reset(new fleetdb_db{fleetdb::sqliteSession(db)});
@@ -92,31 +96,31 @@ struct FleetFixture : ::testing::Test {
 
     // Active equipment with every code 1 (brand VOLVO, model FH 540) in condition 'P'.
     void addEquipment(int code, const char* plate) {
-        sql(db, "INSERT INTO TRIVO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, CODIGO_MARCA, CODIGO_MODELO, "
+        run("INSERT INTO TRIVO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, CODIGO_MARCA, CODIGO_MODELO, "
                 "CODIGO_GRUPO, CODIGO_DENOMINACAO, CODIGO_TIPO, CODIGO_PROPRIETARIO, CONDICAO_EQUIPAMENTO, "
                 "ATIVO_INATIVO, CODIGO_COR, CODIGO_MATERIAL, CODIGO_OBJETO_CUSTO) VALUES (" +
                     std::to_string(code) + ", " + fleetdb::quoteLiteral(plate) + ", 1, 1, 1, 1, 1, 1, 'P', 'A', 1, 1, 1)");
     }
     void addTire(int code, int currentLife = 1, const char* serial = "SER1") {
-        sql(db, "INSERT INTO TRIVO_FRO.PNEU (CODIGO_PNEU, CODIGO_CATEGORIA, CODIGO_MEDIDA, CODIGO_TIPO, CODIGO_MARCA, "
+        run("INSERT INTO TRIVO_FRO.PNEU (CODIGO_PNEU, CODIGO_CATEGORIA, CODIGO_MEDIDA, CODIGO_TIPO, CODIGO_MARCA, "
                 "NR_SERIE, NR_VIDA_ATUAL, SULCO_MINIMO, NOVO_USADO, CODIGO_LOCALIZACAO) VALUES (" +
                     std::to_string(code) + ", 1, 1, 1, 1, " + fleetdb::quoteLiteral(serial) + ", " +
                     std::to_string(currentLife) + ", 3, 'N', 1)");
     }
     void addLife(int tire, int life, const std::string& date) {
-        sql(db, "INSERT INTO TRIVO_FRO.PNEUS_VIDAS (CODIGO_PNEU, NR_VIDA, DATA_AQUIS_RECONS, CODIGO_DESENHO) VALUES (" +
+        run("INSERT INTO TRIVO_FRO.PNEUS_VIDAS (CODIGO_PNEU, NR_VIDA, DATA_AQUIS_RECONS, CODIGO_DESENHO) VALUES (" +
                     std::to_string(tire) + ", " + std::to_string(life) + ", '" + date + "', 1)");
     }
     // Returns the movement's SEQUENCIAL.
     int64_t move(int tire, const char* type, const std::string& date, int position = 1, int equipment = 10) {
-        sql(db, std::string("INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, "
+        run(std::string("INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, "
                             "CODIGO_EQUIPAMENTO, CODIGO_POSICAO) VALUES ('") +
                     date + "', '" + type + "', " + std::to_string(tire) + ", " + std::to_string(equipment) + ", " +
                     std::to_string(position) + ")");
-        return sqlite3_last_insert_rowid(db);
+        return lastMovement();
     }
     void trip(const std::string& date, int km, int equipment = 10) {
-        sql(db, "INSERT INTO TRIVO_FRO.LANCAMENTO_DESPESA VALUES (" + std::to_string(equipment) + ", '" + date +
+        run("INSERT INTO TRIVO_FRO.LANCAMENTO_DESPESA VALUES (" + std::to_string(equipment) + ", '" + date +
                     "', 1000, " + std::to_string(1000 + km) + ")");
     }
 };

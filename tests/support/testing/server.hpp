@@ -44,6 +44,14 @@ public:
     ServerDatabase(const ServerDatabase&) = delete;
     ServerDatabase& operator=(const ServerDatabase&) = delete;
 
+    // This database's URI: the server's, naming this database.
+    std::string databaseUri() const {
+        const size_t authority = uri.find("://") + 3;
+        const size_t path = uri.find_first_of("/?", authority);
+        if (path == std::string::npos) return uri + "/" + name;
+        const size_t query = uri.find('?', path);
+        return uri.substr(0, path) + "/" + name + (query == std::string::npos ? "" : uri.substr(query));
+    }
     // Another connection to this database.
     std::unique_ptr<fleetdb::pg::Connection> connect() const {
         return std::make_unique<fleetdb::pg::Connection>(uri, name);

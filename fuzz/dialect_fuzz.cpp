@@ -37,6 +37,11 @@ sqlite3* fleet() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    // The server's translation is only made: running it needs a server, which the corpus test has.
+    try {
+        fleetdb::translateOracleUncached(text, fleetdb::Target::PostgreSQL);
+    } catch (const std::exception&) {
+    }
     try {
         fleetdb::translateOracle(text);
     } catch (const std::exception&) {

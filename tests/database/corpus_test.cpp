@@ -1,6 +1,9 @@
 // Robustness of the dialect: every statement of the public Oracle corpus, and mutations of it and of the
 // module's own statements, is either run or refused with a clear error; nothing crashes or hangs.
 #include "oracle.hpp"
+#include <testing/server.hpp>
+
+#include "fleetdb/postgres.hpp"
 
 #include <operations/sql/external.hpp>
 #include <operations/sql/history.hpp>
@@ -178,4 +181,41 @@ TEST_F(Robustness, MutatedStatementsNeverCrashOrHang) {
     }
     EXPECT_EQ(outcomes[0] + outcomes[1] + outcomes[2], iterations);
     EXPECT_EQ(count(db, "TRIVO_FRO.POSICAO"), 2);
+}
+
+// The same corpus on a PostgreSQL copy of the fleet: each statement translated for the server and run there in a
+// unit that is rolled back, so that every statement meets the same fleet; a runaway one is stopped by the server.
+TEST_F(Robustness, EveryCorpusStatementRunsOrIsRefusedOnTheServer) {
+    if (!serverUri()) GTEST_SKIP() << kNoServer;
+    const auto corpus = readStringArray(ORACLE_CORPUS_PATH);
+    ASSERT_FALSE(corpus.empty());
+    ServerDatabase server;
+    server.db->exec("ALTER DATABASE " + server.name + " SET statement_timeout = '5s'");
+    auto session = server.copyOf(db);
+    int ran = 0, refused = 0, failed = 0;
+    for (const auto& text : corpus) {
+        session->beginWrite();
+        try {
+            auto st = session->prepare(text);
+            for (const auto& name : st->parameters()) st->bind(name, num(1));
+            if (st->columnCount() == 0) {
+                st->execute();
+            } else {
+                for (int rows = 0; rows < 100 && st->step(); ++rows) {
+                }
+            }
+            ++ran;
+        } catch (const fleetdb::DialectError& e) {
+            EXPECT_NE(std::string(e.what()).find("posição"), std::string::npos) << e.what();
+            ++refused;
+        } catch (const fleetdb::pg::Error& e) {
+            EXPECT_FALSE(std::string(e.what()).empty());
+            ++failed;
+        }
+        session->rollback();
+    }
+    EXPECT_GT(ran, 0);
+    EXPECT_EQ(oracleRows(*session, "SELECT COUNT(*) FROM TRIVO_FRO.POSICAO"), Rows{"2"}); // the fleet untouched
+    std::printf("corpus on the server: %zu statements, %d ran, %d refused by the dialect, %d refused by the server\n",
+                corpus.size(), ran, refused, failed);
 }

@@ -50,7 +50,10 @@ public:
 
     const std::vector<std::string>& parameters() const override { return translation_->parameters; }
     bool bind(std::string_view name, const Value& value) override;
-    void clearBindings() override { bound_.clear(); }
+    void clearBindings() override {
+        if (open_) reset();
+        bound_.clear();
+    }
     bool step() override;
     int64_t execute() override;
     void reset() override;
@@ -306,6 +309,7 @@ PgCursor::PgCursor(PgSession& session, std::string_view sql)
 PgCursor::~PgCursor() { close(); }
 
 bool PgCursor::bind(std::string_view name, const Value& value) {
+    if (open_) reset(); // a list opened to describe it reads again with the values it is given now
     const std::string key = ":" + normalizeParameter(name);
     auto known = std::find_if(bound_.begin(), bound_.end(), [&](const auto& b) { return b.first == key; });
     if (known != bound_.end()) known->second = value;
@@ -341,8 +345,11 @@ void PgCursor::fetch() {
     lastBatch_ = PQntuples(batch_.get()) < batchSize_;
     batchSize_ = std::min(batchSize_ * 4, 2000); // a grid that reads on wants the rest sooner
     row_ = -1;
-    if (types_.empty())
+    if (!description_) {
+        description_.reset(PQcopyResult(batch_.get(), PG_COPYRES_ATTRS));
+        types_.clear();
         for (int c = 0; c < PQnfields(batch_.get()); ++c) types_.push_back(PQftype(batch_.get(), c));
+    }
 }
 
 void PgCursor::close() noexcept {
@@ -377,7 +384,6 @@ bool PgCursor::step() {
         if (lastBatch_) {
             close();
             returned_ = 0;
-            batch_.reset();
             row_ = -1;
             return false;
         }
@@ -433,9 +439,18 @@ int64_t PgCursor::countRows() {
 }
 
 PGresult* PgCursor::described() {
-    if (batch_) return batch_.get();
-    if (!description_)
+    if (description_) return description_.get();
+    if (!query_) {
         description_ = session_.run(translation_->statements[0], valuesOf(translation_->statementParameters[0], bound_), true);
+        return description_.get();
+    }
+    // A list is about to be read anyway: its first batch describes it, without a round trip of its own.
+    if (!open_ || generation_ != session_.generation()) {
+        open_ = false;
+        returned_ = 0;
+        open(0);
+        fetch();
+    }
     return description_.get();
 }
 

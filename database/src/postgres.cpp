@@ -423,29 +423,24 @@ $$;
 -- The distance run on each mounting of a tire at a position that counts distance, with the life it was
 -- mounted in: the equipment's trips from the mounting to the dismounting that follows it, or to now.
 CREATE FUNCTION "TRIVO_FRO"."KM_MONTAGENS_PNEU"(pneu numeric) RETURNS TABLE (vida numeric, km numeric)
-LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  agora timestamp := "TRIVO"."SYSDATE"();
-  m record;
-BEGIN
-  FOR m IN SELECT C."TIPO_MOVIMENTO" tipo, C."DATA_MOVIMENTO" data, C."CODIGO_EQUIPAMENTO" equipamento,
-                  C."CODIGO_POSICAO" posicao,
-                  LEAD(C."TIPO_MOVIMENTO") OVER (ORDER BY C."SEQUENCIAL") tipo_seguinte,
-                  LEAD(C."DATA_MOVIMENTO") OVER (ORDER BY C."SEQUENCIAL") data_seguinte
-             FROM "TRIVO_FRO"."CONTA_CORRENTE_PNEU" C WHERE C."CODIGO_PNEU" = pneu ORDER BY C."SEQUENCIAL" LOOP
-    CONTINUE WHEN m.tipo IS DISTINCT FROM 'M' OR m.equipamento IS NULL OR m.posicao IS NULL OR m.data IS NULL;
-    CONTINUE WHEN NOT COALESCE((SELECT P."ATUALIZA_KM" = 1 FROM "TRIVO_FRO"."POSICAO" P WHERE P."CODIGO_POSICAO" = m.posicao), false);
-    km := COALESCE((SELECT SUM(L."KM_FINAL" - L."KM_INICIAL") FROM "TRIVO_FRO"."LANCAMENTO_DESPESA" L
-                     WHERE L."CODIGO_EQUIPAMENTO" = m.equipamento
-                       AND L."DATA_VIAGEM" BETWEEN m.data
-                           AND CASE WHEN m.tipo_seguinte = 'D' THEN m.data_seguinte ELSE agora END), 0);
-    -- The life in which the tire was mounted: the latest one begun by then (the first, for earlier dates).
-    vida := COALESCE((SELECT MAX(V."NR_VIDA") FROM "TRIVO_FRO"."PNEUS_VIDAS" V
-                       WHERE V."CODIGO_PNEU" = pneu AND V."DATA_AQUIS_RECONS" <= m.data),
-                     (SELECT MIN(V."NR_VIDA") FROM "TRIVO_FRO"."PNEUS_VIDAS" V WHERE V."CODIGO_PNEU" = pneu));
-    RETURN NEXT;
-  END LOOP;
-END $$;
+LANGUAGE sql STABLE AS $$
+  -- One query rather than a loop: a list calls this for every tire it shows.
+  SELECT -- The life in which the tire was mounted: the latest one begun by then (the first, for earlier dates).
+         COALESCE((SELECT MAX(V."NR_VIDA") FROM "TRIVO_FRO"."PNEUS_VIDAS" V
+                    WHERE V."CODIGO_PNEU" = $1 AND V."DATA_AQUIS_RECONS" <= m.data),
+                  (SELECT MIN(V."NR_VIDA") FROM "TRIVO_FRO"."PNEUS_VIDAS" V WHERE V."CODIGO_PNEU" = $1)),
+         COALESCE((SELECT SUM(L."KM_FINAL" - L."KM_INICIAL") FROM "TRIVO_FRO"."LANCAMENTO_DESPESA" L
+                    WHERE L."CODIGO_EQUIPAMENTO" = m.equipamento
+                      AND L."DATA_VIAGEM" BETWEEN m.data
+                          AND CASE WHEN m.tipo_seguinte = 'D' THEN m.data_seguinte ELSE "TRIVO"."SYSDATE"() END), 0)
+    FROM (SELECT C."TIPO_MOVIMENTO" tipo, C."DATA_MOVIMENTO" data, C."CODIGO_EQUIPAMENTO" equipamento,
+                 C."CODIGO_POSICAO" posicao,
+                 LEAD(C."TIPO_MOVIMENTO") OVER (ORDER BY C."SEQUENCIAL") tipo_seguinte,
+                 LEAD(C."DATA_MOVIMENTO") OVER (ORDER BY C."SEQUENCIAL") data_seguinte
+            FROM "TRIVO_FRO"."CONTA_CORRENTE_PNEU" C WHERE C."CODIGO_PNEU" = $1) m
+   WHERE m.tipo = 'M' AND m.equipamento IS NOT NULL AND m.posicao IS NOT NULL AND m.data IS NOT NULL
+     AND EXISTS (SELECT 1 FROM "TRIVO_FRO"."POSICAO" P WHERE P."CODIGO_POSICAO" = m.posicao AND P."ATUALIZA_KM" = 1)
+$$;
 
 -- The SQL functions below name their arguments by position: in a statement, a column of the same name would
 -- take the place of an argument's name.

@@ -314,6 +314,7 @@ private:
     bool pg_;
     std::vector<std::string> params_;
     std::vector<std::string> statementParams_; // of the statement being translated
+    int subqueries_ = 0;
     // Select-list aliases of the branch being translated, with their expressions' node ranges.
     std::vector<std::pair<std::string, std::pair<size_t, size_t>>> aliases_;
 
@@ -633,7 +634,7 @@ private:
         aliases_.clear();
         std::string out = "SELECT " + selectList(seq, c.select + 1, c.from != npos ? c.from : next(c.select), nameColumns);
         if (c.from != npos) {
-            out += " FROM " + (hasMarks ? joinChain(seq, items) : emit(seq, c.from + 1, next(c.from)));
+            out += " FROM " + (hasMarks ? joinChain(seq, items) : fromList(seq, c.from + 1, next(c.from)));
         }
         if (c.where != npos) {
             std::string where;
@@ -957,7 +958,7 @@ private:
         std::string out;
         for (size_t idx : order) {
             const FromItem& it = items[idx];
-            std::string item = emit(seq, it.from, it.to);
+            std::string item = fromItem(seq, it.from, it.to);
             if (out.empty()) {
                 out = item;
             } else if (it.outer) {
@@ -969,6 +970,20 @@ private:
                 out += " INNER JOIN " + item + " ON TRUE";
             }
         }
+        return out;
+    }
+
+    // A FROM item. PostgreSQL wants a name for a subquery, which Oracle does not: one the text cannot use is given.
+    std::string fromItem(const Seq& seq, size_t from, size_t to) {
+        std::string item = emit(seq, from, to);
+        if (pg_ && to - from == 1 && seq[from].group && isQuery(seq[from].kids))
+            item += " AS \"frota_subconsulta_" + std::to_string(++subqueries_) + "\"";
+        return item;
+    }
+    std::string fromList(const Seq& seq, size_t from, size_t to) {
+        if (!pg_) return emit(seq, from, to);
+        std::string out;
+        for (auto [f, t] : splitCommas(seq, from, to)) out += (out.empty() ? "" : ", ") + fromItem(seq, f, t);
         return out;
     }
 

@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace fleetdb::detail {
 
@@ -24,3 +26,26 @@ void removeStaleStaging(const std::filesystem::path& dir);
 void installOracleBuiltins(sqlite3* db);
 
 } // namespace fleetdb::detail
+
+namespace fleetdb {
+
+// The error package's rules, in order: the first whose pattern (the same in C++'s ECMAScript and in PostgreSQL's
+// regular expressions) is found in the text gives the message, placeholders filled (see errorRules()).
+struct ErrorRule {
+    const char* pattern;
+    bool ignoreCase;
+    const char* message;
+};
+const std::vector<ErrorRule>& errorRules();
+// What the package strips from a text it gives back cleaned: the engines' prefixes, and Oracle's stack lines.
+inline constexpr const char* kErrorPrefixes =
+    R"re(^\s*(ORA-\d{5}:\s*|SQLite error:\s*|sqlite3?:\s*|SQL logic error:?\s*|General SQL error\.?\s*|Database error:\s*|Erro:\s*|Error:\s*))re";
+// The reasons the accounting stand-in gives, in turn, for the inconsistencies a refused write leaves pending.
+const std::vector<std::string>& accountingReasons();
+// The hint a server's refusal carries its pending inconsistencies in (a JSON array after it); the session keeps
+// them, as Oracle keeps a package's state, past the rollback of the refused write.
+inline constexpr const char* kPendingHint = "frota-ctb-pendentes:";
+
+inline constexpr const char* kErrorStack = R"re(\n\s*ORA-06512:[^\n]*)re";
+
+} // namespace fleetdb

@@ -6,12 +6,15 @@
 
 #include "fleetdb/database.hpp"
 #include "fleetdb/schema.hpp"
+#include "internal.hpp"
 
 #include <libpq-fe.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 #include <map>
 
 namespace fleetdb::pg {
@@ -144,6 +147,7 @@ public:
 
     // A statement that returns no rows the caller needs; throws Error with the server's SQLSTATE.
     Result run(const std::string& sql) {
+        keepPendingInconsistencies();
         Result r(PQexec(conn(), sql.c_str()));
         check(r);
         return r;
@@ -152,6 +156,7 @@ public:
     // A statement with the module's values for its $1, $2... Values of no definite type go as unknown, which the
     // server types from where they stand, as a literal; where that says nothing, they go again as text.
     Result run(const std::string& sql, const std::vector<const Value*>& values, bool describeOnly = false) {
+        keepPendingInconsistencies();
         std::vector<Oid> types;
         std::vector<std::string> texts;
         std::vector<const char*> pointers;
@@ -234,12 +239,15 @@ public:
         if (unit_) return body();
         endReading();
         run("BEGIN");
+        autonomous_ = true;
         try {
             run(kWriteLock);
             const int64_t changed = body();
+            autonomous_ = false;
             run("COMMIT");
             return changed;
         } catch (...) {
+            autonomous_ = false;
             quiet("ROLLBACK");
             throw;
         }
@@ -273,6 +281,9 @@ private:
         // The server's message and its detail (which names a duplicate key), without the context lines that
         // trace it through the server's functions: those are for whoever debugs the server, not for the user.
         const char* primary = r ? PQresultErrorField(r.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        const char* hint = r ? PQresultErrorField(r.get(), PG_DIAG_MESSAGE_HINT) : nullptr;
+        if (hint && std::string_view(hint).starts_with(kPendingHint))
+            pendingInconsistencies_.emplace_back(hint + std::strlen(kPendingHint));
         const char* detail = r ? PQresultErrorField(r.get(), PG_DIAG_MESSAGE_DETAIL) : nullptr;
         std::string message = primary ? std::string(primary) + (detail ? std::string("\n") + detail : std::string())
                                       : trimmed(PQerrorMessage(conn()));
@@ -290,9 +301,24 @@ private:
     }
     void quiet(const std::string& sql) noexcept { PQclear(PQexec(conn(), sql.c_str())); }
 
+    // The inconsistencies a refused write left pending go to the session's own list on the server once the
+    // refused write's transaction is gone (inside it they would be rolled back with it).
+    void keepPendingInconsistencies() {
+        if (pendingInconsistencies_.empty() || unit_ || reading_ || autonomous_) return;
+        const std::vector<std::string> lists = std::move(pendingInconsistencies_);
+        pendingInconsistencies_.clear();
+        for (const std::string& list : lists) {
+            const char* values[] = {list.c_str()};
+            Result r(PQexecParams(conn(), "SELECT \"TRIVO\".\"CTB_GUARDA_PENDENTES\"($1)", 1, nullptr, values, nullptr, nullptr, 0));
+            check(r);
+        }
+    }
+
     std::unique_ptr<Connection> connection_;
     bool unit_ = false;
     bool reading_ = false;
+    bool autonomous_ = false; // a write outside a unit is under way
+    std::vector<std::string> pendingInconsistencies_;
     int openCursors_ = 0;
     uint64_t generation_ = 1;
     uint64_t cursors_ = 0;

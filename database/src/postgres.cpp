@@ -3,11 +3,15 @@
 #include "fleetdb/database.hpp"
 #include "fleetdb/schema.hpp"
 #include "fleetdb/server.hpp"
+#include "internal.hpp"
 #include "fleetdb/sqlite.hpp"
 
 #include <libpq-fe.h>
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <memory>
 
 #include <unistd.h>
@@ -240,6 +244,14 @@ std::string keyTriggers() {
     return ddl;
 }
 
+std::string literal(const std::string& text);
+
+std::string reasonsArray() {
+    std::string out;
+    for (const auto& r : accountingReasons()) out += (out.empty() ? "" : ", ") + literal(r);
+    return out;
+}
+
 // The accounting integration's stand-in, as on the embedded database: before each write of a table the module
 // writes, the settings may make it fail as a failing disk would, or be refused by the integration.
 std::string accountingDdl() {
@@ -252,6 +264,10 @@ CREATE FUNCTION "TRIVO"."CTB_ONLINE_VERIFICA"(tabela text, operacao text, pneu n
 DECLARE
   regra text;
   pendentes int := 2;
+  chave text;
+  lista jsonb;
+  agora timestamp(0) := "TRIVO"."SYSDATE"();
+  motivos text[] := ARRAY[)SQL" + reasonsArray() + R"SQL(];
 BEGIN
   regra := (SELECT "VALOR" FROM "TRIVO"."PARAMETRO_SERVIDOR" WHERE "NOME" = 'FALHA_DISCO_IO');
   IF regra IS NOT NULL AND "TRIVO"."CTB_REGRA_ATINGE"(regra, tabela, operacao) THEN
@@ -269,8 +285,28 @@ BEGIN
     pendentes := 2;
   END;
   pendentes := COALESCE(pendentes, 2);
+  chave := COALESCE('PNEU ' || trunc(pneu), 'PNEU');
+  lista := COALESCE((SELECT jsonb_agg(jsonb_build_object('data', agora, 'chave', chave, 'especie', 'MOV. PNEU',
+                                                          'documento', tabela || ' ' || operacao,
+                                                          'descricao', motivos[(i % cardinality(motivos)) + 1]) ORDER BY i)
+                       FROM generate_series(0, pendentes - 1) AS i), '[]'::jsonb);
   RAISE EXCEPTION '%', 'ORA-20500: CTB_ONLINE - A integração contábil recusou a operação (' || tabela || ' ' || operacao ||
-    ', ' || COALESCE('PNEU ' || trunc(pneu), 'PNEU') || '): ' || pendentes || ' inconsistência(s) pendente(s).';
+    ', ' || chave || '): ' || pendentes || ' inconsistência(s) pendente(s).'
+    USING HINT = ')SQL" + std::string(kPendingHint) + R"SQL(' || lista::text;
+END $$;
+-- What a refused write left pending, kept per session as the package keeps it: the session hands it back here
+-- after the refused write's transaction is gone.
+CREATE FUNCTION "TRIVO"."CTB_PENDENTES"() RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  CREATE TEMP TABLE IF NOT EXISTS "CTB_PENDENTES" ("ORDEM" bigserial, "DATA" timestamp(0), "CHAVE" text,
+                                                    "ESPECIE" text, "DOCUMENTO" text, "DESCRICAO_ERRO" text);
+END $$;
+CREATE FUNCTION "TRIVO"."CTB_GUARDA_PENDENTES"(lista text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM "TRIVO"."CTB_PENDENTES"();
+  INSERT INTO pg_temp."CTB_PENDENTES" ("DATA", "CHAVE", "ESPECIE", "DOCUMENTO", "DESCRICAO_ERRO")
+  SELECT (e->>'data')::timestamp(0), e->>'chave', e->>'especie', e->>'documento', e->>'descricao'
+    FROM jsonb_array_elements(lista::jsonb) AS e;
 END $$;
 CREATE FUNCTION "TRIVO"."TR_CTB_ONLINE"() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
@@ -285,9 +321,20 @@ BEGIN
   PERFORM "TRIVO"."CTB_ONLINE_VERIFICA"(TG_TABLE_NAME, TG_OP, pneu);
   RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
 END $$;
--- The package the module calls to keep and to clear what the integration left pending.
-CREATE FUNCTION "TRIVO_FIS"."PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA"() RETURNS void LANGUAGE sql AS $$ SELECT $$;
-CREATE FUNCTION "TRIVO_FIS"."PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA"() RETURNS void LANGUAGE sql AS $$ SELECT $$;
+-- The package the module calls to record and to clear what the integration left pending.
+CREATE FUNCTION "TRIVO_FIS"."PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA"() RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM "TRIVO"."CTB_PENDENTES"();
+  INSERT INTO "TRIVO_FIS"."INCONSISTENCIA_CONTABILIZACAO" ("CODIGO_EMPRESA", "DATA", "CHAVE", "ESPECIE", "DOCUMENTO", "DESCRICAO_ERRO")
+  SELECT COALESCE((SELECT MIN("CODIGO_EMPRESA") FROM "TRIVO_FIS"."EMPRESA"), 1), "DATA", "CHAVE", "ESPECIE", "DOCUMENTO",
+         "DESCRICAO_ERRO"
+    FROM pg_temp."CTB_PENDENTES" ORDER BY "ORDEM";
+END $$;
+CREATE FUNCTION "TRIVO_FIS"."PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA"() RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM "TRIVO"."CTB_PENDENTES"();
+  DELETE FROM pg_temp."CTB_PENDENTES";
+END $$;
 )SQL";
     for (const char* name : accountedTables()) {
         const Table* t = findTable("TRIVO_FRO", name);
@@ -303,8 +350,103 @@ CREATE FUNCTION "TRIVO_FIS"."PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA"() 
     return ddl;
 }
 
+// An SQL text literal.
+std::string literal(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+// A rule's message as an expression of the matched groups m[1], m[2]... (see errorRules()).
+std::string messageExpression(const char* message) {
+    std::string expr, pending;
+    auto piece = [&](const std::string& e) {
+        if (!pending.empty()) expr += (expr.empty() ? "" : " || ") + literal(pending);
+        pending.clear();
+        expr += (expr.empty() ? "" : " || ") + e;
+    };
+    for (const char* p = message; *p;) {
+        if (*p == '$' && std::isdigit(static_cast<unsigned char>(p[1]))) {
+            piece("COALESCE(m[" + std::string(1, p[1]) + "], '')");
+            p += 2;
+        } else if (*p == '{') {
+            const char* close = std::strchr(p, '}');
+            std::istringstream in(std::string(p + 1, close));
+            std::string name;
+            int a = 0, b = 0;
+            in >> name >> a >> b;
+            const std::string ma = "m[" + std::to_string(a) + "]", mb = "m[" + std::to_string(b) + "]";
+            if (name == "col") piece("\"TRIVO\".\"PKG_ERRO.COLUNA\"(ARRAY[" + ma + ", " + mb + "])");
+            else if (name == "qcol") piece("\"TRIVO\".\"PKG_ERRO.COLUNA\"(\"TRIVO\".\"PKG_ERRO.PARTES\"(" + ma + "))");
+            else if (name == "qtable") piece("(\"TRIVO\".\"PKG_ERRO.PARTES\"(" + ma + "))[1]");
+            else if (name == "u") piece("replace(COALESCE(" + ma + ", ''), '\"', '')");
+            else if (name == "nokey") piece("regexp_replace(COALESCE(" + ma + ", ''), '(.)(_pkey|_key)$', '\\1')");
+            else if (name == "cols")
+                piece("(\"TRIVO\".\"PKG_ERRO.PARTES\"(" + ma + "))[2] || COALESCE((SELECT string_agg(', ' || x[1], '') FROM "
+                      "regexp_matches(COALESCE(" + mb + ", ''), ', \\w+\\.(\\w+)', 'g') AS x), '')");
+            else if (name == "clean") piece("\"TRIVO\".\"PKG_ERRO.LIMPA\"(t)");
+            p = close + 1;
+        } else {
+            pending += *p++;
+        }
+    }
+    if (!pending.empty() || expr.empty()) expr += (expr.empty() ? "" : " || ") + literal(pending);
+    return expr;
+}
+
+// The error package, trivo.pkg_erro.mensagem_erro, made from the same rules as the embedded database's: the same
+// message for the same raw text.
+std::string errorPackageDdl() {
+    std::string ddl = R"SQL(
+-- A qualified name's table and column: "SCHEMA"."TABLE"."COLUMN" or TABLE.COLUMN; a bare name is a column.
+CREATE FUNCTION "TRIVO"."PKG_ERRO.PARTES"(nome text) RETURNS text[] LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  partes text[] := string_to_array(replace(btrim(COALESCE(nome, ''), E' \t\r\n'), '"', ''), '.');
+  n int := COALESCE(array_length(partes, 1), 0);
+BEGIN
+  IF n = 0 THEN RETURN ARRAY['', '']; END IF;
+  IF n = 1 THEN RETURN ARRAY['', partes[1]]; END IF;
+  RETURN ARRAY[partes[n - 1], partes[n]];
+END $$;
+-- "COLUMN (tabela TABLE)", or the column alone.
+CREATE FUNCTION "TRIVO"."PKG_ERRO.COLUNA"(partes text[]) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN COALESCE($1[1], '') = '' THEN COALESCE($1[2], '') ELSE COALESCE($1[2], '') || ' (tabela ' || $1[1] || ')' END
+$$;
+CREATE FUNCTION "TRIVO"."PKG_ERRO.LIMPA"(texto text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  t text := regexp_replace(texto, )SQL" + std::string("$re$") + kErrorStack + "$re$" + R"SQL(, '', 'g');
+  seguinte text;
+BEGIN
+  FOR i IN 1..8 LOOP
+    seguinte := regexp_replace(t, )SQL" + std::string("$re$") + kErrorPrefixes + "$re$" + R"SQL(, '', 'i');
+    EXIT WHEN seguinte = t;
+    t := seguinte;
+  END LOOP;
+  RETURN btrim(t, E' \t\r\n');
+END $$;
+CREATE FUNCTION "TRIVO"."PKG_ERRO.MENSAGEM_ERRO"(bruto text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  t text := btrim(COALESCE(bruto, ''), E' \t\r\n');
+  m text[];
+BEGIN
+  IF t = '' THEN RETURN 'Ocorreu um erro sem descrição.'; END IF;
+)SQL";
+    for (const ErrorRule& r : errorRules()) {
+        ddl += "  m := regexp_match(t, $re$" + std::string(r.pattern) + "$re$" + (r.ignoreCase ? ", 'i'" : "") + ");\n";
+        ddl += "  IF m IS NOT NULL THEN RETURN " + messageExpression(r.message) + "; END IF;\n";
+    }
+    ddl += R"SQL(  t := "TRIVO"."PKG_ERRO.LIMPA"(t);
+  RETURN CASE WHEN t = '' THEN 'Ocorreu um erro sem descrição.' ELSE t END;
+EXCEPTION WHEN others THEN
+  -- The package never fails itself: the raw text is better than nothing.
+  RETURN bruto;
+END $$;
+)SQL";
+    return ddl;
+}
+
 std::string serverDdl() {
-    return keyTriggers() + accountingDdl() + R"SQL(
+    return keyTriggers() + accountingDdl() + errorPackageDdl() + R"SQL(
 CREATE FUNCTION "TRIVO_FRO"."TR_MONTAGEM_PNEU"() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
   -- Not ON CONFLICT DO NOTHING: that would also swallow a refusal, and the movement would be stored for a

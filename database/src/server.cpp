@@ -397,16 +397,9 @@ void ctbOnlineVerifica(sqlite3_context* ctx, int, sqlite3_value** argv) {
     auto tire = intArg(argv[2]);
     const std::string key = tire ? "PNEU " + std::to_string(*tire) : "PNEU";
     const std::string now = sysdate(st);
-    static const char* reasons[] = {
-        "Conta contábil de estoque de pneus não parametrizada para o centro de custo do equipamento. Cadastre a "
-        "conta de débito e a de crédito do evento de movimentação de pneus no plano de contas da empresa e no "
-        "parâmetro de integração contábil online antes de repetir a operação; enquanto isso o lançamento fica "
-        "pendente e o movimento não é gravado.",
-        "Período contábil fechado para a data do movimento.",
-        "Centro de custo do equipamento inativo no exercício corrente.",
-    };
+    const auto& reasons = accountingReasons();
     for (int i = 0; i < count; ++i) {
-        st.pending.push_back({now, key, "MOV. PNEU", table + " " + operation, reasons[i % 3]});
+        st.pending.push_back({now, key, "MOV. PNEU", table + " " + operation, reasons[static_cast<size_t>(i) % reasons.size()]});
     }
     const std::string message = "ORA-20500: CTB_ONLINE - A integração contábil recusou a operação (" + table + " " +
                                 operation + ", " + key + "): " + std::to_string(count) +
@@ -498,6 +491,18 @@ std::string accountingTriggers() {
 }
 
 } // namespace
+
+const std::vector<std::string>& accountingReasons() {
+    static const std::vector<std::string> reasons{
+        "Conta contábil de estoque de pneus não parametrizada para o centro de custo do equipamento. Cadastre a "
+        "conta de débito e a de crédito do evento de movimentação de pneus no plano de contas da empresa e no "
+        "parâmetro de integração contábil online antes de repetir a operação; enquanto isso o lançamento fica "
+        "pendente e o movimento não é gravado.",
+        "Período contábil fechado para a data do movimento.",
+        "Centro de custo do equipamento inativo no exercício corrente.",
+    };
+    return reasons;
+}
 
 const std::vector<const char*>& accountedTables() {
     static const std::vector<const char*> tables{"PNEU",        "CONTA_CORRENTE_PNEU", "PNEU_EQUIPAMENTO",

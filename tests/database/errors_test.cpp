@@ -1,4 +1,7 @@
 #include <testing/fleet.hpp>
+#include <testing/server.hpp>
+
+#include "fleetdb/postgres.hpp"
 
 #include "fleetdb/server.hpp"
 
@@ -15,9 +18,8 @@ class ErrorTranslation : public ::testing::TestWithParam<Translation> {};
 
 TEST_P(ErrorTranslation, GivesAClearMessage) { EXPECT_EQ(fleetdb::translateError(GetParam().raw), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, ErrorTranslation,
-    ::testing::Values(
+const std::vector<Translation>& translations() {
+    static const std::vector<Translation> cases{
         Translation{"NOT NULL constraint failed: PNEU_EQUIPAMENTO.CODIGO_POSICAO",
                     "O campo CODIGO_POSICAO (tabela PNEU_EQUIPAMENTO) é obrigatório e não foi informado."},
         Translation{"ORA-01400: cannot insert NULL into (\"TRIVO_FRO\".\"PNEU\".\"NR_VIDA_ATUAL\")",
@@ -64,8 +66,26 @@ INSTANTIATE_TEST_SUITE_P(
         Translation{"server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally",
                     "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente."},
         Translation{"", "Ocorreu um erro sem descrição."},
-        Translation{"ORA-20001:   ", "Ocorreu um erro sem descrição."}),
-    [](const ::testing::TestParamInfo<Translation>& p) { return "case" + std::to_string(p.index); });
+        Translation{"ORA-20001:   ", "Ocorreu um erro sem descrição."}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ErrorTranslation, ::testing::ValuesIn(translations()),
+                         [](const ::testing::TestParamInfo<Translation>& p) { return "case" + std::to_string(p.index); });
+
+// The package on a PostgreSQL server is made from the same rules: the same message for every case.
+TEST(ErrorPackageOnTheServer, GivesTheSameMessages) {
+    if (!serverUri()) GTEST_SKIP() << kNoServer;
+    ServerDatabase server;
+    fleetdb::pg::createFleet(*server.db);
+    auto session = fleetdb::pg::openSession(server.connect());
+    for (const Translation& c : translations()) {
+        auto q = session->prepare("SELECT trivo.pkg_erro.mensagem_erro(:1) FROM DUAL");
+        q->bind("1", fleetdb::Value::of(c.raw));
+        ASSERT_TRUE(q->step());
+        EXPECT_EQ(q->text(0), c.expected) << c.raw;
+    }
+}
 
 TEST(ErrorTranslationRobustness, NeverFailsOnOddInput) {
     std::string huge(200000, 'x');

@@ -170,7 +170,6 @@ TEST_P(ModuleStatements, SharedServices) {
 }
 
 TEST_P(ModuleStatements, ErrorMessage) {
-    if (GetParam() == Backend::Server) GTEST_SKIP() << "the error package is not on the server yet";
     EXPECT_EQ(q(kErrorMessage, {{"1", text("NOT NULL constraint failed: PNEU.NR_VIDA_ATUAL")}}),
               Rows{"O campo NR_VIDA_ATUAL (tabela PNEU) é obrigatório e não foi informado."});
     EXPECT_EQ(columns(kErrorMessage), std::vector<std::string>{"MENSAGEM"});
@@ -361,9 +360,8 @@ TEST_P(ModuleStatements, HistoryCard) {
 }
 
 TEST_P(ModuleStatements, AccountingInconsistencies) {
-    if (GetParam() == Backend::Server) GTEST_SKIP() << "the accounting stand-in is not on the server yet";
-    fleetdb::setSetting(db, fleetdb::setting::kAccountingRefusal, "PNEU:UPDATE");
-    EXPECT_THROW(q(kRecoverTire, {{"local", num(1)}, {"Cod_Pneu", num(9)}}), fleetdb::SqlError);
+    fleetdb::setSetting(*session, fleetdb::setting::kAccountingRefusal, "PNEU:UPDATE");
+    EXPECT_THROW(q(kRecoverTire, {{"local", num(1)}, {"Cod_Pneu", num(9)}}), std::runtime_error);
     q(kAccountingRecord);
     const Rows listed = q(kInconsistencies);
     ASSERT_EQ(listed.size(), 2u);

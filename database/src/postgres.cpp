@@ -273,6 +273,13 @@ BEGIN
   IF regra IS NOT NULL AND "TRIVO"."CTB_REGRA_ATINGE"(regra, tabela, operacao) THEN
     RAISE EXCEPTION 'disk I/O error' USING ERRCODE = '58030';
   END IF;
+  -- The connection lost in the middle of the write: the server ends this session, as a network or server failure
+  -- would, and everything of the transaction goes with it.
+  regra := (SELECT "VALOR" FROM "TRIVO"."PARAMETRO_SERVIDOR" WHERE "NOME" = 'FALHA_CONEXAO');
+  IF regra IS NOT NULL AND "TRIVO"."CTB_REGRA_ATINGE"(regra, tabela, operacao) THEN
+    PERFORM pg_terminate_backend(pg_backend_pid());
+    PERFORM pg_sleep(5); -- the end comes at the next interruption check; it never waits this long
+  END IF;
   regra := (SELECT "VALOR" FROM "TRIVO"."PARAMETRO_SERVIDOR" WHERE "NOME" = 'FALHA_DISCO_CHEIO');
   IF regra IS NOT NULL AND "TRIVO"."CTB_REGRA_ATINGE"(regra, tabela, operacao) THEN
     RAISE EXCEPTION 'database or disk is full' USING ERRCODE = '53100';

@@ -541,3 +541,44 @@ TEST_F(ConnectionTest, AListReadPartOfTheWayLetsGoOfItsSnapshot) {
     list.last();
     EXPECT_EQ(list.fieldByName("codigo_pneu")->asInteger(), 99);
 }
+
+namespace {
+// 300 tires on a PostgreSQL copy of the fleet.
+class ServerLists : public testing_engine::EitherFixture {
+protected:
+    testing_fleet::Backend backend() const override { return testing_fleet::Backend::Server; }
+    void SetUp() override {
+        EitherFixture::SetUp();
+        if (IsSkipped()) return;
+        for (int t = 1; t <= 300; ++t) addTire(t);
+        useFleet();
+    }
+};
+} // namespace
+
+// On the server a list reads a batch through a cursor, in a reading transaction that ends with the user's action:
+// it pins no snapshot, and reads on, past the rows it has, on the fleet as another program left it.
+TEST_F(ServerLists, AListReadsWhatItShowsAndPinsNoSnapshot) {
+    auto observer = server->connect();
+    const auto waiting = [&] {
+        return *observer->query("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                "AND state = 'idle in transaction'")[0][0];
+    };
+    engine::Query list;
+    list.setSql("select codigo_pneu, nr_serie from trivo_fro.pneu order by codigo_pneu");
+    list.open();
+    EXPECT_LT(list.fetchedCount(), 100);
+    EXPECT_FALSE(list.allFetched());
+    EXPECT_EQ(waiting(), "1"); // the list's cursor, while the action lasts
+    connection->suspendReading();
+    EXPECT_EQ(waiting(), "0");
+
+    write(*another(), "UPDATE TRIVO_FRO.PNEU SET NR_SERIE = 'NOVO' WHERE CODIGO_PNEU = 250");
+    while (!list.allFetched()) list.fetchMore(50);
+    ASSERT_EQ(list.fetchedCount(), 300);
+    QStringList seen;
+    for (list.first(); !list.eof(); list.next())
+        if (list.fieldByName("CODIGO_PNEU")->asInteger() == 250) seen << list.fieldByName("NR_SERIE")->asString();
+    EXPECT_EQ(seen, QStringList{"NOVO"});
+    EXPECT_EQ(waiting(), "0"); // read to the end, the cursor is gone
+}

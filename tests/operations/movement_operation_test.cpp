@@ -576,3 +576,40 @@ TEST_P(MovementOperation, AFailureInACorrectionOrARecoveryLeavesNothingWritten) 
     operations::recoverTire(5);
     expectConsistent();
 }
+
+namespace {
+class ServerMovement : public MovementFleet {
+protected:
+    testing_fleet::Backend backend() const override { return testing_fleet::Backend::Server; }
+};
+} // namespace
+
+// The connection to the server lost in the middle of a movement, after its first write: the server keeps nothing
+// of it, and the user is told the database could not be reached.
+TEST_F(ServerMovement, ALostConnectionLeavesNothingWrittenAndSaysSo) {
+    for (const char* statement : {"CONTA_CORRENTE_PNEU:INSERT", "PNEU:UPDATE", "PNEU_EQUIPAMENTO:DELETE"}) {
+        SCOPED_TRACE(statement);
+        auto other = another();
+        const std::string before = snapshotOf(*other);
+        fleetdb::setSetting(*other, fleetdb::setting::kConnectionLoss, statement);
+        try {
+            operations::storeMovement(scrappingOf());
+            ADD_FAILURE() << "not failed";
+        } catch (const operations::Refusal& r) {
+            ADD_FAILURE() << r.message().toStdString();
+        } catch (const std::exception& e) {
+            EXPECT_EQ(fleetdb::translateError(e.what()),
+                      "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente.")
+                << e.what();
+        }
+        fleetdb::setSetting(*other, fleetdb::setting::kConnectionLoss, std::nullopt);
+        EXPECT_EQ(snapshotOf(*other), before);
+        // The workstation opens the fleet again, as the module does when the host hands it a new connection.
+        connection.reset();
+        session = fleetdb::pg::openSession(server->connect());
+        connection = std::make_unique<engine::Connection>("data_base");
+        engine::attach(*connection, *session);
+    }
+    EXPECT_NO_THROW(operations::storeMovement(scrappingOf()));
+    expectConsistent();
+}

@@ -68,6 +68,8 @@ inline constexpr const char* kAccountingRefusal = "CTB_ONLINE_RECUSA";
 // a full disk. For trying what the module does when the disk gives way under a movement.
 inline constexpr const char* kDiskError = "FALHA_DISCO_IO";
 inline constexpr const char* kDiskFull = "FALHA_DISCO_CHEIO";
+// On a PostgreSQL server only: writes during which the server ends the session, as a lost connection would.
+inline constexpr const char* kConnectionLoss = "FALHA_CONEXAO";
 // How many inconsistencies a refused write leaves pending (default 2).
 inline constexpr const char* kAccountingPending = "CTB_ONLINE_INCONSISTENCIAS";
 // Value of Oracle's uid for this server (default 1).

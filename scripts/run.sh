@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the module and opens the tire movement screen on the embedded demo database (created on first run).
-# Arguments go to frota (--db DIR, --language N, --non-modal).
+# Arguments go to frota (--db DIR or --db postgresql://..., --language N, --non-modal).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build"

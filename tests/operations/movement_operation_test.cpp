@@ -377,67 +377,81 @@ TEST_P(MovementOperation, AnotherProgramWroteSinceTheListsWereRead) {
     expectConsistent();
 }
 
-// Two workstations, each a process with its own connection to the fleet, mount a tire each on the same free
-// position at the same moment, round after round: exactly one wins every round, the other is refused, and the
-// fleet stays consistent.
-TEST_P(MovementOperation, TwoProcessesRacingForOnePositionHaveOneWinner) {
-    constexpr int kRounds = 40, kFirstTire = 100, kFirstPosition = 100;
-    for (int t = kFirstTire; t < kFirstTire + 2 * kRounds; ++t) {
+// Two workstations, each a process with its own connection to the fleet, race round after round: for one free
+// position (each mounting a tire of its own there), for one tire in stock (each mounting it on a position of its
+// own), for one tire to send to a retreader. Exactly one wins every round, the other is refused, and the fleet
+// stays consistent.
+TEST_P(MovementOperation, TwoProcessesRacingHaveOneWinnerARound) {
+    constexpr int kRounds = 40;
+    // Each race on tires and positions of its own.
+    for (int t = 100; t < 100 + 4 * kRounds; ++t) {
         addTire(t);
         addLife(t, 1, "2024-01-01 00:00:00");
     }
-    for (int p = kFirstPosition; p < kFirstPosition + kRounds; ++p)
+    for (int p = 100; p < 100 + 3 * kRounds; ++p)
         write("INSERT INTO TRIVO_FRO.POSICAO VALUES (" + std::to_string(p) + ", 'P" + std::to_string(p) + "', 'P', 1, 1)");
     struct Racer {
         pid_t pid = -1;
         int go = -1, answer = -1;
     };
-    auto start = [&](int side) {
-        int in[2], out[2];
-        EXPECT_EQ(::pipe(in), 0);
-        EXPECT_EQ(::pipe(out), 0);
-        Racer r;
-        r.pid = ::fork();
-        if (r.pid == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            const std::string fleet = fleetName();
-            ::execl(MOUNT_RACER_PATH, "mount_racer", fleet.c_str(), std::to_string(kRounds).c_str(),
-                    std::to_string(side).c_str(), std::to_string(kFirstTire).c_str(), std::to_string(kFirstPosition).c_str(),
-                    static_cast<char*>(nullptr));
-            std::_Exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        r.go = in[1];
-        r.answer = out[0];
-        return r;
+    const struct {
+        const char* kind;
+        int firstTire, firstPosition;
+        std::string heldOnce; // what the round's winner holds, counted: one row a round
+    } races[] = {
+        {"position", 100, 100, "SELECT COUNT(*) FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_POSICAO = "},
+        {"tire", 100 + 2 * kRounds, 100 + kRounds, "SELECT COUNT(*) FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = "},
+        {"dispatch", 100 + 3 * kRounds, 0, "SELECT COUNT(*) FROM TRIVO_FRO.MANUTENCAO_EXTERNA WHERE CODIGO_PNEU = "},
     };
-    Racer a = start(0), b = start(1);
-    int wins[2] = {0, 0};
-    for (int round = 0; round < kRounds; ++round) {
-        const char go = 1;
-        ASSERT_EQ(::write(a.go, &go, 1), 1);
-        ASSERT_EQ(::write(b.go, &go, 1), 1);
-        char x = 0, y = 0;
-        ASSERT_EQ(::read(a.answer, &x, 1), 1);
-        ASSERT_EQ(::read(b.answer, &y, 1), 1);
-        EXPECT_TRUE((x == '1' && y == '0') || (x == '0' && y == '1')) << "round " << round << ": " << x << " and " << y;
-        wins[0] += x == '1';
-        wins[1] += y == '1';
-        EXPECT_EQ(value("SELECT COUNT(*) FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_POSICAO = " +
-                        std::to_string(kFirstPosition + round)),
-                  "1");
+    for (const auto& race : races) {
+        SCOPED_TRACE(race.kind);
+        auto start = [&](int side) {
+            int in[2], out[2];
+            EXPECT_EQ(::pipe(in), 0);
+            EXPECT_EQ(::pipe(out), 0);
+            Racer r;
+            r.pid = ::fork();
+            if (r.pid == 0) {
+                ::dup2(in[0], 0);
+                ::dup2(out[1], 1);
+                const std::string fleet = fleetName();
+                ::execl(RACER_PATH, "racer", fleet.c_str(), std::to_string(kRounds).c_str(), std::to_string(side).c_str(),
+                        std::to_string(race.firstTire).c_str(), std::to_string(race.firstPosition).c_str(), race.kind,
+                        static_cast<char*>(nullptr));
+                std::_Exit(127);
+            }
+            ::close(in[0]);
+            ::close(out[1]);
+            r.go = in[1];
+            r.answer = out[0];
+            return r;
+        };
+        Racer a = start(0), b = start(1);
+        int wins[2] = {0, 0};
+        for (int round = 0; round < kRounds; ++round) {
+            const char go = 1;
+            ASSERT_EQ(::write(a.go, &go, 1), 1);
+            ASSERT_EQ(::write(b.go, &go, 1), 1);
+            char x = 0, y = 0;
+            ASSERT_EQ(::read(a.answer, &x, 1), 1);
+            ASSERT_EQ(::read(b.answer, &y, 1), 1);
+            EXPECT_TRUE((x == '1' && y == '0') || (x == '0' && y == '1')) << "round " << round << ": " << x << " and " << y;
+            wins[0] += x == '1';
+            wins[1] += y == '1';
+            const int held = std::string(race.kind) == "position" ? race.firstPosition + round : race.firstTire + round;
+            EXPECT_EQ(value(race.heldOnce + std::to_string(held)), "1") << "round " << round;
+        }
+        for (const Racer& r : {a, b}) {
+            ::close(r.go);
+            ::close(r.answer);
+            int status = 0;
+            ::waitpid(r.pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        std::printf("race for a %s: %d rounds, %d won by one workstation and %d by the other\n", race.kind, kRounds,
+                    wins[0], wins[1]);
+        expectConsistent();
     }
-    for (const Racer& r : {a, b}) {
-        ::close(r.go);
-        ::close(r.answer);
-        int status = 0;
-        ::waitpid(r.pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    std::printf("race: %d rounds, %d won by one workstation and %d by the other\n", kRounds, wins[0], wins[1]);
-    expectConsistent();
 }
 
 namespace {

@@ -104,8 +104,8 @@ TEST_F(ConnectionTest, AStatementADataSetLeavesServesTheNextOneThatReadsTheSameT
         auto kept = connection->takeStatement(text);
         ASSERT_TRUE(kept);
         // No read lock while it waits: no statement of the connection is under way.
-        sqlite3* db = nativeHandle(*connection);
-        for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) EXPECT_EQ(sqlite3_stmt_busy(s), 0);
+        sqlite3* embedded = nativeHandle(*connection);
+        for (sqlite3_stmt* s = sqlite3_next_stmt(embedded, nullptr); s; s = sqlite3_next_stmt(embedded, s)) EXPECT_EQ(sqlite3_stmt_busy(s), 0);
         connection->keepStatement(text, std::move(kept));
     }
     // The next one starts from the first row with its own parameters.

@@ -29,7 +29,6 @@ int main(int argc, char** argv) {
     testing_host::LoadedModule module;
     if (!module.open(dir, argv[1])) return 1;
     fleetdb_db* handle = module.db;
-    sqlite3* db = fleetdb_sqlite(handle); // what the host reads itself
     void* lib = module.lib;
     auto dbSync = module.dbSync;
     auto exMov = module.exMov;

@@ -121,7 +121,9 @@ protected:
     // and only the embedded database shows it.
     std::unique_ptr<WriteTrace> trace() { return onServer() ? nullptr : std::make_unique<WriteTrace>(db); }
     static void expectWrites(const std::unique_ptr<WriteTrace>& trace, const std::vector<std::string>& writes) {
-        if (trace) EXPECT_EQ(trace->writes, writes);
+        if (trace) {
+            EXPECT_EQ(trace->writes, writes);
+        }
     }
     int64_t mountingOfTireOne() {
         return std::stoll(value("SELECT SEQUENCIAL FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 1"));

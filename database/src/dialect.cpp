@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -315,6 +317,8 @@ private:
     std::vector<std::string> params_;
     std::vector<std::string> statementParams_; // of the statement being translated
     int subqueries_ = 0;
+    // Column references emitted as something else: the plain items of a DISTINCT evaluated first.
+    std::map<std::string, std::string> substitute_;
     // Select-list aliases of the branch being translated, with their expressions' node ranges.
     std::vector<std::pair<std::string, std::pair<size_t, size_t>>> aliases_;
 
@@ -451,6 +455,8 @@ private:
         if (isIdent(n) || isKind(n, Kind::Quoted)) {
             size_t ce = chainEnd(seq, from);
             if (ce < to && seq[ce].group && !isOuterMark(seq[ce])) return call(seq, from, ce, seq[ce]);
+            if (!substitute_.empty())
+                if (auto it = substitute_.find(chainKey(seq, from, ce)); it != substitute_.end()) return it->second;
             if (ce - from == 1 && isIdent(n)) return emitNode(seq, from);
             return chain(seq, from, ce);
         }
@@ -466,6 +472,13 @@ private:
     }
 
     std::string routine(const std::string& name) const { return pg_ ? postgresRoutineName(name) : routineSqlName(name); }
+
+    // A column reference by its table and column (or the column alone), as the text names them.
+    static std::string chainKey(const Seq& seq, size_t from, size_t to) {
+        auto parts = chainParts(seq, from, to);
+        if (parts.size() == 1) return parts[0];
+        return parts[parts.size() - 2] + "." + parts.back();
+    }
 
     // A single word: Oracle's pseudo-columns become the server's functions.
     std::string word(const Node& n) {
@@ -632,9 +645,11 @@ private:
         if (hasMarks) assignOuterJoins(seq, items, whereTerms);
 
         aliases_.clear();
-        std::string out = "SELECT " + selectList(seq, c.select + 1, c.from != npos ? c.from : next(c.select), nameColumns);
+        const size_t selectEnd = c.from != npos ? c.from : next(c.select);
+        std::string out = "SELECT " + selectList(seq, c.select + 1, selectEnd, nameColumns);
+        std::string fromWhere;
         if (c.from != npos) {
-            out += " FROM " + (hasMarks ? joinChain(seq, items) : fromList(seq, c.from + 1, next(c.from)));
+            fromWhere += " FROM " + (hasMarks ? joinChain(seq, items) : fromList(seq, c.from + 1, next(c.from)));
         }
         if (c.where != npos) {
             std::string where;
@@ -644,11 +659,132 @@ private:
                     throw DialectError("junção externa (+) fora de uma condição do WHERE", posOf(seq[f]));
                 where += (where.empty() ? "" : " AND ") + whereTerm(seq, f, t);
             }
-            if (!where.empty()) out += " WHERE " + where;
+            if (!where.empty()) fromWhere += " WHERE " + where;
         }
+        if (pg_ && c.from != npos && c.group == npos && c.having == npos)
+            if (auto rewritten = distinctFirst(seq, c.select + 1, selectEnd, fromWhere, c.order, to, items, nameColumns))
+                return *rewritten;
+        out += fromWhere;
         if (c.group != npos) out += " " + emit(seq, c.group, next(c.group));
         if (c.having != npos) out += " " + emit(seq, c.having, next(c.having));
         if (c.order != npos) out += " " + orderBy(seq, c.order, to, items);
+        return out;
+    }
+
+    // Whether a range calls a server routine (a qualified name with arguments), or holds a subquery, anywhere.
+    static bool callsRoutine(const Seq& seq, size_t f, size_t t) {
+        for (size_t k = f; k < t; ++k) {
+            if (seq[k].group) {
+                if (callsRoutine(seq[k].kids, 0, seq[k].kids.size())) return true;
+                continue;
+            }
+            const size_t ce = chainEnd(seq, k);
+            if (ce > k + 1 && ce < t && seq[ce].group && !isOuterMark(seq[ce])) return true;
+        }
+        return false;
+    }
+    static bool holdsQuery(const Seq& seq, size_t f, size_t t) {
+        for (size_t k = f; k < t; ++k)
+            if (seq[k].group && (isQuery(seq[k].kids) || holdsQuery(seq[k].kids, 0, seq[k].kids.size()))) return true;
+        return false;
+    }
+    // The column references of a range by chainKey; false when it holds something else that names a column
+    // (a pseudo-column, an outer-join mark).
+    static bool columnRefs(const Seq& seq, size_t f, size_t t, std::vector<std::string>& refs) {
+        for (size_t k = f; k < t;) {
+            const Node& n = seq[k];
+            if (n.group) {
+                if (isOuterMark(n) || !columnRefs(n.kids, 0, n.kids.size(), refs)) return false;
+                ++k;
+                continue;
+            }
+            if ((isIdent(n) && !reserved().count(n.tok.key) && !postgresKeywords().count(n.tok.key)) || isKind(n, Kind::Quoted)) {
+                const size_t ce = chainEnd(seq, k);
+                if (ce < t && seq[ce].group && !isOuterMark(seq[ce])) {
+                    k = ce; // a function's name; its arguments are looked at next
+                    continue;
+                }
+                refs.push_back(chainKey(seq, k, ce));
+                k = ce;
+                continue;
+            }
+            ++k;
+        }
+        return true;
+    }
+
+    // SELECT DISTINCT with server routines in its list, on PostgreSQL. The server makes every row of a DISTINCT
+    // before it gives the first, and so would run the routines for the whole table to show a screenful: the
+    // available tires' list took most of a second on a fleet of 100,000 tires. When every routine's columns are
+    // plain items of the same list, rows that agree on the other items agree on the routines too, so the distinct
+    // rows of the other items, with the routines run on each, are the same rows: the routines then run only for
+    // the rows a list reads.
+    std::optional<std::string> distinctFirst(const Seq& seq, size_t from, size_t to, const std::string& fromWhere,
+                                             size_t orderAt, size_t end, const std::vector<FromItem>& items,
+                                             bool nameColumns) {
+        if (from >= to || !(isKey(seq[from], "DISTINCT") || isKey(seq[from], "UNIQUE"))) return std::nullopt;
+        struct Item {
+            size_t f, exprEnd;
+            std::string alias;
+            bool plain = false, costly = false;
+        };
+        std::vector<Item> list;
+        std::map<std::string, size_t> plainAt;
+        for (auto [f, t] : splitCommas(seq, from + 1, to)) {
+            if (f == t) return std::nullopt;
+            auto [exprEnd, alias] = splitAlias(seq, f, t);
+            if (exprEnd == f || holdsQuery(seq, f, exprEnd)) return std::nullopt;
+            Item it{f, exprEnd, alias};
+            const size_t ce = chainEnd(seq, f);
+            if (ce == exprEnd && !isOp(seq[ce - 1], "*") && !(isIdent(seq[f]) && reserved().count(seq[f].tok.key))) {
+                it.plain = true;
+                if (!plainAt.emplace(chainKey(seq, f, ce), list.size()).second) return std::nullopt;
+            } else if (exprEnd - f == 1 && isOp(seq[f], "*")) {
+                return std::nullopt;
+            } else {
+                it.costly = callsRoutine(seq, f, exprEnd);
+            }
+            list.push_back(std::move(it));
+        }
+        bool anyCostly = false;
+        for (const Item& it : list) {
+            if (!it.costly) continue;
+            anyCostly = true;
+            std::vector<std::string> refs;
+            if (!columnRefs(seq, it.f, it.exprEnd, refs)) return std::nullopt;
+            for (const auto& ref : refs)
+                if (!plainAt.count(ref)) return std::nullopt;
+        }
+        if (!anyCostly) return std::nullopt;
+        // The order names plain items or the list's names, which the outer query has.
+        if (orderAt != static_cast<size_t>(-1)) {
+            std::vector<std::string> refs;
+            if (!columnRefs(seq, orderAt + 2, end, refs)) return std::nullopt;
+            for (const auto& ref : refs) {
+                bool known = plainAt.count(ref) > 0;
+                for (const Item& it : list) known = known || (!it.alias.empty() && (it.alias == ref || upper(it.alias) == ref));
+                if (!known) return std::nullopt;
+            }
+        }
+        std::string inner, outer;
+        std::vector<std::string> innerName(list.size());
+        for (size_t k = 0; k < list.size(); ++k) {
+            if (list[k].costly) continue;
+            innerName[k] = quoteIdent("frota_" + std::to_string(k + 1));
+            inner += (inner.empty() ? "" : ", ") + emit(seq, list[k].f, list[k].exprEnd) + " AS " + innerName[k];
+        }
+        const std::string sub = quoteIdent("frota_distintos");
+        for (const auto& [key, k] : plainAt) substitute_[key] = sub + "." + innerName[k];
+        for (size_t k = 0; k < list.size(); ++k) {
+            const Item& it = list[k];
+            std::string name = it.alias;
+            if (name.empty() && (nameColumns || it.plain)) name = derivedName(seq, it.f, it.exprEnd);
+            const std::string expr = it.costly ? emit(seq, it.f, it.exprEnd) : sub + "." + innerName[k];
+            outer += (outer.empty() ? "" : ", ") + expr + (name.empty() ? "" : " AS " + quoteIdent(name));
+        }
+        std::string out = "SELECT " + outer + " FROM (SELECT DISTINCT " + inner + fromWhere + ") AS " + sub;
+        if (orderAt != static_cast<size_t>(-1)) out += " " + orderBy(seq, orderAt, end, items);
+        substitute_.clear();
         return out;
     }
 
@@ -702,48 +838,44 @@ private:
     }
 
     // Oracle reports unquoted names in upper case and quoted aliases as written.
-    std::string selectItem(const Seq& seq, size_t f, size_t t, bool nameColumns) {
-        size_t exprEnd = t;
-        std::string alias;
+    // A select item's expression end and its alias (empty when it has none).
+    std::pair<size_t, std::string> splitAlias(const Seq& seq, size_t f, size_t t) const {
         if (t - f >= 2 && (isName(seq[t - 1]) || isKind(seq[t - 1], Kind::Quoted))) {
             const Node& before = seq[t - 2];
-            if (isKey(before, "AS")) {
-                alias = nameOf(seq[t - 1]);
-                exprEnd = t - 2;
-            } else if (isKey(before, "END") || isKey(before, "NULL") || before.group || isKind(before, Kind::Number) ||
-                       isKind(before, Kind::String) || isKind(before, Kind::Param) || isKind(before, Kind::Quoted) ||
-                       isName(before)) {
-                alias = nameOf(seq[t - 1]);
-                exprEnd = t - 1;
-            }
+            if (isKey(before, "AS")) return {t - 2, nameOf(seq[t - 1])};
+            if (isKey(before, "END") || isKey(before, "NULL") || before.group || isKind(before, Kind::Number) ||
+                isKind(before, Kind::String) || isKind(before, Kind::Param) || isKind(before, Kind::Quoted) || isName(before))
+                return {t - 1, nameOf(seq[t - 1])};
         }
+        return {t, {}};
+    }
+
+    // The name Oracle reports for an unnamed item: a column's name, or the expression's text, upper-cased, without
+    // blanks. Empty for * and t.*, which keep the table's names.
+    std::string derivedName(const Seq& seq, size_t f, size_t exprEnd) const {
+        size_t ce = chainEnd(seq, f);
+        if (ce == exprEnd) return isOp(seq[ce - 1], "*") ? std::string() : nameOf(seq[ce - 1]);
+        if (exprEnd - f == 1 && isOp(seq[f], "*")) return {};
+        size_t endPos = seq[exprEnd - 1].group ? seq[exprEnd - 1].end : posOf(seq[exprEnd - 1]) + seq[exprEnd - 1].tok.text.size();
+        std::string text = source(posOf(seq[f]), endPos);
+        std::string compact;
+        bool inString = false;
+        for (char ch : text) {
+            if (ch == '\'') inString = !inString;
+            if (!inString && std::isspace(static_cast<unsigned char>(ch))) continue;
+            compact += inString ? ch : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        }
+        return compact;
+    }
+
+    std::string selectItem(const Seq& seq, size_t f, size_t t, bool nameColumns) {
+        auto [exprEnd, alias] = splitAlias(seq, f, t);
         if (exprEnd == f) throw DialectError("coluna sem expressão", posOf(seq[f]));
         if (!alias.empty()) aliases_.push_back({alias, {f, exprEnd}});
         std::string expr = emit(seq, f, exprEnd);
         if (!nameColumns) return alias.empty() ? expr : expr + " AS " + quoteIdent(alias);
-        if (alias.empty()) {
-            size_t ce = chainEnd(seq, f);
-            if (ce == exprEnd) {
-                if (isOp(seq[ce - 1], "*")) return expr; // t.* keeps the table's names
-                alias = nameOf(seq[ce - 1]);
-            } else if (exprEnd - f == 1 && isOp(seq[f], "*")) {
-                return expr;
-            } else {
-                // An unnamed expression is reported as its text, upper-cased, without blanks.
-                size_t endPos = seq[exprEnd - 1].group ? seq[exprEnd - 1].end
-                                                       : posOf(seq[exprEnd - 1]) + seq[exprEnd - 1].tok.text.size();
-                std::string text = source(posOf(seq[f]), endPos);
-                std::string compact;
-                bool inString = false;
-                for (char ch : text) {
-                    if (ch == '\'') inString = !inString;
-                    if (!inString && std::isspace(static_cast<unsigned char>(ch))) continue;
-                    compact += inString ? ch : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-                }
-                alias = compact;
-            }
-        }
-        return expr + " AS " + quoteIdent(alias);
+        if (alias.empty()) alias = derivedName(seq, f, exprEnd);
+        return alias.empty() ? expr : expr + " AS " + quoteIdent(alias);
     }
 
     std::vector<FromItem> fromItems(const Seq& seq, size_t from, size_t to) {

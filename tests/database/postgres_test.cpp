@@ -4,9 +4,13 @@
 #include "fleetdb/postgres.hpp"
 #include "fleetdb/schema.hpp"
 #include "fleetdb/server.hpp"
+#include "fleetdb/session.hpp"
 #include "fleetdb/tools.hpp"
 
 #include <testing/fleet.hpp>
+
+#include <operations/sql/history.hpp>
+#include <operations/sql/movement.hpp>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +271,50 @@ TEST_F(Postgres, TheRoutinesGiveTheEmbeddedFigures) {
     // The clock offset moves "now": mounted tires count their trips up to the server's time.
     db->exec("INSERT INTO \"TRIVO\".\"PARAMETRO_SERVIDOR\" VALUES ('RELOGIO_DESLOCAMENTO_SEGUNDOS', '-86400')");
     EXPECT_EQ(one("SELECT round(extract(epoch FROM localtimestamp - \"TRIVO\".\"SYSDATE\"()) / 3600)"), "24");
+}
+
+// The screen's lists and the history card's tires, run as the module sends them, give the same rows on a seeded
+// fleet and on its copy on the server, where a DISTINCT of server routines reads the distinct rows first.
+TEST_F(Postgres, TheListsGiveTheEmbeddedRows) {
+    testing_fleet::TempDir dir;
+    auto embedded = seededFleet(dir, 8, 120, 2, true);
+    fleetdb::pg::copyFleet(embedded.handle(), *db);
+    db->exec(fleetdb::pg::serverDdl());
+    auto here = fleetdb::sqliteSession(embedded.handle());
+    auto there = fleetdb::pg::openSession(std::make_unique<Connection>(uri, name));
+    const auto rowsOf = [](fleetdb::Session& on, const char* sql, int64_t filter) {
+        auto st = on.prepare(sql);
+        for (const auto& p : st->parameters())
+            st->bind(p, p == ":CONDICAO" ? fleetdb::Value::of(std::string("N")) : p == ":EQUIPAMENTO" ? fleetdb::Value::of(int64_t{1})
+                        : p == ":INICIAL" || p == ":FINAL" ? fleetdb::Value::null() : fleetdb::Value::of(filter));
+        std::vector<std::string> rows;
+        while (st->step()) {
+            std::string row;
+            for (int c = 0; c < st->columnCount(); ++c) {
+                // Figures to two places: the server's arithmetic is decimal, the embedded database's binary.
+                std::string cell = fleetdb::cellText(*st, c);
+                if (st->type(c) == fleetdb::CellType::Real) {
+                    char buf[64];
+                    std::snprintf(buf, sizeof buf, "%.2f", st->real(c));
+                    cell = buf;
+                }
+                row += (c ? "|" : "") + cell;
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    using namespace operations::sql;
+    for (const char* sql : {kEquipmentList, kMountedTires, kAvailableTires, kHistoryTires, kScrappedTires}) {
+        for (int64_t filter : {0, 3}) { // no criterion; tire (or equipment) 3 and the other codes 3
+            SCOPED_TRACE(std::string(sql).substr(0, 60) + " with " + std::to_string(filter));
+            const auto expected = rowsOf(*here, sql, filter);
+            EXPECT_EQ(rowsOf(*there, sql, filter), expected);
+            if (filter == 0 && sql != kMountedTires) {
+                EXPECT_FALSE(expected.empty());
+            }
+        }
+    }
 }
 
 // PostgreSQL's own refusals, as the server words them, become the same messages as the embedded database's.

@@ -71,8 +71,10 @@ public:
 
 private:
     PGresult* described();
+    void openAndFetch();
     void open(int64_t skip);
     void fetch();
+    void took(Result batch);
     void close() noexcept;
     const char* cell(int col) const { return PQgetvalue(batch_.get(), row_, col); }
 
@@ -155,41 +157,86 @@ public:
 
     // A statement with the module's values for its $1, $2... Values of no definite type go as unknown, which the
     // server types from where they stand, as a literal; where that says nothing, they go again as text.
-    Result run(const std::string& sql, const std::vector<const Value*>& values, bool describeOnly = false) {
-        keepPendingInconsistencies();
+    // A statement's values as libpq takes them.
+    struct Parameters {
         std::vector<Oid> types;
         std::vector<std::string> texts;
         std::vector<const char*> pointers;
-        texts.reserve(values.size());
-        for (const Value* v : values) {
-            switch (v ? v->kind : Value::Kind::Null) {
-            case Value::Kind::Integer:
-                types.push_back(kInt8);
-                texts.push_back(std::to_string(v->integer));
-                break;
-            case Value::Kind::Real: {
-                char buf[64];
-                std::snprintf(buf, sizeof buf, "%.17g", v->real);
-                types.push_back(kNumeric);
-                texts.push_back(buf);
-                break;
+        explicit Parameters(const std::vector<const Value*>& values) {
+            texts.reserve(values.size());
+            for (const Value* v : values) {
+                switch (v ? v->kind : Value::Kind::Null) {
+                case Value::Kind::Integer:
+                    types.push_back(kInt8);
+                    texts.push_back(std::to_string(v->integer));
+                    break;
+                case Value::Kind::Real: {
+                    char buf[64];
+                    std::snprintf(buf, sizeof buf, "%.17g", v->real);
+                    types.push_back(kNumeric);
+                    texts.push_back(buf);
+                    break;
+                }
+                case Value::Kind::DateTime:
+                    types.push_back(kTimestamp);
+                    texts.push_back(v->text);
+                    break;
+                case Value::Kind::Text:
+                    types.push_back(0);
+                    texts.push_back(v->text);
+                    break;
+                case Value::Kind::Null:
+                    types.push_back(0);
+                    texts.emplace_back();
+                    break;
+                }
             }
-            case Value::Kind::DateTime:
-                types.push_back(kTimestamp);
-                texts.push_back(v->text);
-                break;
-            case Value::Kind::Text:
-                types.push_back(0);
-                texts.push_back(v->text);
-                break;
-            case Value::Kind::Null:
-                types.push_back(0);
-                texts.emplace_back();
-                break;
-            }
+            for (size_t i = 0; i < values.size(); ++i)
+                pointers.push_back(values[i] && values[i]->kind != Value::Kind::Null ? texts[i].c_str() : nullptr);
         }
-        for (size_t i = 0; i < values.size(); ++i)
-            pointers.push_back(values[i] && values[i]->kind != Value::Kind::Null ? texts[i].c_str() : nullptr);
+        int count() const { return static_cast<int>(types.size()); }
+        bool untyped() const { return std::count(types.begin(), types.end(), Oid{0}) > 0; }
+    };
+
+    // A list's cursor declared and its first batch fetched in one round trip (the reading transaction begun in
+    // the same one when it is needed): a screenful costs one wait for the server, not three. Null when it could
+    // not be done so; the caller then declares and fetches one statement at a time.
+    Result declareAndFetch(const std::string& declare, const std::vector<const Value*>& values, const std::string& fetch) {
+        keepPendingInconsistencies();
+        const Parameters params(values);
+        const bool begin = !unit_ && !reading_;
+        if (PQenterPipelineMode(conn()) != 1) return nullptr;
+        if (begin) PQsendQueryParams(conn(), "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQsendQueryParams(conn(), declare.c_str(), params.count(), params.types.data(), params.pointers.data(), nullptr, nullptr, 0);
+        PQsendQueryParams(conn(), fetch.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQpipelineSync(conn());
+        std::vector<Result> results;
+        for (int k = 0; k < (begin ? 3 : 2); ++k) {
+            Result r(PQgetResult(conn()));
+            while (PGresult* more = PQgetResult(conn())) PQclear(more); // each result ends with a null
+            results.push_back(std::move(r));
+        }
+        Result sync(PQgetResult(conn()));
+        PQexitPipelineMode(conn());
+        if (begin && results[0] && PQresultStatus(results[0].get()) == PGRES_COMMAND_OK) reading_ = true;
+        Result& declared = results[begin ? 1 : 0];
+        const char* state = declared ? PQresultErrorField(declared.get(), PG_DIAG_SQLSTATE) : nullptr;
+        if (state && params.untyped() && (std::string(state) == "42P18" || std::string(state) == "42725")) {
+            // A value of no definite type the server could not place: the caller's way gives it a type.
+            if (!unit_) endReading();
+            return nullptr;
+        }
+        if (begin) check(results[0]);
+        check(declared);
+        check(results.back());
+        return std::move(results.back());
+    }
+
+    Result run(const std::string& sql, const std::vector<const Value*>& values, bool describeOnly = false) {
+        keepPendingInconsistencies();
+        Parameters params(values);
+        std::vector<Oid>& types = params.types;
+        const std::vector<const char*>& pointers = params.pointers;
         for (int attempt = 0;; ++attempt) {
             Result r;
             const int n = static_cast<int>(values.size());
@@ -221,6 +268,8 @@ public:
         reading_ = true;
     }
     void cursorOpened() { ++openCursors_; }
+    // Whether closing this cursor ends the reading transaction anyway (which closes it with it).
+    bool lastReader() const { return reading_ && !unit_ && openCursors_ == 1; }
     void cursorClosed() {
         if (openCursors_ > 0) --openCursors_;
         if (openCursors_ == 0) endReading();
@@ -354,6 +403,23 @@ std::vector<const Value*> valuesOf(const std::vector<std::string>& names, const 
 }
 } // namespace
 
+void PgCursor::openAndFetch() {
+    name_ = session_.nextCursorName();
+    batchSize_ = 50;
+    Result first = session_.declareAndFetch("DECLARE " + name_ + " NO SCROLL CURSOR FOR " + translation_->statements[0],
+                                             valuesOf(translation_->statementParameters[0], bound_),
+                                             "FETCH FORWARD " + std::to_string(batchSize_) + " FROM " + name_);
+    if (!first) {
+        open(0);
+        fetch();
+        return;
+    }
+    open_ = true;
+    generation_ = session_.generation();
+    session_.cursorOpened();
+    took(std::move(first));
+}
+
 void PgCursor::open(int64_t skip) {
     session_.beginReading();
     name_ = session_.nextCursorName();
@@ -366,8 +432,10 @@ void PgCursor::open(int64_t skip) {
     batchSize_ = 50;
 }
 
-void PgCursor::fetch() {
-    batch_ = session_.run("FETCH FORWARD " + std::to_string(batchSize_) + " FROM " + name_);
+void PgCursor::fetch() { took(session_.run("FETCH FORWARD " + std::to_string(batchSize_) + " FROM " + name_)); }
+
+void PgCursor::took(Result batch) {
+    batch_ = std::move(batch);
     lastBatch_ = PQntuples(batch_.get()) < batchSize_;
     batchSize_ = std::min(batchSize_ * 4, 2000); // a grid that reads on wants the rest sooner
     row_ = -1;
@@ -383,7 +451,7 @@ void PgCursor::close() noexcept {
     open_ = false;
     if (generation_ == session_.generation()) {
         try {
-            session_.run("CLOSE " + name_);
+            if (!session_.lastReader()) session_.run("CLOSE " + name_); // else the transaction's end closes it
         } catch (...) {
         }
         session_.cursorClosed();
@@ -403,8 +471,7 @@ bool PgCursor::step() {
         fetch();
     } else if (!open_) {
         returned_ = 0;
-        open(0);
-        fetch();
+        openAndFetch();
     }
     if (row_ + 1 >= PQntuples(batch_.get())) {
         if (lastBatch_) {
@@ -474,8 +541,7 @@ PGresult* PgCursor::described() {
     if (!open_ || generation_ != session_.generation()) {
         open_ = false;
         returned_ = 0;
-        open(0);
-        fetch();
+        openAndFetch();
     }
     return description_.get();
 }

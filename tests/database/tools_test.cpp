@@ -406,7 +406,7 @@ TEST(Frotadb, CheckOpensTheFleetReadOnly) {
 
 // A fleet put on a PostgreSQL server by the tool: an empty one, then a seeded one on another database, each
 // refused a second time; the address is never printed.
-TEST(Frotadb, InitAndSeedOnAServer) {
+TEST(Frotadb, InitSeedCheckSettingAndSqlOnAServer) {
     const char* uri = std::getenv("FROTA_PG_URI");
     if (!uri || !*uri) GTEST_SKIP() << "FROTA_PG_URI names no PostgreSQL server (scripts/test.sh starts one)";
     const std::string base = uri;
@@ -432,5 +432,23 @@ TEST(Frotadb, InitAndSeedOnAServer) {
         EXPECT_EQ(seeded.query("SELECT COUNT(*) FROM pg_trigger WHERE tgname = 'TR_MONTAGEM_PNEU'").at(0).at(0), "1");
     }
     EXPECT_EQ(runFrotadb("seed " + named("_seeded"), &out), 1);
-    for (const char* suffix : {"_empty", "_seeded"}) server.exec("DROP DATABASE IF EXISTS " + stem + suffix);
+    // The other commands take the URI as they take a folder.
+    EXPECT_EQ(runFrotadb("check " + named("_seeded"), &out), 0) << out;
+    EXPECT_NE(out.find("ok: the tire tables agree"), std::string::npos) << out;
+    EXPECT_EQ(runFrotadb("setting " + named("_seeded") + " UID 7", &out), 0) << out;
+    EXPECT_EQ(runFrotadb("sql " + named("_seeded") + " \"SELECT UID, COUNT(*) FROM trivo_fro.pneu WHERE codigo_pneu <= :p\" --param p=40",
+                         &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("7\t40"), std::string::npos) << out;
+    EXPECT_EQ(runFrotadb("setting " + named("_seeded") + " UID", &out), 0) << out;
+    EXPECT_EQ(out, "7\n");
+    {
+        fleetdb::pg::Connection seeded(base, stem + "_seeded");
+        seeded.exec("UPDATE \"TRIVO_FRO\".\"PNEU\" SET \"EQUIPAMENTO_MONTADO\" = 424242 WHERE \"CODIGO_PNEU\" = 1");
+    }
+    EXPECT_EQ(runFrotadb("check " + named("_seeded"), &out), 1) << out;
+    EXPECT_NE(out.find("pneu 1: EQUIPAMENTO_MONTADO says 424242"), std::string::npos) << out;
+    EXPECT_EQ(out.find("host="), std::string::npos) << out;
+    for (const char* suffix : {"_empty", "_seeded"}) server.exec("DROP DATABASE IF EXISTS " + stem + suffix + " WITH (FORCE)");
 }

@@ -54,7 +54,7 @@ public:
     const std::vector<std::string>& parameters() const override { return translation_->parameters; }
     bool bind(std::string_view name, const Value& value) override;
     void clearBindings() override {
-        if (open_) reset();
+        if (started_) reset();
         bound_.clear();
     }
     bool step() override;
@@ -71,10 +71,12 @@ public:
 
 private:
     PGresult* described();
-    void openAndFetch();
+    void start();
+    void openAndFetch(int64_t skip);
     void open(int64_t skip);
     void fetch();
-    void took(Result batch);
+    void took(Result batch, bool probed);
+    void finish();
     void close() noexcept;
     const char* cell(int col) const { return PQgetvalue(batch_.get(), row_, col); }
 
@@ -84,9 +86,11 @@ private:
     std::vector<std::pair<std::string, Value>> bound_;
     // Reading.
     std::string name_;
-    bool open_ = false;
+    bool started_ = false; // rows are being given: the first batch is taken
+    bool open_ = false;    // the rest comes through a cursor on the server
     uint64_t generation_ = 0;
     Result batch_;
+    int rows_ = 0; // rows of the batch that count
     int row_ = -1;
     int batchSize_ = 50;
     bool lastBatch_ = false;
@@ -198,20 +202,21 @@ public:
         bool untyped() const { return std::count(types.begin(), types.end(), Oid{0}) > 0; }
     };
 
-    // A list's cursor declared and its first batch fetched in one round trip (the reading transaction begun in
-    // the same one when it is needed): a screenful costs one wait for the server, not three. Null when it could
+    // A list's cursor declared, moved past the rows it gave and its next batch fetched in one round trip (the
+    // reading transaction begun in the same one when it is needed): one wait for the server, not four. Null when it could
     // not be done so; the caller then declares and fetches one statement at a time.
-    Result declareAndFetch(const std::string& declare, const std::vector<const Value*>& values, const std::string& fetch) {
+    Result declareAndFetch(const std::string& declare, const std::vector<const Value*>& values,
+                           const std::vector<std::string>& then) {
         keepPendingInconsistencies();
         const Parameters params(values);
         const bool begin = !unit_ && !reading_;
         if (PQenterPipelineMode(conn()) != 1) return nullptr;
         if (begin) PQsendQueryParams(conn(), "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
         PQsendQueryParams(conn(), declare.c_str(), params.count(), params.types.data(), params.pointers.data(), nullptr, nullptr, 0);
-        PQsendQueryParams(conn(), fetch.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        for (const auto& next : then) PQsendQueryParams(conn(), next.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
         PQpipelineSync(conn());
         std::vector<Result> results;
-        for (int k = 0; k < (begin ? 3 : 2); ++k) {
+        for (size_t k = 0; k < (begin ? 2 : 1) + then.size(); ++k) {
             Result r(PQgetResult(conn()));
             while (PGresult* more = PQgetResult(conn())) PQclear(more); // each result ends with a null
             results.push_back(std::move(r));
@@ -226,9 +231,7 @@ public:
             if (!unit_) endReading();
             return nullptr;
         }
-        if (begin) check(results[0]);
-        check(declared);
-        check(results.back());
+        for (const Result& each : results) check(each);
         return std::move(results.back());
     }
 
@@ -384,7 +387,7 @@ PgCursor::PgCursor(PgSession& session, std::string_view sql)
 PgCursor::~PgCursor() { close(); }
 
 bool PgCursor::bind(std::string_view name, const Value& value) {
-    if (open_) reset(); // a list opened to describe it reads again with the values it is given now
+    if (started_) reset(); // a list read to describe it reads again with the values it is given now
     const std::string key = ":" + normalizeParameter(name);
     auto known = std::find_if(bound_.begin(), bound_.end(), [&](const auto& b) { return b.first == key; });
     if (known != bound_.end()) known->second = value;
@@ -403,40 +406,54 @@ std::vector<const Value*> valuesOf(const std::vector<std::string>& names, const 
 }
 } // namespace
 
-void PgCursor::openAndFetch() {
-    name_ = session_.nextCursorName();
+void PgCursor::start() {
+    // The first batch by a plain query asking for one row more: a list that fits in it (most do) costs one round
+    // trip and no transaction; a longer one goes on through a cursor, past the rows it gave.
+    returned_ = 0;
+    open_ = false;
     batchSize_ = 50;
-    Result first = session_.declareAndFetch("DECLARE " + name_ + " NO SCROLL CURSOR FOR " + translation_->statements[0],
-                                             valuesOf(translation_->statementParameters[0], bound_),
-                                             "FETCH FORWARD " + std::to_string(batchSize_) + " FROM " + name_);
-    if (!first) {
-        open(0);
+    took(session_.run(translation_->statements[0] + " LIMIT " + std::to_string(batchSize_ + 1),
+                      valuesOf(translation_->statementParameters[0], bound_)),
+         true);
+    started_ = true;
+}
+
+void PgCursor::openAndFetch(int64_t skip) {
+    name_ = session_.nextCursorName();
+    std::vector<std::string> then;
+    if (skip > 0) then.push_back("MOVE FORWARD " + std::to_string(skip) + " IN " + name_);
+    then.push_back("FETCH FORWARD " + std::to_string(batchSize_) + " FROM " + name_);
+    Result next = session_.declareAndFetch("DECLARE " + name_ + " NO SCROLL CURSOR FOR " + translation_->statements[0],
+                                            valuesOf(translation_->statementParameters[0], bound_), then);
+    if (!next) {
+        open(skip);
         fetch();
         return;
     }
     open_ = true;
     generation_ = session_.generation();
     session_.cursorOpened();
-    took(std::move(first));
+    took(std::move(next), false);
 }
 
 void PgCursor::open(int64_t skip) {
     session_.beginReading();
-    name_ = session_.nextCursorName();
     session_.run("DECLARE " + name_ + " NO SCROLL CURSOR FOR " + translation_->statements[0],
                  valuesOf(translation_->statementParameters[0], bound_));
     open_ = true;
     generation_ = session_.generation();
     session_.cursorOpened();
     if (skip > 0) session_.run("MOVE FORWARD " + std::to_string(skip) + " IN " + name_);
-    batchSize_ = 50;
 }
 
-void PgCursor::fetch() { took(session_.run("FETCH FORWARD " + std::to_string(batchSize_) + " FROM " + name_)); }
+void PgCursor::fetch() { took(session_.run("FETCH FORWARD " + std::to_string(batchSize_) + " FROM " + name_), false); }
 
-void PgCursor::took(Result batch) {
+void PgCursor::took(Result batch, bool probed) {
     batch_ = std::move(batch);
-    lastBatch_ = PQntuples(batch_.get()) < batchSize_;
+    const int got = PQntuples(batch_.get());
+    rows_ = std::min(got, batchSize_);
+    // A probe asked for one row more than it keeps; a fetch for exactly a batch.
+    lastBatch_ = probed ? got <= batchSize_ : got < batchSize_;
     batchSize_ = std::min(batchSize_ * 4, 2000); // a grid that reads on wants the rest sooner
     row_ = -1;
     if (!description_) {
@@ -463,33 +480,35 @@ bool PgCursor::step() {
         execute();
         return false;
     }
-    if (open_ && generation_ != session_.generation()) {
-        // Its transaction ended under it (a write, the end of the user's action): the same statement again, on
-        // the fleet as it is now, past the rows already given.
-        open_ = false;
-        open(returned_);
-        fetch();
-    } else if (!open_) {
-        returned_ = 0;
-        openAndFetch();
-    }
-    if (row_ + 1 >= PQntuples(batch_.get())) {
+    if (!started_) start();
+    if (row_ + 1 >= rows_) {
         if (lastBatch_) {
-            close();
-            returned_ = 0;
-            row_ = -1;
+            finish();
             return false;
         }
-        fetch();
-        if (PQntuples(batch_.get()) == 0) {
-            close();
-            returned_ = 0;
+        if (!open_ || generation_ != session_.generation()) {
+            // The rest through a cursor: declared now, or again when its transaction ended under it (a write, the
+            // end of the user's action), on the fleet as it is now and past the rows already given.
+            open_ = false;
+            openAndFetch(returned_);
+        } else {
+            fetch();
+        }
+        if (rows_ == 0) {
+            finish();
             return false;
         }
     }
     ++row_;
     ++returned_;
     return true;
+}
+
+void PgCursor::finish() {
+    close();
+    started_ = false;
+    returned_ = 0;
+    row_ = -1;
 }
 
 int64_t PgCursor::execute() {
@@ -518,10 +537,9 @@ int64_t PgCursor::execute() {
 }
 
 void PgCursor::reset() {
-    close();
+    finish();
     batch_.reset();
-    row_ = -1;
-    returned_ = 0;
+    rows_ = 0;
 }
 
 int64_t PgCursor::countRows() {
@@ -538,11 +556,7 @@ PGresult* PgCursor::described() {
         return description_.get();
     }
     // A list is about to be read anyway: its first batch describes it, without a round trip of its own.
-    if (!open_ || generation_ != session_.generation()) {
-        open_ = false;
-        returned_ = 0;
-        openAndFetch();
-    }
+    if (!started_) start();
     return description_.get();
 }
 

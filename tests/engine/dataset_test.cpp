@@ -556,8 +556,9 @@ protected:
 };
 } // namespace
 
-// On the server a list reads a batch through a cursor, in a reading transaction that ends with the user's action:
-// it pins no snapshot, and reads on, past the rows it has, on the fleet as another program left it.
+// On the server a list reads its first batch by a plain query, and the rest through a cursor in a reading
+// transaction that ends with the user's action: it pins no snapshot, and reads on, past the rows it has, on the
+// fleet as another program left it.
 TEST_F(ServerLists, AListReadsWhatItShowsAndPinsNoSnapshot) {
     auto observer = server->connect();
     const auto waiting = [&] {
@@ -569,7 +570,10 @@ TEST_F(ServerLists, AListReadsWhatItShowsAndPinsNoSnapshot) {
     list.open();
     EXPECT_LT(list.fetchedCount(), 100);
     EXPECT_FALSE(list.allFetched());
-    EXPECT_EQ(waiting(), "1"); // the list's cursor, while the action lasts
+    EXPECT_EQ(waiting(), "0"); // the first screenful by a plain query, in no transaction
+    list.fetchMore(60);
+    EXPECT_GE(list.fetchedCount(), 60);
+    EXPECT_EQ(waiting(), "1"); // past it, the list's cursor, while the action lasts
     connection->suspendReading();
     EXPECT_EQ(waiting(), "0");
 

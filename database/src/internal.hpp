@@ -25,6 +25,9 @@ void removeStaleStaging(const std::filesystem::path& dir);
 // Oracle's case-sensitive LIKE on a connection.
 void installOracleBuiltins(sqlite3* db);
 
+// A decimal cell as text: whole numbers without a decimal point, others to 15 significant digits.
+std::string realText(double d);
+
 } // namespace fleetdb::detail
 
 namespace fleetdb {

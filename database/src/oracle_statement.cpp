@@ -190,6 +190,15 @@ void installOracleBuiltins(sqlite3* db) {
              "PRAGMA case_sensitive_like = ON;");
 }
 
+std::string realText(double d) {
+    char buf[64];
+    if (std::trunc(d) == d && std::fabs(d) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", d);
+    else
+        std::snprintf(buf, sizeof buf, "%.15g", d);
+    return buf;
+}
+
 } // namespace detail
 
 // --- OracleStatement ------------------------------------------------------------------------------------------
@@ -334,15 +343,8 @@ std::string cellText(sqlite3_stmt* stmt, int col) {
         return "";
     case SQLITE_INTEGER:
         return std::to_string(sqlite3_column_int64(stmt, col));
-    case SQLITE_FLOAT: {
-        double d = sqlite3_column_double(stmt, col);
-        char buf[64];
-        if (std::trunc(d) == d && std::fabs(d) < 1e15)
-            std::snprintf(buf, sizeof buf, "%.0f", d);
-        else
-            std::snprintf(buf, sizeof buf, "%.15g", d);
-        return buf;
-    }
+    case SQLITE_FLOAT:
+        return detail::realText(sqlite3_column_double(stmt, col));
     default: {
         auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
         return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt, col))) : "";

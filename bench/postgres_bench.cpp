@@ -103,7 +103,7 @@ void BM_ServerEngineFirstScreen(benchmark::State& state, std::string list) {
     }
 }
 
-// The same lists written by hand for PostgreSQL.
+// The same lists written by hand for PostgreSQL, with the screen's optional criteria where it has them.
 struct HandWritten {
     std::string sql;
     std::vector<std::string> params;
@@ -116,9 +116,15 @@ const HandWritten& handWritten(const std::string& list) {
             "SELECT e.\"CODIGO_EQUIPAMENTO\", e.\"NUMERO_PLACA\", ma.\"DESCRICAO\", mo.\"DESCRICAO\" "
             "FROM \"TRIVO_FRO\".\"EQUIPAMENTO\" e JOIN \"TRIVO_FRO\".\"MARCA\" ma ON ma.\"CODIGO_MARCA\" = e.\"CODIGO_MARCA\" "
             "JOIN \"TRIVO_FRO\".\"MODELO\" mo ON mo.\"CODIGO_MODELO\" = e.\"CODIGO_MODELO\" "
-            "WHERE e.\"ATIVO_INATIVO\" = 'A' AND e.\"CODIGO_EQUIPAMENTO\" <> 0 AND e.\"CODIGO_MARCA\" <> 0 "
-            "AND e.\"CODIGO_MODELO\" <> 0 AND e.\"CODIGO_GRUPO\" <> 0 AND e.\"CODIGO_DENOMINACAO\" <> 0 "
-            "AND e.\"CODIGO_TIPO\" <> 0 AND e.\"CODIGO_PROPRIETARIO\" <> 0 AND e.\"CONDICAO_EQUIPAMENTO\" <> 'N' "
+            "WHERE e.\"ATIVO_INATIVO\" = 'A' "
+            "AND (($1::int8 <> 0 AND e.\"CODIGO_EQUIPAMENTO\" = $1) OR ($1 = 0 AND e.\"CODIGO_EQUIPAMENTO\" <> 0)) "
+            "AND (($2::int8 <> 0 AND e.\"CODIGO_MARCA\" = $2) OR ($2 = 0 AND e.\"CODIGO_MARCA\" <> 0)) "
+            "AND (($3::int8 <> 0 AND e.\"CODIGO_MODELO\" = $3) OR ($3 = 0 AND e.\"CODIGO_MODELO\" <> 0)) "
+            "AND (($4::int8 <> 0 AND e.\"CODIGO_GRUPO\" = $4) OR ($4 = 0 AND e.\"CODIGO_GRUPO\" <> 0)) "
+            "AND (($5::int8 <> 0 AND e.\"CODIGO_DENOMINACAO\" = $5) OR ($5 = 0 AND e.\"CODIGO_DENOMINACAO\" <> 0)) "
+            "AND (($6::int8 <> 0 AND e.\"CODIGO_TIPO\" = $6) OR ($6 = 0 AND e.\"CODIGO_TIPO\" <> 0)) "
+            "AND (($7::int8 <> 0 AND e.\"CODIGO_PROPRIETARIO\" = $7) OR ($7 = 0 AND e.\"CODIGO_PROPRIETARIO\" <> 0)) "
+            "AND (($8::text <> 'N' AND e.\"CONDICAO_EQUIPAMENTO\" = $8) OR ($8 = 'N' AND e.\"CONDICAO_EQUIPAMENTO\" <> 'N')) "
             "ORDER BY e.\"CODIGO_EQUIPAMENTO\"",
             {}};
         m["mounted"] = {
@@ -162,8 +168,10 @@ PGresult* run(PGconn* conn, const std::string& sql, const std::vector<std::strin
     return PQexecParams(conn, sql.c_str(), static_cast<int>(v.size()), nullptr, v.data(), nullptr, nullptr, 0);
 }
 
+// The same values as the screen's: no criterion, every equipment condition but "N".
 std::vector<std::string> handParams(const std::string& list) {
     if (list == "mounted") return {std::to_string(serverFleet().firstEquipment)};
+    if (list == "equipment") return {"0", "0", "0", "0", "0", "0", "0", "N"};
     return {};
 }
 

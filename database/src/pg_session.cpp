@@ -25,6 +25,10 @@ struct ResultDeleter {
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
+// The rows a list reads first: a screenful of the module's tallest list and a few more. The server's cost grows
+// with them, and a grid asking for more gets them through a cursor.
+constexpr int kFirstBatch = 32;
+
 // The advisory lock every write of the module holds: the embedded database's single writer, on the server.
 constexpr const char* kWriteLock = "SELECT pg_advisory_xact_lock(7418252)";
 
@@ -92,7 +96,7 @@ private:
     Result batch_;
     int rows_ = 0; // rows of the batch that count
     int row_ = -1;
-    int batchSize_ = 50;
+    int batchSize_ = kFirstBatch;
     bool lastBatch_ = false;
     int64_t returned_ = 0;
     Result description_;
@@ -411,7 +415,7 @@ void PgCursor::start() {
     // trip and no transaction; a longer one goes on through a cursor, past the rows it gave.
     returned_ = 0;
     open_ = false;
-    batchSize_ = 50;
+    batchSize_ = kFirstBatch;
     took(session_.run(translation_->statements[0] + " LIMIT " + std::to_string(batchSize_ + 1),
                       valuesOf(translation_->statementParameters[0], bound_)),
          true);

@@ -66,9 +66,7 @@ int64_t dayMinute(const std::string& text) {
 }
 
 // A database named by a PostgreSQL URI rather than a folder.
-bool onServer(const std::string& name) {
-    return name.rfind("postgresql://", 0) == 0 || name.rfind("postgres://", 0) == 0;
-}
+bool onServer(const std::string& name) { return fleetdb::isServerName(name); }
 
 // The server's database, never its whole address: that may hold a password.
 std::string serverName(fleetdb::pg::Connection& db) {

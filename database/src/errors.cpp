@@ -62,12 +62,10 @@ std::string clean(std::string text) {
 }
 
 // The value of one placeholder of a rule's message.
-std::string expandOne(const std::string& spec, const std::smatch& m, const std::string& text) {
-    std::istringstream in(spec);
-    std::string name;
-    int a = 0, b = 0;
-    in >> name >> a >> b;
+std::string expandOne(const MessagePiece& placeholder, const std::smatch& m, const std::string& text) {
     const auto group = [&](int k) { return k > 0 && static_cast<size_t>(k) < m.size() ? m[k].str() : std::string(); };
+    const std::string& name = placeholder.text;
+    const int a = placeholder.a, b = placeholder.b;
     if (name == "col") return columnPhrase({group(a), group(b)});
     if (name == "qcol") return columnPhrase(tableAndColumn(group(a)));
     if (name == "qtable") return tableAndColumn(group(a)).first;
@@ -91,17 +89,17 @@ std::string expandOne(const std::string& spec, const std::smatch& m, const std::
 
 std::string expand(const char* message, const std::smatch& m, const std::string& text) {
     std::string out;
-    for (const char* p = message; *p;) {
-        if (*p == '$' && std::isdigit(static_cast<unsigned char>(p[1]))) {
-            const int k = p[1] - '0';
-            out += static_cast<size_t>(k) < m.size() ? m[k].str() : std::string();
-            p += 2;
-        } else if (*p == '{') {
-            const char* close = std::strchr(p, '}');
-            out += expandOne(std::string(p + 1, close), m, text);
-            p = close + 1;
-        } else {
-            out += *p++;
+    for (const MessagePiece& piece : messagePieces(message)) {
+        switch (piece.kind) {
+        case MessagePiece::Kind::Text:
+            out += piece.text;
+            break;
+        case MessagePiece::Kind::Group:
+            out += static_cast<size_t>(piece.a) < m.size() ? m[piece.a].str() : std::string();
+            break;
+        case MessagePiece::Kind::Placeholder:
+            out += expandOne(piece, m, text);
+            break;
         }
     }
     return out;
@@ -128,6 +126,34 @@ std::string translate(const std::string& raw) {
 }
 
 } // namespace
+
+std::vector<MessagePiece> messagePieces(const char* message) {
+    std::vector<MessagePiece> pieces;
+    std::string text;
+    auto flush = [&] {
+        if (!text.empty()) pieces.push_back({MessagePiece::Kind::Text, std::move(text)});
+        text.clear();
+    };
+    for (const char* p = message; *p;) {
+        if (*p == '$' && std::isdigit(static_cast<unsigned char>(p[1]))) {
+            flush();
+            pieces.push_back({MessagePiece::Kind::Group, {}, p[1] - '0'});
+            p += 2;
+        } else if (*p == '{') {
+            flush();
+            const char* close = std::strchr(p, '}');
+            std::istringstream in(std::string(p + 1, close));
+            MessagePiece placeholder{MessagePiece::Kind::Placeholder, {}};
+            in >> placeholder.text >> placeholder.a >> placeholder.b;
+            pieces.push_back(std::move(placeholder));
+            p = close + 1;
+        } else {
+            text += *p++;
+        }
+    }
+    flush();
+    return pieces;
+}
 
 const std::vector<ErrorRule>& errorRules() {
     // The messages' placeholders: $N a group; {col T C} column C of table T; {qcol N} the column and table of a

@@ -25,9 +25,6 @@ void removeStaleStaging(const std::filesystem::path& dir);
 // Oracle's case-sensitive LIKE on a connection.
 void installOracleBuiltins(sqlite3* db);
 
-// A decimal cell as text: whole numbers without a decimal point, others to 15 significant digits.
-std::string realText(double d);
-
 } // namespace fleetdb::detail
 
 namespace fleetdb {
@@ -40,6 +37,13 @@ struct ErrorRule {
     const char* message;
 };
 const std::vector<ErrorRule>& errorRules();
+// A rule's message in pieces: literal text, a matched group ($N), or a placeholder ({name A B}).
+struct MessagePiece {
+    enum class Kind { Text, Group, Placeholder } kind;
+    std::string text; // the literal text, or the placeholder's name
+    int a = 0, b = 0; // the group, or the placeholder's groups
+};
+std::vector<MessagePiece> messagePieces(const char* message);
 // What the package strips from a text it gives back cleaned: the engines' prefixes, and Oracle's stack lines.
 inline constexpr const char* kErrorPrefixes =
     R"re(^\s*(ORA-\d{5}:\s*|SQLite error:\s*|sqlite3?:\s*|SQL logic error:?\s*|General SQL error\.?\s*|Database error:\s*|Erro:\s*|Error:\s*))re";

@@ -190,15 +190,6 @@ void installOracleBuiltins(sqlite3* db) {
              "PRAGMA case_sensitive_like = ON;");
 }
 
-std::string realText(double d) {
-    char buf[64];
-    if (std::trunc(d) == d && std::fabs(d) < 1e15)
-        std::snprintf(buf, sizeof buf, "%.0f", d);
-    else
-        std::snprintf(buf, sizeof buf, "%.15g", d);
-    return buf;
-}
-
 } // namespace detail
 
 // --- OracleStatement ------------------------------------------------------------------------------------------
@@ -335,21 +326,6 @@ int OracleStatement::columnCount() const { return translation_->block ? 0 : sqli
 std::string OracleStatement::columnName(int col) const {
     const char* name = sqlite3_column_name(prepared_[0], col);
     return name ? name : "";
-}
-
-std::string cellText(sqlite3_stmt* stmt, int col) {
-    switch (sqlite3_column_type(stmt, col)) {
-    case SQLITE_NULL:
-        return "";
-    case SQLITE_INTEGER:
-        return std::to_string(sqlite3_column_int64(stmt, col));
-    case SQLITE_FLOAT:
-        return detail::realText(sqlite3_column_double(stmt, col));
-    default: {
-        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt, col))) : "";
-    }
-    }
 }
 
 sqlite3_stmt* OracleStatement::current() const { return prepared_.empty() ? nullptr : prepared_[0]; }

@@ -8,10 +8,7 @@
 
 #include <libpq-fe.h>
 
-#include <cctype>
-#include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <memory>
 
 #include <unistd.h>
@@ -366,39 +363,25 @@ std::string literal(const std::string& text) {
 
 // A rule's message as an expression of the matched groups m[1], m[2]... (see errorRules()).
 std::string messageExpression(const char* message) {
-    std::string expr, pending;
-    auto piece = [&](const std::string& e) {
-        if (!pending.empty()) expr += (expr.empty() ? "" : " || ") + literal(pending);
-        pending.clear();
+    std::string expr;
+    for (const MessagePiece& piece : messagePieces(message)) {
+        const std::string ma = "m[" + std::to_string(piece.a) + "]", mb = "m[" + std::to_string(piece.b) + "]";
+        std::string e;
+        if (piece.kind == MessagePiece::Kind::Text) e = literal(piece.text);
+        else if (piece.kind == MessagePiece::Kind::Group) e = "COALESCE(" + ma + ", '')";
+        else if (piece.text == "col") e = "\"TRIVO\".\"PKG_ERRO.COLUNA\"(ARRAY[" + ma + ", " + mb + "])";
+        else if (piece.text == "qcol") e = "\"TRIVO\".\"PKG_ERRO.COLUNA\"(\"TRIVO\".\"PKG_ERRO.PARTES\"(" + ma + "))";
+        else if (piece.text == "qtable") e = "(\"TRIVO\".\"PKG_ERRO.PARTES\"(" + ma + "))[1]";
+        else if (piece.text == "u") e = "replace(COALESCE(" + ma + ", ''), '\"', '')";
+        else if (piece.text == "nokey") e = "regexp_replace(COALESCE(" + ma + ", ''), '(.)(_pkey|_key)$', '\\1')";
+        else if (piece.text == "cols")
+            e = "(\"TRIVO\".\"PKG_ERRO.PARTES\"(" + ma + "))[2] || COALESCE((SELECT string_agg(', ' || x[1], '') FROM "
+                "regexp_matches(COALESCE(" + mb + ", ''), ', \\w+\\.(\\w+)', 'g') AS x), '')";
+        else if (piece.text == "clean") e = "\"TRIVO\".\"PKG_ERRO.LIMPA\"(t)";
+        else e = "''";
         expr += (expr.empty() ? "" : " || ") + e;
-    };
-    for (const char* p = message; *p;) {
-        if (*p == '$' && std::isdigit(static_cast<unsigned char>(p[1]))) {
-            piece("COALESCE(m[" + std::string(1, p[1]) + "], '')");
-            p += 2;
-        } else if (*p == '{') {
-            const char* close = std::strchr(p, '}');
-            std::istringstream in(std::string(p + 1, close));
-            std::string name;
-            int a = 0, b = 0;
-            in >> name >> a >> b;
-            const std::string ma = "m[" + std::to_string(a) + "]", mb = "m[" + std::to_string(b) + "]";
-            if (name == "col") piece("\"TRIVO\".\"PKG_ERRO.COLUNA\"(ARRAY[" + ma + ", " + mb + "])");
-            else if (name == "qcol") piece("\"TRIVO\".\"PKG_ERRO.COLUNA\"(\"TRIVO\".\"PKG_ERRO.PARTES\"(" + ma + "))");
-            else if (name == "qtable") piece("(\"TRIVO\".\"PKG_ERRO.PARTES\"(" + ma + "))[1]");
-            else if (name == "u") piece("replace(COALESCE(" + ma + ", ''), '\"', '')");
-            else if (name == "nokey") piece("regexp_replace(COALESCE(" + ma + ", ''), '(.)(_pkey|_key)$', '\\1')");
-            else if (name == "cols")
-                piece("(\"TRIVO\".\"PKG_ERRO.PARTES\"(" + ma + "))[2] || COALESCE((SELECT string_agg(', ' || x[1], '') FROM "
-                      "regexp_matches(COALESCE(" + mb + ", ''), ', \\w+\\.(\\w+)', 'g') AS x), '')");
-            else if (name == "clean") piece("\"TRIVO\".\"PKG_ERRO.LIMPA\"(t)");
-            p = close + 1;
-        } else {
-            pending += *p++;
-        }
     }
-    if (!pending.empty() || expr.empty()) expr += (expr.empty() ? "" : " || ") + literal(pending);
-    return expr;
+    return expr.empty() ? "''" : expr;
 }
 
 // The error package, trivo.pkg_erro.mensagem_erro, made from the same rules as the embedded database's: the same

@@ -4,7 +4,6 @@
 #include "fleetdb/database.hpp"
 #include "fleetdb/postgres.hpp"
 #include "fleetdb/sqlite.hpp"
-#include "internal.hpp"
 
 #include <cmath>
 #include <optional>
@@ -145,8 +144,15 @@ std::string cellText(const Cursor& cursor, int col) {
         return "";
     case CellType::Integer:
         return std::to_string(cursor.integer(col));
-    case CellType::Real:
-        return detail::realText(cursor.real(col));
+    case CellType::Real: {
+        const double d = cursor.real(col);
+        char buf[64];
+        if (std::trunc(d) == d && std::fabs(d) < 1e15)
+            std::snprintf(buf, sizeof buf, "%.0f", d);
+        else
+            std::snprintf(buf, sizeof buf, "%.15g", d);
+        return buf;
+    }
     default:
         return cursor.text(col);
     }

@@ -18,30 +18,6 @@ inline fleetdb::Value date(const char* v) { return fleetdb::Value::dateTime(v); 
 
 // Runs an Oracle-dialect statement; each row is its cells joined by '|'. A statement without columns is
 // executed and gives no rows.
-inline std::vector<std::string> oracleRows(sqlite3* db, const std::string& sql, const Params& params = {}) {
-    fleetdb::OracleStatement st(db, sql);
-    for (const auto& [name, value] : params) st.bind(name, value);
-    std::vector<std::string> rows;
-    if (st.columnCount() == 0) {
-        st.execute();
-        return rows;
-    }
-    while (st.step()) {
-        std::string row;
-        for (int c = 0; c < st.columnCount(); ++c) row += (c ? "|" : "") + fleetdb::cellText(st.current(), c);
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-inline std::vector<std::string> oracleColumns(sqlite3* db, const std::string& sql) {
-    fleetdb::OracleStatement st(db, sql);
-    std::vector<std::string> names;
-    for (int c = 0; c < st.columnCount(); ++c) names.push_back(st.columnName(c));
-    return names;
-}
-
-// The same on a session of either database.
 inline std::vector<std::string> oracleRows(fleetdb::Session& db, const std::string& sql, const Params& params = {}) {
     auto st = db.prepare(sql);
     for (const auto& [name, value] : params) st->bind(name, value);
@@ -63,6 +39,14 @@ inline std::vector<std::string> oracleColumns(fleetdb::Session& db, const std::s
     std::vector<std::string> names;
     for (int c = 0; c < st->columnCount(); ++c) names.push_back(st->columnName(c));
     return names;
+}
+
+// The same on the embedded database's connection.
+inline std::vector<std::string> oracleRows(sqlite3* db, const std::string& sql, const Params& params = {}) {
+    return oracleRows(*fleetdb::sqliteSession(db), sql, params);
+}
+inline std::vector<std::string> oracleColumns(sqlite3* db, const std::string& sql) {
+    return oracleColumns(*fleetdb::sqliteSession(db), sql);
 }
 
 using Rows = std::vector<std::string>;

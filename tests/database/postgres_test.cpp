@@ -8,6 +8,7 @@
 #include "fleetdb/tools.hpp"
 
 #include <testing/fleet.hpp>
+#include <testing/server.hpp>
 
 #include <operations/sql/history.hpp>
 #include <operations/sql/movement.hpp>
@@ -28,23 +29,20 @@ namespace {
 
 class Postgres : public ::testing::Test {
 protected:
+    std::unique_ptr<testing_fleet::ServerDatabase> database;
     std::string uri, name;
-    std::unique_ptr<Connection> server, db;
+    Connection* server = nullptr; // the server's own database
+    Connection* db = nullptr;     // this test's
 
     void SetUp() override {
-        const char* given = std::getenv("FROTA_PG_URI");
-        if (!given || !*given) GTEST_SKIP() << "FROTA_PG_URI names no PostgreSQL server (scripts/test.sh starts one)";
-        uri = given;
-        static int count = 0;
-        name = "frota_test_" + std::to_string(::getpid()) + "_" + std::to_string(++count);
-        server = std::make_unique<Connection>(uri);
-        server->exec("CREATE DATABASE " + name);
-        db = std::make_unique<Connection>(uri, name);
+        if (!testing_fleet::serverUri()) GTEST_SKIP() << testing_fleet::kNoServer;
+        database = std::make_unique<testing_fleet::ServerDatabase>();
+        uri = database->uri;
+        name = database->name;
+        server = database->server.get();
+        db = database->db.get();
     }
-    void TearDown() override {
-        db.reset();
-        if (server) server->exec("DROP DATABASE IF EXISTS " + name);
-    }
+    void TearDown() override { database.reset(); }
     std::string one(const std::string& sql, const std::vector<std::optional<std::string>>& params = {}) {
         auto rows = db->query(sql, params);
         return rows.empty() || rows[0].empty() || !rows[0][0] ? std::string("-") : *rows[0][0];

@@ -103,7 +103,5 @@ private:
     std::vector<std::pair<std::string, Value>> bound_;
 };
 
-// A result cell as text: NULL empty, whole numbers without a decimal point, dates as stored.
-std::string cellText(sqlite3_stmt* stmt, int col);
 
 } // namespace fleetdb

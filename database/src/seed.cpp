@@ -490,6 +490,8 @@ SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) {
                           static_cast<int>(rnd.range(1, 3)), t->agricultural ? 5 : static_cast<int>(rnd.range(1, 4)),
                           static_cast<int>(rnd.range(2, std::size(kRubbers))), static_cast<int>(rnd.range(1, 3)),
                           t->tread, static_cast<double>(rnd.range(90, 115)), rnd.range(1000, 999999)};
+            // Nothing of the demo lies after its end: a tire dismounted in its last days is sent on the last one.
+            disp.sent = std::min(disp.sent, until);
             disp.sent -= disp.sent % kDay;
             Minute back = disp.sent + rnd.range(12, 45) * kDay;
             if (back >= until) {
@@ -501,7 +503,7 @@ SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) {
             }
             disp.returned = back;
             dispatches.push_back(disp);
-            Life next{lives + 1, back + 9 * 60, disp.supplier, disp.rubber, disp.design, disp.service,
+            Life next{lives + 1, std::min(back + 9 * 60, until), disp.supplier, disp.rubber, disp.design, disp.service,
                       static_cast<double>(rnd.range(450, 900)), static_cast<double>(rnd.range(13, 18))};
             t->lives.push_back(next);
             t->tread = next.tread;
@@ -511,6 +513,7 @@ SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) {
             if (rnd.chance(0.12)) {
                 repairs.push_back({t->code, s.end + rnd.range(0, 2) * kDay + 10 * 60, kDealers + static_cast<int>(rnd.range(1, kRetreaders)),
                                    static_cast<double>(rnd.range(40, 380))});
+                repairs.back().when = std::min(repairs.back().when, until);
                 t->readyAt = s.end + rnd.range(2, 5) * kDay;
             } else {
                 t->readyAt = s.end + rnd.range(1, 3) * kDay;

@@ -182,6 +182,30 @@ TEST(Seed, IsDeterministicAndConsistent) {
     EXPECT_THROW(fleetdb::seedDatabase(dir / "a", smallFleet()), fleetdb::DatabaseError);
 }
 
+// The demo's history ends at its end date: a dispatch, repair or life dated later could not be returned or
+// moved, since the module refuses what lies in the future. The end is early in the day, before the hour a
+// returned tire's new life begins.
+TEST(Seed, NothingLiesAfterItsEndDate) {
+    for (int seed : {1, 7, 11}) {
+        TempDir dir;
+        fleetdb::SeedOptions options = smallFleet();
+        options.seed = static_cast<uint64_t>(seed);
+        options.until = minuteOf(2025, 6, 30) + 8 * 60;
+        fleetdb::seedDatabase(dir / "f", options);
+        auto database = fleetdb::Database::open(dir / "f", {.server = false});
+        int64_t dated = 0;
+        for (const auto& t : fleetdb::tables()) {
+            for (const auto& c : t.columns) {
+                if (c.type != fleetdb::ColumnType::DateTime && c.type != fleetdb::ColumnType::Date) continue;
+                dated += count(database.handle(), t.qualifiedName(), c.name + " IS NOT NULL");
+                EXPECT_EQ(count(database.handle(), t.qualifiedName(), c.name + " > '2025-06-30 08:00:00'"), 0)
+                    << "seed " << seed << ": " << t.qualifiedName() << "." << c.name;
+            }
+        }
+        EXPECT_GT(dated, 1000);
+    }
+}
+
 struct Corruption {
     std::string name;
     std::string statement;

@@ -28,7 +28,7 @@ Rows sorted(Rows rows) {
 // Tires: 1 and 3 mounted on 10 (3 came back from a retreader); 2 mounted but away at a retreader; 4 still on
 // equipment 10 but scrapped; 5 available with two lives and a past mounting on 11; 6 without lives; 7 away;
 // 8 available after a returned dispatch; 9 scrapped, refused in its current life; 20 with a life lacking a
-// tread design.
+// tread design (as a return may store it).
 class ModuleStatements : public FleetFixture, public ::testing::WithParamInterface<Backend> {
 protected:
     int64_t mount5 = 0, dismount5 = 0;
@@ -179,7 +179,9 @@ TEST_P(ModuleStatements, EquipmentListWithItsFilters) {
     const Params defaults{{"equipamento", num(0)}, {"marca", num(0)},      {"modelo", num(0)},
                           {"grupo", num(0)},       {"denominacao", num(0)}, {"tipo_frota", num(0)},
                           {"proprietario", num(0)}, {"condicao", text("N")}};
-    EXPECT_EQ(q(kEquipmentList, defaults), (Rows{"10|ABC1D23|VOLVO|FH 540", "11|DEF2G34|SCANIA|R 450", "16||VOLVO|FH 540"}));
+    // The neutral condition "N" lists every equipment whose condition is not "N", an empty one included.
+    EXPECT_EQ(q(kEquipmentList, defaults), (Rows{"10|ABC1D23|VOLVO|FH 540", "11|DEF2G34|SCANIA|R 450",
+                                                 "14|MNO5P67|VOLVO|FH 540", "16||VOLVO|FH 540"}));
     EXPECT_EQ(columns(kEquipmentList),
               (std::vector<std::string>{"codigo_equipamento", "Equipamento", "Marca", "Modelo"}));
     Params byCondition = defaults;
@@ -325,7 +327,7 @@ TEST_P(ModuleStatements, HistoryCard) {
     const Rows all = q(kHistoryTires, availableFilter());
     Rows codes;
     for (const auto& r : all) codes.push_back(r.substr(0, r.find('|')));
-    EXPECT_EQ(codes, (Rows{"1", "2", "3", "4", "5", "7", "8", "9"})); // 6 has no life, 20 no tread design
+    EXPECT_EQ(codes, (Rows{"1", "2", "3", "4", "5", "7", "8", "9", "20"})); // 6 has no life
 
     EXPECT_EQ(q(kHistoryMountings, {{"COD_PNEU", num(5)}}),
               Rows{"2023-01-10 08:00:00|2023-06-01 17:00:00||1|5|11|DEF2G34 SCANIA R 450|1000|18|1500|12|1|DESGASTE|1|"
@@ -357,6 +359,79 @@ TEST_P(ModuleStatements, HistoryCard) {
                    "|2024-02-20 00:00:00|555|2|7|2|2|15|110|650|0|0||PRÉ-MOLDADA|RECAPADORA CENTRO|BLOCO"});
     EXPECT_EQ(q(kTireSituation, {{"pneu", num(9)}}), Rows{"1"});
     EXPECT_EQ(q(kTireSituation, {{"pneu", num(5)}}), Rows{"0"});
+}
+
+// A tire whose lives name no tread design is on its history card: with no design asked for, a life without one
+// counts as any other; a design asked for matches only lives that name it.
+TEST_P(ModuleStatements, TheHistoryCardListsATireWhoseLivesNameNoTreadDesign) {
+    for (const auto& [design, listed] : {std::pair<int64_t, Rows>{0, {"20|S20 MICHELIN 295/80R22.5 LISO|0|0|1|0"}},
+                                         {1, {}},
+                                         {2, {}}}) {
+        Params tire = availableFilter(design);
+        tire[0] = {"pneu", num(20)};
+        EXPECT_EQ(q(kHistoryTires, tire), listed) << "design " << design;
+    }
+}
+
+// Tire 21 in its third life and tire 22 in its fourth, each mounted on equipment 11 in some of its lives; the
+// lists' "Km / Hs Vida" is the current life's distance, the history card's KMHS_ATUAL, for a tire available and
+// for one scrapped.
+TEST_P(ModuleStatements, TheListsShowTheCurrentLifesDistanceFromTheThirdLifeOn) {
+    // Equipment 11's trips: 10 km in March 2022, 20 in August 2022, 40 in August 2023.
+    for (const auto& [day, km] : {std::pair<const char*, int>{"2022-03-01", 10}, {"2022-08-01", 20}, {"2023-08-01", 40}})
+        q("INSERT INTO TRIVO_FRO.LANCAMENTO_DESPESA VALUES (11, '" + std::string(day) + " 10:00:00', 1000, " +
+          std::to_string(1000 + km) + ")");
+    const char* lifeStarts[] = {"2022-01-01", "2022-06-01", "2022-12-01", "2023-10-01"};
+    struct Mounting {
+        const char *on, *off; // one trip between them
+    };
+    const Mounting inLife1{"2022-02-01", "2022-04-01"}, inLife2{"2022-07-01", "2022-09-01"},
+        inLife3{"2023-07-01", "2023-09-01"};
+    const struct {
+        int tire, lives, position;
+        std::vector<Mounting> mountings;
+    } tires[] = {
+        {21, 3, 3, {inLife1, inLife2, inLife3}}, // lives 10, 20 and 40 km: 70 in all, 40 in the current one
+        {22, 4, 4, {inLife1, inLife3}},          // lives 10, 0, 40 and 0 km: 50 in all, none in the current one
+    };
+    for (const auto& t : tires) {
+        const std::string tire = std::to_string(t.tire), position = std::to_string(t.position);
+        q("INSERT INTO TRIVO_FRO.PNEU (CODIGO_PNEU, CODIGO_CATEGORIA, CODIGO_MEDIDA, CODIGO_TIPO, CODIGO_MARCA, NR_SERIE, "
+          "NR_VIDA_ATUAL, SULCO_MINIMO, NOVO_USADO, CODIGO_LOCALIZACAO) VALUES (" + tire + ", 1, 1, 1, 1, 'S" + tire +
+          "', " + std::to_string(t.lives) + ", 3, 'N', 1)");
+        for (int life = 1; life <= t.lives; ++life)
+            q("INSERT INTO TRIVO_FRO.PNEUS_VIDAS (CODIGO_PNEU, NR_VIDA, DATA_AQUIS_RECONS, CODIGO_DESENHO) VALUES (" +
+              tire + ", " + std::to_string(life) + ", '" + lifeStarts[life - 1] + " 00:00:00', 1)");
+        for (const Mounting& m : t.mountings) {
+            for (const auto& [type, day] : {std::pair<const char*, const char*>{"M", m.on}, {"D", m.off}})
+                q(std::string("INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, "
+                              "CODIGO_EQUIPAMENTO, CODIGO_POSICAO) VALUES ('") + day + " 08:00:00', '" + type + "', " +
+                  tire + ", 11, " + position + ")");
+            q("DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = " + tire);
+        }
+    }
+    const std::string described = "|MICHELIN-295/80R22.5-LISO|";
+    auto card = [&](int tire) {
+        Params p = availableFilter();
+        p[0] = {"pneu", num(tire)};
+        return q(kHistoryTires, p);
+    };
+    const Rows cards{"21|S21 MICHELIN 295/80R22.5 LISO|10|70|3|40", "22|S22 MICHELIN 295/80R22.5 LISO|10|50|4|0"};
+    EXPECT_EQ((Rows{card(21).at(0), card(22).at(0)}), cards);
+    for (int tire : {21, 22}) {
+        Params p = availableFilter();
+        p[0] = {"pneu", num(tire)};
+        EXPECT_EQ(q(kAvailableTires, p), Rows{tire == 21 ? "21" + described + "3|40|70" : "22" + described + "4|0|50"});
+    }
+
+    q("UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-01-05 00:00:00', CODIGO_SUCATEAMENTO = 1, "
+      "CODIGO_LOCALIZACAO = 2 WHERE CODIGO_PNEU IN (21, 22)");
+    Rows scrapped;
+    for (const auto& row : q(kScrappedTires))
+        if (row.rfind("21|", 0) == 0 || row.rfind("22|", 0) == 0) scrapped.push_back(row);
+    EXPECT_EQ(scrapped, (Rows{"21" + described + "1|CORTE LATERAL IRREPARÁVEL|3|40|70",
+                              "22" + described + "1|CORTE LATERAL IRREPARÁVEL|4|0|50"}));
+    EXPECT_EQ((Rows{card(21).at(0), card(22).at(0)}), cards);
 }
 
 TEST_P(ModuleStatements, AccountingInconsistencies) {

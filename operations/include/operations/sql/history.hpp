@@ -4,6 +4,8 @@
 
 namespace operations::sql {
 
+// With no design asked for, a life without a tread design (a return may store one) counts as any other, so that
+// the card shows every tire the movement screen opens it on.
 inline constexpr const char* kHistoryTires = R"sql(SELECT DISTINCT Pneu.Codigo_Pneu,
        SUBSTR(TRIVO_FRO.Descricao_Pneu(Pneu.Codigo_Pneu), 0, 40) DESCRICAO,
        TRIVO_FRO.Kmhs_Vida_Pneu(Pneu.Codigo_Pneu, 1) PRIMEIRO_KMHS,
@@ -29,7 +31,7 @@ WHERE (Pneu.Codigo_Pneu = Pneus_Vidas.Codigo_Pneu)
            ((:categoria = 0) AND (TRIVO_FRO.Pneu.Codigo_Categoria <> 0)) )
           AND
           (((:desenho <> 0) AND (TRIVO_FRO.Pneus_Vidas.Codigo_Desenho = :desenho)  ) OR
-           ((:desenho = 0) AND (TRIVO_FRO.Pneus_Vidas.Codigo_Desenho <> 0)) )
+           ((:desenho = 0) AND (NVL(TRIVO_FRO.Pneus_Vidas.Codigo_Desenho, -1) <> 0)) )
           AND
           (((:periodo <> 0) AND (TRIVO_FRO.Pneus_Vidas.Data_Aquis_Recons BETWEEN :inicial and :final)  ) OR
            ((:periodo = 0) AND (TRIVO_FRO.Pneus_Vidas.Data_Aquis_Recons is not null )) )

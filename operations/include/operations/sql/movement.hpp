@@ -5,6 +5,7 @@
 
 namespace operations::sql {
 
+// The neutral condition "N" lists every equipment whose condition is not "N", one without a condition too.
 inline constexpr const char* kEquipmentList = R"sql(SELECT Equipamento.Codigo_Equipamento "codigo_equipamento",
        Equipamento.Numero_Placa "Equipamento",
        Marca.Descricao "Marca",
@@ -28,7 +29,7 @@ WHERE (Marca.Codigo_Marca = Equipamento.Codigo_Marca
      (( (:proprietario <> 0) AND (equipamento.codigo_proprietario = :proprietario) ) OR
       ( (:proprietario = 0) AND (equipamento.codigo_proprietario <> 0) )) AND
      (( (:condicao <> 'N') AND (equipamento.condicao_equipamento = :condicao) ) OR
-      ( (:condicao ='N') AND (equipamento.condicao_equipamento <> 'N') ))
+      ( (:condicao ='N') AND (NVL(equipamento.condicao_equipamento, ' ') <> 'N') ))
 
 )
 AND Equipamento.Ativo_Inativo = 'A'
@@ -61,10 +62,12 @@ inline constexpr const char* kMountedTires = R"sql(Select Pneu.Codigo_Pneu,
 order by TRIVO_FRO.Pneu_Equipamento.Codigo_Posicao
 )sql";
 
+// KMHS_VIDA, here and in the scrapped list, is the current life's distance, as the mounted list and the history
+// card show it (the accumulated distance less the previous life's would also count the lives before that one).
 inline constexpr const char* kAvailableTires = R"sql(Select DISTINCT Pneu.Codigo_Pneu,
        (Marca_Pneu.Descricao||'-'||Medida.Descricao||'-'||Tipo_Pneu.Descricao) Descricao,
        Pneu.Nr_Vida_Atual,
-       Nvl(TRIVO_FRO.Kmhs_Acumulados_Pneus(Pneu.Codigo_Pneu) - TRIVO_FRO.Kmhs_Vida_Pneu(Pneu.Codigo_Pneu,Pneu.Nr_Vida_Atual - 1), 0) Kmhs_Vida,
+       Nvl(TRIVO_FRO.Kmhs_Vida_Pneu(Pneu.Codigo_Pneu,Pneu.Nr_Vida_Atual), 0) Kmhs_Vida,
        TRIVO_FRO.Kmhs_Acumulados_Pneus(Pneu.Codigo_Pneu) Acumulado
   From TRIVO_FRO.Pneu, TRIVO_FRO.Marca_Pneu, TRIVO_FRO.Medida, TRIVO_FRO.Tipo_Pneu, TRIVO_FRO.Pneus_Vidas
  Where Pneu.Data_Sucateamento Is Null
@@ -231,7 +234,7 @@ inline constexpr const char* kScrappedTires = R"sql(Select Pneu.Codigo_Pneu,
        Pneu.Codigo_Sucateamento,
        Sucateamento_Pneu.Descricao Sucateamento,
        Pneu.Nr_Vida_Atual,
-       NVL(TRIVO_FRO.Kmhs_Acumulados_Pneus(Pneu.Codigo_Pneu) - TRIVO_FRO.Kmhs_Vida_Pneu(Pneu.Codigo_Pneu,Pneu.Nr_Vida_Atual - 1), 0) KMhs_Vida,
+       NVL(TRIVO_FRO.Kmhs_Vida_Pneu(Pneu.Codigo_Pneu,Pneu.Nr_Vida_Atual), 0) KMhs_Vida,
        TRIVO_FRO.Kmhs_Acumulados_Pneus(Pneu.Codigo_Pneu) Acumulado
   From TRIVO_FRO.Pneu,
        TRIVO_FRO.Marca_Pneu,

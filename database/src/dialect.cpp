@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -396,6 +398,7 @@ private:
             }
             throw DialectError("CASE sem END", posOf(seq[i]));
         }
+        if (isDateLiteral(seq, i, to)) return i + 2;
         if (isIdent(seq[i]) && reserved().count(seq[i].tok.key)) return i + 1;
         if (isIdent(seq[i]) || isKind(seq[i], Kind::Quoted)) {
             size_t ce = chainEnd(seq, i);
@@ -403,6 +406,70 @@ private:
             return ce;
         }
         return i + 1;
+    }
+
+    // Whether an operand of an arithmetic operator can start at the node.
+    static bool operandStart(const Node& n) {
+        if (n.group) return !isOuterMark(n);
+        switch (n.tok.kind) {
+        case Kind::Number:
+        case Kind::String:
+        case Kind::Param:
+        case Kind::Quoted:
+            return true;
+        case Kind::Ident:
+            return !reserved().count(n.tok.key) || n.tok.key == "NULL" || n.tok.key == "CASE";
+        case Kind::Op:
+            return n.tok.key == "-" || n.tok.key == "+";
+        default:
+            return false;
+        }
+    }
+    // Whether the node ends an operand, so that a sign after it adds or subtracts.
+    static bool operandLast(const Node& n) {
+        if (n.group) return !isOuterMark(n);
+        switch (n.tok.kind) {
+        case Kind::Number:
+        case Kind::String:
+        case Kind::Param:
+        case Kind::Quoted:
+            return true;
+        case Kind::Ident:
+            return !reserved().count(n.tok.key) || n.tok.key == "NULL" || n.tok.key == "END";
+        case Kind::Op:
+            return n.tok.key == "*"; // t.*
+        default:
+            return false;
+        }
+    }
+
+    // The end of the product or quotient that starts at i: operands joined by * and /, which bind tighter than
+    // the other operators.
+    size_t termEnd(const Seq& seq, size_t i, size_t to) const {
+        size_t e = operandEnd(seq, i, to);
+        if (i >= to || !operandStart(seq[i])) return e;
+        while (e + 1 < to && (isOp(seq[e], "*") || isOp(seq[e], "/")) && operandStart(seq[e + 1]))
+            e = operandEnd(seq, e + 1, to);
+        return e;
+    }
+
+    // Oracle's / always divides as decimals, and a zero divisor is an error: SQLite's / truncates integers and
+    // gives NULL for a zero divisor, PostgreSQL's truncates integers and refuses a zero divisor. Decimals on
+    // PostgreSQL divide as Oracle does.
+    std::string emitTerm(const Seq& seq, size_t from, size_t to) {
+        size_t e = operandEnd(seq, from, to);
+        if (e >= to) return emitOperand(seq, from, e);
+        std::string out = emitOperand(seq, from, e);
+        while (e < to) {
+            const bool divide = isOp(seq[e], "/");
+            const size_t next = operandEnd(seq, e + 1, to);
+            const std::string operand = emitOperand(seq, e + 1, next);
+            if (!divide) out += " * " + operand;
+            else if (pg_) out = "trim_scale(CAST(" + out + " AS NUMERIC) / " + operand + ")";
+            else out = "ORA_DIV(" + out + ", " + operand + ")";
+            e = next;
+        }
+        return out;
     }
 
     std::string emit(const Seq& seq, size_t from, size_t to) {
@@ -415,16 +482,24 @@ private:
             out += piece;
         };
         size_t i = from;
+        bool afterOperand = false;
         while (i < to) {
-            size_t e = operandEnd(seq, i, to);
+            // A sign after an operand adds or subtracts; it is no part of the next operand.
+            if (afterOperand && (isOp(seq[i], "-") || isOp(seq[i], "+"))) {
+                append(emitNode(seq, i));
+                ++i;
+                afterOperand = false;
+                continue;
+            }
+            size_t e = termEnd(seq, i, to);
             if (e > i && e < to && isOp(seq[e], "||")) {
-                std::vector<std::string> operands{emitOperand(seq, i, e)};
+                std::vector<std::string> operands{emitTerm(seq, i, e)};
                 size_t k = e;
                 while (k < to && isOp(seq[k], "||")) {
-                    size_t oe = operandEnd(seq, k + 1, to);
+                    size_t oe = termEnd(seq, k + 1, to);
                     if (oe == k + 1 && (k + 1 >= to || isOp(seq[k + 1], "||")))
                         throw DialectError("operando de || ausente", posOf(seq[k]));
-                    operands.push_back(emitOperand(seq, k + 1, oe));
+                    operands.push_back(emitTerm(seq, k + 1, oe));
                     k = oe;
                 }
                 // Oracle's || reads NULL as an empty text, and an empty result is NULL.
@@ -436,11 +511,14 @@ private:
                 }
                 append("NULLIF(" + joined + ", '')");
                 i = k;
+                afterOperand = true;
             } else if (e > i) {
-                append(emitOperand(seq, i, e));
+                append(emitTerm(seq, i, e));
+                afterOperand = operandLast(seq[e - 1]);
                 i = e;
             } else {
                 append(emitNode(seq, i));
+                afterOperand = false;
                 ++i;
             }
         }
@@ -449,8 +527,13 @@ private:
 
     std::string emitOperand(const Seq& seq, size_t from, size_t to) {
         const Node& n = seq[from];
-        if ((isOp(n, "-") || isOp(n, "+")) && from + 1 < to) return n.tok.text + emitOperand(seq, from + 1, to);
+        if ((isOp(n, "-") || isOp(n, "+")) && from + 1 < to) {
+            const std::string rest = emitOperand(seq, from + 1, to);
+            // "- -1" stays apart: "--" would begin a comment.
+            return n.tok.text + (rest[0] == '-' || rest[0] == '+' ? " " : "") + rest;
+        }
         if (isKey(n, "CASE")) return "CASE " + emit(seq, from + 1, to - 1) + " END";
+        if (isDateLiteral(seq, from, to)) return dateLiteral(seq[from + 1]);
         if (isIdent(n) && reserved().count(n.tok.key)) return emitNode(seq, from);
         if (isIdent(n) || isKind(n, Kind::Quoted)) {
             size_t ce = chainEnd(seq, from);
@@ -529,6 +612,63 @@ private:
 
     std::string args(const Node& group) { return "(" + emit(group.kids, 0, group.kids.size()) + ")"; }
 
+    // DATE 'YYYY-MM-DD': that day at midnight, as the database keeps dates.
+    static bool isDateLiteral(const Seq& seq, size_t i, size_t to) {
+        return i + 1 < to && isKey(seq[i], "DATE") && isKind(seq[i + 1], Kind::String);
+    }
+    std::string dateLiteral(const Node& literal) const {
+        const std::string& t = literal.tok.text;
+        int y = 0, m = 0, d = 0, n = 0;
+        const std::string inside = t.substr(1, t.size() - 2);
+        if (std::sscanf(inside.c_str(), "%4d-%2d-%2d%n", &y, &m, &d, &n) != 3 || static_cast<size_t>(n) != inside.size() ||
+            inside.find_first_not_of("0123456789-") != std::string::npos || y < 1 || m < 1 || m > 12 || d < 1 ||
+            d > daysInMonth(y, m))
+            throw DialectError("data inválida no literal DATE " + t + " (use DATE 'AAAA-MM-DD')", posOf(literal));
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "'%04d-%02d-%02d 00:00:00'", y, m, d);
+        return pg_ ? std::string("CAST(") + buf + " AS TIMESTAMP(0))" : std::string(buf);
+    }
+    static int daysInMonth(int y, int m) {
+        static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        return m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0) ? 29 : days[m - 1];
+    }
+
+    // TO_CHAR(value[, 'format']): a date in a format of day, month, year, hours, minutes and seconds, or a value
+    // as text. The format is checked here, so that one the databases would read apart is refused before it runs.
+    std::string toChar(const Node& group) {
+        auto parts = splitCommas(group.kids, 0, group.kids.size());
+        for (auto [f, t] : parts)
+            if (f == t) throw DialectError("argumento vazio em TO_CHAR", posOf(group));
+        if (parts.size() > 2) throw DialectError("TO_CHAR com mais de dois argumentos", posOf(group));
+        std::string out = (pg_ ? postgresRoutineName("TRIVO.ORA_TO_CHAR") : std::string("ORA_TO_CHAR")) + "(" +
+                          emit(group.kids, parts[0].first, parts[0].second);
+        if (parts.size() == 2) {
+            const auto [f, t] = parts[1];
+            if (t - f != 1 || !isKind(group.kids[f], Kind::String))
+                throw DialectError("TO_CHAR com formato que não é um texto entre aspas", posOf(group.kids[f]));
+            checkDateFormat(group.kids[f]);
+            out += ", " + emitNode(group.kids, f);
+        }
+        return out + ")";
+    }
+    static void checkDateFormat(const Node& literal) {
+        const std::string f = upper(literal.tok.text.substr(1, literal.tok.text.size() - 2));
+        for (size_t i = 0; i < f.size();) {
+            size_t len = 0;
+            for (const char* element : {"YYYY", "HH24", "YY", "MM", "DD", "MI", "SS"})
+                if (f.compare(i, std::strlen(element), element) == 0) {
+                    len = std::strlen(element);
+                    break;
+                }
+            if (!len && std::string_view(" /-:.,").find(f[i]) != std::string_view::npos) len = 1;
+            if (!len)
+                throw DialectError("formato de data não suportado em TO_CHAR: " + literal.tok.text +
+                                       " (use DD, MM, YYYY, YY, HH24, MI, SS e os separadores / - : . ,)",
+                                   posOf(literal) + 1 + i);
+            i += len;
+        }
+    }
+
     std::string call(const Seq& seq, size_t from, size_t chainEndAt, const Node& group) {
         std::vector<std::string> parts = chainParts(seq, from, chainEndAt);
         if (parts.size() > 1) {
@@ -540,6 +680,7 @@ private:
         if (f == "DECODE") return decode(group);
         if (f == "NVL") return (pg_ ? "COALESCE" : "IFNULL") + args(group);
         if (f == "SUBSTR") return (pg_ ? postgresRoutineName("TRIVO.ORA_SUBSTR") : "ORA_SUBSTR") + args(group);
+        if (f == "TO_CHAR") return toChar(group);
         if (f == "TO_DATE") return (pg_ ? postgresRoutineName("TRIVO.ORA_TO_DATE") : "ORA_TO_DATE") + args(group);
         return seq[from].tok.text + args(group);
     }

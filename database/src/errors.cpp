@@ -209,7 +209,8 @@ const std::vector<ErrorRule>& errorRules() {
         {R"re(syntax error|ORA-00900|ORA-00933|ORA-00936)re", true, "Comando SQL inválido: {clean}"},
         {R"re(relation "([\w.]+)" does not exist)re", false, "Tabela ou visão inexistente no banco de dados: $1."},
         {R"re(column "?([\w.]+)"? does not exist)re", false, "Coluna inexistente no banco de dados: $1."},
-        {R"re(ORA-01722|ORA-01858|ORA-01861|ORA-01843|ORA-01847|ORA-01830|invalid input syntax for type|date/time field value out of range)re",
+        {R"re(ORA-01476|division by zero)re", true, "Divisão por zero: o divisor é igual a zero."},
+        {R"re(ORA-01722|ORA-01481|ORA-01821|ORA-01858|ORA-01861|ORA-01843|ORA-01847|ORA-01830|invalid input syntax for type|date/time field value out of range)re",
          true, "Valor inválido: {clean}"},
     };
     return rules;

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 
 namespace fleetdb {
@@ -171,6 +174,112 @@ void oraToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
 }
 
+// --- Division as Oracle divides -------------------------------------------------------------------------------
+
+// A number from a value as Oracle reads one: a text that is no number is an error, not zero.
+bool numberOf(sqlite3_value* v, sqlite3_context* ctx, sqlite3_value*& out) {
+    if (sqlite3_value_numeric_type(v) == SQLITE_INTEGER || sqlite3_value_numeric_type(v) == SQLITE_FLOAT) {
+        out = v;
+        return true;
+    }
+    sqlite3_result_error(ctx, "ORA-01722: invalid number", -1);
+    return false;
+}
+
+// a / b: decimals, whole when the quotient is; a zero divisor is Oracle's error, never NULL or a truncation.
+void oraDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    sqlite3_value *a = nullptr, *b = nullptr;
+    if (!numberOf(argv[0], ctx, a) || !numberOf(argv[1], ctx, b)) return;
+    if (sqlite3_value_numeric_type(a) == SQLITE_INTEGER && sqlite3_value_numeric_type(b) == SQLITE_INTEGER) {
+        const int64_t x = sqlite3_value_int64(a), y = sqlite3_value_int64(b);
+        if (y == 0) return sqlite3_result_error(ctx, "ORA-01476: divisor is equal to zero", -1);
+        if (!(y == -1 && x == INT64_MIN) && x % y == 0) return sqlite3_result_int64(ctx, x / y);
+    }
+    const double y = sqlite3_value_double(b);
+    if (y == 0) return sqlite3_result_error(ctx, "ORA-01476: divisor is equal to zero", -1);
+    const double q = sqlite3_value_double(a) / y;
+    if (std::isfinite(q) && std::trunc(q) == q && std::fabs(q) < 9e15) return sqlite3_result_int64(ctx, static_cast<int64_t>(q));
+    sqlite3_result_double(ctx, q);
+}
+
+// --- TO_CHAR ----------------------------------------------------------------------------------------------------
+
+// A date in the database's own form ('YYYY-MM-DD HH:MM:SS', or a day), as its fields.
+bool dateFields(const std::string& text, int (&f)[6]) {
+    int n = 0;
+    f[3] = f[4] = f[5] = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &n) == 6 &&
+        static_cast<size_t>(n) == text.size() && text.size() == 19)
+        return true;
+    f[3] = f[4] = f[5] = 0;
+    return std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &f[0], &f[1], &f[2], &n) == 3 && static_cast<size_t>(n) == text.size() &&
+           text.size() == 10;
+}
+
+// The format's elements (checked by the translation: DD, MM, YYYY, YY, HH24, MI, SS and separators).
+std::string formatDate(const int (&f)[6], const std::string& format) {
+    std::string u;
+    for (char c : format) u += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string out;
+    char buf[16];
+    for (size_t i = 0; i < u.size();) {
+        auto put = [&](const char* element, int value, const char* form) {
+            if (u.compare(i, std::strlen(element), element) != 0) return false;
+            std::snprintf(buf, sizeof buf, form, value);
+            out += buf;
+            i += std::strlen(element);
+            return true;
+        };
+        if (put("YYYY", f[0], "%04d") || put("HH24", f[3], "%02d") || put("YY", f[0] % 100, "%02d") ||
+            put("MM", f[1], "%02d") || put("DD", f[2], "%02d") || put("MI", f[4], "%02d") || put("SS", f[5], "%02d"))
+            continue;
+        if (std::isalpha(static_cast<unsigned char>(u[i]))) throw std::runtime_error("ORA-01821: date format not recognized");
+        out += format[i++];
+    }
+    return out;
+}
+
+// A number's text as Oracle writes it: no trailing zeros, no zero before the decimal point.
+std::string numberText(sqlite3_value* v) {
+    if (sqlite3_value_numeric_type(v) == SQLITE_INTEGER) return std::to_string(sqlite3_value_int64(v));
+    char buf[64];
+    const double d = sqlite3_value_double(v);
+    if (std::trunc(d) == d && std::fabs(d) < 1e15) std::snprintf(buf, sizeof buf, "%.0f", d);
+    else std::snprintf(buf, sizeof buf, "%.15g", d);
+    std::string t = buf;
+    if (t.rfind("0.", 0) == 0) t.erase(0, 1);
+    else if (t.rfind("-0.", 0) == 0) t.erase(1, 1);
+    return t;
+}
+
+// TO_CHAR(value[, format]): a date (the database keeps dates as text in its own form) in the format, or by
+// default as TO_DATE reads one without a format; a number as Oracle writes it; any other text as it is.
+void oraToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || (argc == 2 && sqlite3_value_type(argv[1]) == SQLITE_NULL))
+        return sqlite3_result_null(ctx);
+    const std::string format = argc == 2 ? reinterpret_cast<const char*>(sqlite3_value_text(argv[1])) : "DD/MM/YYYY HH24:MI:SS";
+    try {
+        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+            auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+            const std::string text(p, static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+            int fields[6];
+            if (dateFields(text, fields)) {
+                const std::string out = formatDate(fields, format);
+                return sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+            }
+            if (argc == 1) return sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            return sqlite3_result_error(ctx, "ORA-01722: invalid number", -1);
+        }
+        if (argc == 2) return sqlite3_result_error(ctx, "ORA-01481: invalid number format model", -1);
+        const std::string out = numberText(argv[0]);
+        sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
 } // namespace
 
 namespace detail {
@@ -183,6 +292,12 @@ void installOracleBuiltins(sqlite3* db) {
     check(db, sqlite3_create_function_v2(db, "ORA_TO_DATE", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, oraToDate,
                                          nullptr, nullptr, nullptr));
     check(db, sqlite3_create_function_v2(db, "ORA_TO_DATE", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, oraToDate,
+                                         nullptr, nullptr, nullptr));
+    check(db, sqlite3_create_function_v2(db, "ORA_DIV", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, oraDiv, nullptr,
+                                         nullptr, nullptr));
+    check(db, sqlite3_create_function_v2(db, "ORA_TO_CHAR", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, oraToChar,
+                                         nullptr, nullptr, nullptr));
+    check(db, sqlite3_create_function_v2(db, "ORA_TO_CHAR", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, oraToChar,
                                          nullptr, nullptr, nullptr));
     // Oracle's one-row table, and its case-sensitive LIKE.
     exec(db, "CREATE TEMP TABLE IF NOT EXISTS DUAL (DUMMY TEXT);"

@@ -552,6 +552,34 @@ CREATE FUNCTION "TRIVO"."ORA_TO_DATE"(t timestamp, f text) RETURNS timestamp(0) 
   SELECT $1::timestamp(0)
 $$;
 
+-- TO_CHAR: a date in a format of day, month, year, hours, minutes and seconds (the translation checks it: the
+-- server reads those as Oracle does), or by default as TO_DATE reads a date without a format; a number as Oracle
+-- writes it; a text in the database's own date form as that date, any other text as it is.
+CREATE FUNCTION "TRIVO"."ORA_TO_CHAR"(v timestamp, f text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT to_char($1, $2)
+$$;
+CREATE FUNCTION "TRIVO"."ORA_TO_CHAR"(v timestamp) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT to_char($1, 'DD/MM/YYYY HH24:MI:SS')
+$$;
+CREATE FUNCTION "TRIVO"."ORA_TO_CHAR"(v numeric, f text) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+BEGIN
+  RAISE EXCEPTION 'ORA-01481: invalid number format model' USING ERRCODE = '22023';
+END $$;
+CREATE FUNCTION "TRIVO"."ORA_TO_CHAR"(v numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT regexp_replace(CASE WHEN $1 = trunc($1) THEN trunc($1)::text
+                             ELSE rtrim(round($1, 15 - GREATEST(floor(log(abs($1))) + 1, 0)::int)::text, '0') END,
+                        '^(-?)0\.', '\1.')
+$$;
+CREATE FUNCTION "TRIVO"."ORA_TO_CHAR"(v text, f text) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+BEGIN
+  IF v ~ '^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}:\d{2})?$' THEN RETURN to_char(v::timestamp(0), f); END IF;
+  RAISE EXCEPTION 'ORA-01722: invalid number' USING ERRCODE = '22018';
+END $$;
+CREATE FUNCTION "TRIVO"."ORA_TO_CHAR"(v text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT CASE WHEN $1 ~ '^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}:\d{2})?$' THEN to_char($1::timestamp(0), 'DD/MM/YYYY HH24:MI:SS')
+              ELSE $1 END
+$$;
+
 -- The distance run on each mounting of a tire at a position that counts distance, with the life it was
 -- mounted in: the equipment's trips from the mounting to the dismounting that follows it, or to now.
 CREATE FUNCTION "TRIVO_FRO"."KM_MONTAGENS_PNEU"(pneu numeric) RETURNS TABLE (vida numeric, km numeric)

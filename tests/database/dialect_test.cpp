@@ -2,6 +2,8 @@
 
 #include "fleetdb/server.hpp"
 
+#include <testing/server.hpp>
+
 #include <operations/sql/host.hpp>
 
 using namespace testing_fleet;
@@ -330,3 +332,149 @@ TEST_F(DialectTest, NestingHasALimit) {
         }
     }
 }
+
+// The same statements on the embedded database and on a PostgreSQL copy of the fleet, through one session.
+class DialectOnEither : public FleetFixture, public ::testing::WithParamInterface<Backend> {
+protected:
+    std::unique_ptr<ServerDatabase> server;
+    std::unique_ptr<fleetdb::Session> session;
+
+    void SetUp() override {
+        if (GetParam() == Backend::Server && !serverUri()) GTEST_SKIP() << kNoServer;
+        FleetFixture::SetUp();
+        sql(db, "INSERT INTO TRIVO_FRO.GRUPO VALUES (3, 'Utilitário'), (0, 'Nenhum')");
+        addTire(1);
+        addLife(1, 1, "2024-03-05 07:08:09");
+        if (GetParam() == Backend::Server) {
+            server = std::make_unique<ServerDatabase>();
+            session = server->copyOf(db);
+        } else {
+            session = fleetdb::sqliteSession(db);
+        }
+    }
+    void TearDown() override {
+        session.reset();
+        server.reset();
+        FleetFixture::TearDown();
+    }
+    Rows q(const std::string& s, const Params& p = {}) { return oracleRows(*session, s, p); }
+    // The user's message for the error a statement raises; empty when it runs.
+    std::string failure(const std::string& s, const Params& p = {}) {
+        try {
+            q(s, p);
+        } catch (const fleetdb::DialectError& e) {
+            return e.what();
+        } catch (const std::exception& e) {
+            return fleetdb::translateError(e.what());
+        }
+        return {};
+    }
+};
+
+struct Expression {
+    const char* text;
+    Params params;
+    const char* expected;
+};
+
+// In the module's dialect / divides as decimals whatever its operands, and keeps its place among the operators.
+TEST_P(DialectOnEither, DivisionIsDecimal) {
+    const Expression cases[] = {
+        {"7/2", {}, "3.5"},
+        {"1 / 3", {}, "0.333333333333333"},
+        {"6/2", {}, "3"},
+        {"-7/2", {}, "-3.5"},
+        {"7/-2", {}, "-3.5"},
+        {"2*3/4", {}, "1.5"},
+        {"7/2*2", {}, "7"},
+        {"9/2/2", {}, "2.25"},
+        {"1 + 7/2", {}, "4.5"},
+        {"10 - 7/2 - 1", {}, "5.5"},
+        {"1 - -1", {}, "2"},
+        {"(7/2)/(1/4)", {}, "14"},
+        {"7.5/2.5", {}, "3"},
+        {"'x' || 7/2", {}, "x3.5"},
+        {"NVL(NULL/2, -1)", {}, "-1"},
+        {"NVL(2/NULL, -1)", {}, "-1"},
+        {"NVL(NULL/0, -1)", {}, "-1"},
+        {"CASE WHEN 1 = 1 THEN 5 END / 2", {}, "2.5"},
+        {":p / 4", {{"p", num(2)}}, "0.5"},
+        {"9 / :p", {{"p", text("4")}}, "2.25"},
+        {"NVL(:p / 4, -1)", {{"p", fleetdb::Value::null()}}, "-1"},
+        {"(SELECT CODIGO_GRUPO / 2 FROM TRIVO_FRO.GRUPO WHERE CODIGO_GRUPO = 3)", {}, "1.5"},
+        {"(SELECT SUM(CODIGO_GRUPO) / COUNT(*) FROM TRIVO_FRO.GRUPO)", {}, "1.5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(q(std::string("SELECT ") + c.text + " FROM DUAL", c.params), Rows{c.expected}) << c.text;
+    EXPECT_EQ(q("SELECT CODIGO_GRUPO FROM TRIVO_FRO.GRUPO WHERE CODIGO_GRUPO / 2 = 1.5"), Rows{"3"});
+}
+
+// A zero divisor is an error on both databases, as Oracle's "divisor is equal to zero" is, and the user reads
+// one message for it.
+TEST_P(DialectOnEither, DivisionByZeroIsRefused) {
+    const Expression cases[] = {
+        {"1/0", {}, nullptr},
+        {"0/0", {}, nullptr},
+        {"1.5/0.0", {}, nullptr},
+        {"7 / :p", {{"p", num(0)}}, nullptr},
+        {"7 / :p", {{"p", text("0")}}, nullptr},
+        {"CODIGO_GRUPO / CODIGO_GRUPO", {}, nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(failure(std::string("SELECT ") + c.text + " FROM TRIVO_FRO.GRUPO", c.params),
+                  "Divisão por zero: o divisor é igual a zero.")
+            << c.text;
+}
+
+// Dates shown by TO_CHAR in the formats ad-hoc statements use, and written as DATE literals.
+TEST_P(DialectOnEither, ToCharAndDateLiterals) {
+    const Expression cases[] = {
+        {"TO_CHAR(DATE '2024-03-05', 'DD/MM/YYYY')", {}, "05/03/2024"},
+        {"to_char(date '2024-12-31', 'yyyy-mm-dd')", {}, "2024-12-31"},
+        {"TO_CHAR(TO_DATE('05/03/2024 17:08:09', 'DD/MM/YYYY HH24:MI:SS'), 'HH24:MI:SS')", {}, "17:08:09"},
+        {"TO_CHAR(TO_DATE('05/03/2024', 'DD/MM/YYYY'), 'MM/YYYY')", {}, "03/2024"},
+        {"TO_CHAR(TO_DATE('05/03/2024 17:08:09', 'DD/MM/YYYY HH24:MI:SS'), 'DD.MM.YY HH24:MI')", {}, "05.03.24 17:08"},
+        {"TO_CHAR(:d, 'DD/MM/YYYY HH24:MI:SS')", {{"d", date("2024-12-31 23:59:01")}}, "31/12/2024 23:59:01"},
+        {"NVL(TO_CHAR(:d, 'DD/MM/YYYY'), 'nada')", {{"d", fleetdb::Value::null()}}, "nada"},
+        {"NVL(TO_CHAR(NULL, 'DD/MM/YYYY'), 'nada')", {}, "nada"},
+        {"(SELECT TO_CHAR(DATA_AQUIS_RECONS, 'DD/MM/YYYY HH24:MI:SS') FROM TRIVO_FRO.PNEUS_VIDAS)", {}, "05/03/2024 07:08:09"},
+        {"(SELECT COUNT(*) FROM TRIVO_FRO.PNEUS_VIDAS WHERE DATA_AQUIS_RECONS > DATE '2024-03-05')", {}, "1"},
+        {"(SELECT COUNT(*) FROM TRIVO_FRO.PNEUS_VIDAS WHERE DATA_AQUIS_RECONS < DATE '2024-03-05')", {}, "0"},
+        {"TO_CHAR(DATE '2024-02-29')", {}, "29/02/2024 00:00:00"},
+        {"TO_CHAR(42)", {}, "42"},
+        {"TO_CHAR(7/2)", {}, "3.5"},
+        {"TO_CHAR(0.5)", {}, ".5"},
+        {"TO_CHAR('abc')", {}, "abc"},
+        {"'dia ' || TO_CHAR(DATE '2024-03-05', 'DD/MM')", {}, "dia 05/03"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(q(std::string("SELECT ") + c.text + " FROM DUAL", c.params), Rows{c.expected}) << c.text;
+}
+
+// What TO_CHAR and a DATE literal cannot be read as is refused with a message, before anything runs or by the
+// database, never a crash or a wrong text.
+TEST_P(DialectOnEither, UnsupportedFormatsAndDatesAreRefused) {
+    struct Case {
+        const char* expression;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"TO_CHAR(SYSDATE, 'Month')", "formato de data não suportado em TO_CHAR: 'Month'"},
+        {"TO_CHAR(SYSDATE, 'FM999G990D00')", "formato de data não suportado"},
+        {"TO_CHAR(SYSDATE, 'DD \"de\" MM')", "formato de data não suportado"},
+        {"TO_CHAR(SYSDATE, :f)", "formato que não é um texto entre aspas"},
+        {"TO_CHAR(SYSDATE, 'DD', 'NLS_DATE_LANGUAGE=PORTUGUESE')", "mais de dois argumentos"},
+        {"TO_CHAR()", "argumento vazio em TO_CHAR"},
+        {"DATE '2024-02-30'", "data inválida no literal DATE '2024-02-30'"},
+        {"DATE '05/03/2024'", "data inválida no literal DATE"},
+        {"DATE ''", "data inválida no literal DATE"},
+        {"TO_CHAR(5, 'DD/MM/YYYY')", "Valor inválido"},
+        {"TO_CHAR('abc', 'DD/MM/YYYY')", "Valor inválido"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = failure(std::string("SELECT ") + c.expression + " FROM DUAL");
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.expression << " -> " << message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, DialectOnEither, ::testing::Values(Backend::Embedded, Backend::Server), backendName);

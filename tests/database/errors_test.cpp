@@ -65,6 +65,8 @@ const std::vector<Translation>& translations() {
                     "O banco de dados está ocupado com outra operação. Aguarde alguns instantes e tente novamente."},
         Translation{"server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally",
                     "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente."},
+        Translation{"ORA-01476: divisor is equal to zero", "Divisão por zero: o divisor é igual a zero."},
+        Translation{"ERROR:  division by zero", "Divisão por zero: o divisor é igual a zero."},
         Translation{"", "Ocorreu um erro sem descrição."},
         Translation{"ORA-20001:   ", "Ocorreu um erro sem descrição."}};
     return cases;

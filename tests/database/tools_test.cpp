@@ -382,6 +382,13 @@ TEST(Frotadb, SqlRunsStatementsInTheModulesDialect) {
     auto database = fleetdb::Database::open(f);
     EXPECT_EQ(count(database.handle(), "TRIVO_FRO.GRUPO"), 1); // nothing after the failure ran
 
+    // Ad-hoc statements divide as decimals and show dates in a format of their own.
+    EXPECT_EQ(runFrotadb("sql " + f + " \"select 7/2 a, 1/3 b, TO_CHAR(DATE '2024-01-01', 'DD/MM/YYYY') c from dual\"", &out), 0)
+        << out;
+    EXPECT_EQ(out, "A\tB\tC\n3.5\t0.333333333333333\t01/01/2024\n");
+    EXPECT_EQ(runFrotadb("sql " + f + " \"select TO_CHAR(SYSDATE, 'Day') from dual\"", &out), 1);
+    EXPECT_NE(out.find("formato de data não suportado em TO_CHAR: 'Day'"), std::string::npos) << out;
+
     EXPECT_EQ(runFrotadb("sql " + f + " \"SELECT 1 FROM dual CONNECT BY LEVEL < 3\"", &out), 1);
     EXPECT_NE(out.find("CONNECT BY"), std::string::npos) << out;
 }

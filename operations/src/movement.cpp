@@ -1,9 +1,13 @@
 #include "operations/movement.hpp"
 
+#include "operations/routines.hpp"
 #include "operations/sql/movement.hpp"
 
 #include <engine/connection.hpp>
+#include <engine/format.hpp>
 #include <engine/oneoff.hpp>
+
+#include <vector>
 
 namespace operations {
 
@@ -12,11 +16,92 @@ namespace {
 QVariant optional(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
 
 // The location setting a dismounting or scrapping needs.
-qint64 configLocation(const char* statement, const char* column) {
+qint64 configLocation(const char* statement, const char* column, const char* unit = "a movimentação") {
     auto q = engine::openQuery(statement);
     if (q->isEmpty() || q->fields().front()->isNull())
-        throw Refusal(QString("Falta a configuração de %1 em TRIVO_FRO.CONFIG: a movimentação não foi gravada.").arg(column));
+        throw Refusal(QString("Falta a configuração de %1 em TRIVO_FRO.CONFIG: %2 não foi gravada.").arg(column, unit));
     return q->fields().front()->asInteger();
+}
+
+// A date as a refusal names it.
+QString shown(const QDateTime& date) { return engine::formatDateTime(date, engine::shortDateFormat() + " hh:nn"); }
+
+// The first date of the tire's movements that `statement` gives around movement `sequencial`, or an invalid date
+// when there is none.
+QDateTime firstDate(const char* statement, qint64 tire, qint64 sequencial) {
+    auto q = engine::openQuery(statement, {{"pneu", tire}, {"sequencial", sequencial}});
+    return q->isEmpty() ? QDateTime() : q->fields().front()->asDateTime();
+}
+
+// A corrected movement keeps the tire's movements in the order they were written: after the latest one before
+// it, not after the earliest one after it, and not after the server's clock. A mounting dated before the
+// tire's previous dismounting would pair with the wrong dismounting and run the wrong distance.
+void checkCorrectedDate(const MountingCorrection& c) {
+    if (!c.date.isValid()) throw Refusal("Informe a data do movimento: a correção não foi gravada.", "DATA_MOVIMENTO");
+    const QString tire = QString::number(c.tire);
+    const QDateTime before = firstDate(sql::kMovementBefore, c.tire, c.sequencial);
+    const QDateTime after = firstDate(sql::kMovementAfter, c.tire, c.sequencial);
+    const QDateTime now = DataServidor();
+    const bool nextBounds = after.isValid() && after < now;
+    const QDateTime latest = nextBounds ? after : now;
+    if ((!before.isValid() || c.date > before) && c.date <= latest) return;
+    const QString upper = nextBounds ? QString("à movimentação seguinte do pneu %1 (%2)").arg(tire, shown(after))
+                                     : QString("à data atual do servidor (%1)").arg(shown(now));
+    const QString bounds = before.isValid() ? QString("deve ser posterior à movimentação anterior do pneu %1 (%2) e não "
+                                                      "posterior %3")
+                                                  .arg(tire, shown(before), upper)
+                                            : QString("não pode ser posterior %1").arg(upper);
+    throw Refusal(QString("A data do movimento (%1) %2: a correção não foi gravada.").arg(shown(c.date), bounds),
+                  "DATA_MOVIMENTO");
+}
+
+// Taking a scrapped tire off the position it is still recorded on, read before the unit writes anything.
+struct ScrappedOff {
+    qint64 tire = 0;
+    bool onPosition = false;
+    // The dismounting that closes its last mounting, when that mounting is still open.
+    bool close = false;
+    qint64 equipment = 0, position = 0;
+    QDateTime date;
+    QVariant reason;
+};
+
+ScrappedOff planScrappedOff(qint64 tire) {
+    ScrappedOff off;
+    off.tire = tire;
+    off.onPosition = !engine::openQuery(sql::kTireMountedAt, {{"pneu", tire}})->isEmpty();
+    auto last = engine::openQuery(sql::kLastMovement, {{"pneu", tire}});
+    off.close = !last->isEmpty() && last->fieldByName("TIPO_MOVIMENTO")->asString() == "M";
+    if (!off.close) return off;
+    off.equipment = last->fieldByName("CODIGO_EQUIPAMENTO")->asInteger();
+    off.position = last->fieldByName("CODIGO_POSICAO")->asInteger();
+    // It came off when it was scrapped, or, with a scrap date before the mounting, at the mounting itself.
+    auto scrap = engine::openQuery(sql::kTireScrap, {{"pneu", tire}});
+    const QDateTime mounted = last->fieldByName("DATA_MOVIMENTO")->asDateTime();
+    const QDateTime scrapped = scrap->isEmpty() ? QDateTime() : scrap->fieldByName("DATA_SUCATEAMENTO")->asDateTime();
+    off.date = scrapped.isValid() && scrapped > mounted ? scrapped : mounted;
+    if (!scrap->isEmpty() && !scrap->fieldByName("CODIGO_SUCATEAMENTO")->isNull())
+        off.reason = scrap->fieldByName("CODIGO_SUCATEAMENTO")->asFloat();
+    return off;
+}
+
+void takeScrappedOff(const ScrappedOff& off, qint64 stock) {
+    if (off.close)
+        engine::executeSql(sql::kStoreMovement, {{"data_movimento", off.date},
+                                                 {"tipo_movimento", "D"},
+                                                 {"codigo_pneu", off.tire},
+                                                 {"codigo_equipamento", off.equipment},
+                                                 {"codigo_posicao", off.position},
+                                                 {"codigo_localizacao", stock},
+                                                 {"codigo_causa", QVariant()},
+                                                 {"codigo_motivo", QVariant()},
+                                                 {"codigo_servico", off.reason},
+                                                 {"sulco_montagem", QVariant()},
+                                                 {"sulco_desmontagem", QVariant()},
+                                                 {"kmhs_montagem", QVariant()},
+                                                 {"kmhs_desmontagem", QVariant()},
+                                                 {"observacao", "Pneu sucateado retirado da posição"}});
+    if (off.onPosition) engine::executeSql(sql::kTireOffPositions, {{"pneu", off.tire}});
 }
 
 // The tire is where the screen showed it, on the fleet as it is now (another workstation may have moved it
@@ -138,9 +223,19 @@ void correctMounting(const MountingCorrection& c) {
         throw Refusal(QString("O pneu %1 não está mais montado nesta posição: a correção não foi gravada.").arg(tire));
     if (c.position == 0 || !engine::returnsRow(sql::kPositionExists, {{"codigo", c.position}}))
         throw Refusal("Posição não encontrada!", "CODIGO_POSICAO");
-    if (c.position != c.oldPosition &&
-        engine::returnsRow(sql::kOccupiedPosition, {{"posicao", c.position}, {"equipamento", c.equipment}}))
+    const bool moved = c.position != c.oldPosition;
+    if (moved && engine::returnsRow(sql::kOccupiedPosition, {{"posicao", c.position}, {"equipamento", c.equipment}}))
         throw Refusal("Já existe pneu para a posição desejada", "CODIGO_POSICAO");
+    checkCorrectedDate(c);
+    // A scrapped tire still recorded on the new position leaves it, so that the position holds one tire.
+    std::vector<ScrappedOff> displaced;
+    if (moved) {
+        auto scrapped = engine::openQuery(sql::kScrappedTiresAt, {{"equipamento", c.equipment}, {"posicao", c.position}});
+        for (scrapped->first(); !scrapped->eof(); scrapped->next())
+            displaced.push_back(planScrappedOff(scrapped->fields().front()->asInteger()));
+    }
+    qint64 stock = 0;
+    if (!displaced.empty()) stock = configLocation(sql::kStockLocation, "ESTOQUE_PNEU", "a correção");
 
     engine::executeSql(sql::kMovementUpdate, {{"DATA_MOVIMENTO", c.date},
                                               {"TIPO_MOVIMENTO", c.type},
@@ -157,7 +252,8 @@ void correctMounting(const MountingCorrection& c) {
                                               {"KMHS_MONTAGEM", optional(c.readingAtMounting)},
                                               {"KMHS_DESMONTAGEM", optional(c.readingAtDismounting)},
                                               {"OLD_SEQUENCIAL", c.sequencial}});
-    if (c.position != c.oldPosition)
+    for (const ScrappedOff& off : displaced) takeScrappedOff(off, stock);
+    if (moved)
         engine::executeSql(sql::kMoveMountedTire, {{"nova", c.position},
                                                    {"pneu", c.tire},
                                                    {"equipamento", c.equipment},
@@ -171,6 +267,9 @@ void recoverTire(qint64 tire) {
     const qint64 stock = configLocation(sql::kRecoverStockLocation, "ESTOQUE_PNEU");
     if (!engine::returnsRow(sql::kTireScrapped, {{"pneu", tire}}))
         throw Refusal(QString("O pneu %1 não está mais sucateado: outro usuário já o recuperou.").arg(tire));
+    // A tire back in stock holds no position: one still recorded on a position would share it with the tire
+    // mounted there since.
+    takeScrappedOff(planScrappedOff(tire), stock);
     engine::executeSql(sql::kRecoverTire, {{"local", stock}, {"Cod_Pneu", tire}});
     unit.commit();
 }

@@ -3,6 +3,7 @@
 #include <testing/connected.hpp>
 
 #include <operations/movement.hpp>
+#include <operations/routines.hpp>
 
 #include <engine/dataset.hpp>
 #include <fleetdb/server.hpp>
@@ -562,6 +563,179 @@ TEST_P(MovementOperation, RecoveringATireAndItsRefusals) {
         EXPECT_NE(r.message().indexOf("ESTOQUE_PNEU"), -1);
     }
     EXPECT_EQ(value("SELECT COUNT(*) FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1 AND DATA_SUCATEAMENTO IS NOT NULL"), "1");
+}
+
+namespace {
+
+// A date as the refusals name it.
+std::string shown(const QDateTime& d) { return d.toString("dd/MM/yyyy HH:mm").toStdString(); }
+// The server's clock, as the operations read it.
+QDateTime serverNow() { return operations::DataServidor(); }
+
+} // namespace
+
+// A corrected date lies after the tire's previous movement and not after its next one, nor after the server's
+// clock (with its offset): tire 3 went to position 3 on 10/01/2024, came off on 20/01/2024 at 17:30 and went back
+// on 05/02/2024.
+TEST_P(MovementOperation, ACorrectedDateStaysBetweenTheTiresMovements) {
+    move(3, "M", "2024-01-10 08:00:00", 3);
+    move(3, "D", "2024-01-20 17:30:00", 3);
+    write("DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 3");
+    const int64_t seq = move(3, "M", "2024-02-05 09:00:00", 3);
+    auto correction = [&](const QDateTime& date) {
+        operations::MountingCorrection c;
+        c.sequencial = seq;
+        c.tire = 3;
+        c.equipment = 10;
+        c.oldPosition = c.position = 3;
+        c.type = "M";
+        c.date = date;
+        return c;
+    };
+    const std::string previous = "deve ser posterior à movimentação anterior do pneu 3 (20/01/2024 17:30) e não posterior à ";
+    const QDateTime tomorrow = serverNow().addDays(1), now = serverNow();
+    const QDateTime aMinuteAgo = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())).addSecs(-60);
+    const struct {
+        const char* name;
+        QDateTime date;
+        std::string refusal; // empty: stored; else the message without the server's date, which ends it
+    } cases[] = {
+        {"years before the dismounting", QDateTime(QDate(2020, 1, 1), QTime(0, 0)),
+         "A data do movimento (01/01/2020 00:00) " + previous + "data atual do servidor ("},
+        {"the dismounting's very moment", QDateTime(QDate(2024, 1, 20), QTime(17, 30)),
+         "A data do movimento (20/01/2024 17:30) " + previous + "data atual do servidor ("},
+        {"tomorrow", tomorrow, "A data do movimento (" + shown(tomorrow) + ") " + previous + "data atual do servidor ("},
+        {"a minute after the dismounting", QDateTime(QDate(2024, 1, 20), QTime(17, 31)), ""},
+        {"a minute ago", aMinuteAgo, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = snapshot();
+        try {
+            operations::correctMounting(correction(c.date));
+            EXPECT_EQ(c.refusal, "") << "not refused";
+            EXPECT_EQ(value("SELECT DATA_MOVIMENTO FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE SEQUENCIAL = " + std::to_string(seq)),
+                      c.date.toString("yyyy-MM-dd HH:mm:ss").toStdString());
+        } catch (const operations::Refusal& r) {
+            EXPECT_EQ(r.message().toStdString().substr(0, c.refusal.size()), c.refusal) << r.message().toStdString();
+            EXPECT_TRUE(r.message().endsWith("): a correção não foi gravada.")) << r.message().toStdString();
+            EXPECT_EQ(r.column(), "DATA_MOVIMENTO");
+            EXPECT_FALSE(c.refusal.empty()) << r.message().toStdString();
+            EXPECT_EQ(snapshot(), before);
+        }
+    }
+    expectConsistent();
+
+    // The server's clock decides, with its offset: two days behind, yesterday is still to come.
+    setSetting(fleetdb::setting::kClockOffset, std::to_string(-2 * 86400));
+    const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
+    try {
+        operations::correctMounting(correction(yesterday));
+        ADD_FAILURE() << "a date after the server's clock accepted";
+    } catch (const operations::Refusal& r) {
+        EXPECT_TRUE(r.message().startsWith(QString::fromStdString("A data do movimento (" + shown(yesterday) + ") " + previous +
+                                                                  "data atual do servidor (" + shown(serverNow()).substr(0, 10))))
+            << r.message().toStdString();
+    }
+    setSetting(fleetdb::setting::kClockOffset, std::nullopt);
+
+    // A movement recorded after the mounting bounds it too (the tire's own movements in the order they were
+    // written), and a mounting with nothing before it is bounded only above.
+    write("INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, CODIGO_EQUIPAMENTO, "
+          "CODIGO_POSICAO) VALUES ('2024-03-01 08:00:00', 'D', 3, 10, 3)");
+    try {
+        operations::correctMounting(correction(QDateTime(QDate(2024, 3, 2), QTime(10, 0))));
+        ADD_FAILURE() << "a date after the next movement accepted";
+    } catch (const operations::Refusal& r) {
+        EXPECT_EQ(r.message().toStdString(), "A data do movimento (02/03/2024 10:00) " + previous +
+                                                 "movimentação seguinte do pneu 3 (01/03/2024 08:00): a correção não foi gravada.");
+    }
+    auto first = correctionOf(mountingOfTireOne());
+    first.position = first.oldPosition;
+    first.date = serverNow().addDays(2);
+    try {
+        operations::correctMounting(first);
+        ADD_FAILURE() << "a date in the future accepted";
+    } catch (const operations::Refusal& r) {
+        EXPECT_TRUE(r.message().startsWith(QString::fromStdString("A data do movimento (" + shown(first.date) +
+                                                                  ") não pode ser posterior à data atual do servidor (")))
+            << r.message().toStdString();
+    }
+    first.date = {};
+    try {
+        operations::correctMounting(first);
+        ADD_FAILURE() << "no date accepted";
+    } catch (const operations::Refusal& r) {
+        EXPECT_EQ(r.message().toStdString(), "Informe a data do movimento: a correção não foi gravada.");
+        EXPECT_EQ(r.column(), "DATA_MOVIMENTO");
+    }
+}
+
+// A scrapped tire still recorded on a position (left there by an older program) holds nothing: recovering it
+// takes it off that position, with the dismounting its scrapping never recorded, so that the position keeps one
+// live tire; a correction onto such a position takes the scrapped tire off likewise.
+TEST_P(MovementOperation, ARecoveredOrDisplacedScrappedTireLeavesItsPosition) {
+    auto scrapInPlace = [&](int tire) {
+        write("UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-03-01 00:00:00', CODIGO_SUCATEAMENTO = 7, "
+              "CODIGO_LOCALIZACAO = 2 WHERE CODIGO_PNEU = " + std::to_string(tire));
+    };
+    const std::string closing = "SELECT TIPO_MOVIMENTO, DATA_MOVIMENTO, CODIGO_EQUIPAMENTO, CODIGO_POSICAO, "
+                                "CODIGO_LOCALIZACAO, CODIGO_SERVICO FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = ";
+    const std::string last = " AND SEQUENCIAL = (SELECT MAX(SEQUENCIAL) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU)";
+
+    // Tire 1, scrapped on position 1, and tire 3 mounted there since.
+    scrapInPlace(1);
+    operations::storeMovement(mountingOf(3, 10, 1));
+    auto writes = trace();
+    operations::recoverTire(1);
+    expectWrites(writes, {"INSERT CONTA_CORRENTE_PNEU", "DELETE PNEU_EQUIPAMENTO", "UPDATE PNEU"});
+    EXPECT_EQ(value(closing + "1" + last), "D|2024-03-01 00:00:00|10|1|1|7");
+    EXPECT_EQ(rows("SELECT CODIGO_PNEU FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_EQUIPAMENTO = 10 AND CODIGO_POSICAO = 1"), "3");
+    EXPECT_EQ(value("SELECT DATA_SUCATEAMENTO, CODIGO_SUCATEAMENTO, CODIGO_LOCALIZACAO FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"),
+              "||1");
+    expectConsistent();
+
+    // Tire 5, scrapped on position 2; tire 3's mounting corrected onto it.
+    scrapInPlace(5);
+    const int64_t seq = std::stoll(value("SELECT MAX(SEQUENCIAL) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 3"));
+    operations::MountingCorrection c;
+    c.sequencial = seq;
+    c.tire = 3;
+    c.equipment = 10;
+    c.oldPosition = 1;
+    c.position = 2;
+    c.type = "M";
+    c.date = QDateTime(QDate(2024, 5, 2), QTime(9, 30, 15));
+    auto corrected = trace();
+    operations::correctMounting(c);
+    expectWrites(corrected, {"UPDATE CONTA_CORRENTE_PNEU", "INSERT CONTA_CORRENTE_PNEU", "DELETE PNEU_EQUIPAMENTO",
+                             "UPDATE PNEU_EQUIPAMENTO"});
+    EXPECT_EQ(value(closing + "5" + last), "D|2024-03-01 00:00:00|10|2|1|7");
+    EXPECT_EQ(rows("SELECT CODIGO_PNEU FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_EQUIPAMENTO = 10 AND CODIGO_POSICAO = 2"), "3");
+    expectConsistent();
+    // Its recovery then has no position to free.
+    auto recovered = trace();
+    operations::recoverTire(5);
+    expectWrites(recovered, {"UPDATE PNEU"});
+    expectConsistent();
+}
+
+// Each write of the recovery of a scrapped tire still on its position made to fail: nothing written.
+TEST_P(MovementOperation, AFailureInTheRecoveryOfATireStillOnItsPositionLeavesNothingWritten) {
+    write("UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-03-01 00:00:00', CODIGO_SUCATEAMENTO = 7, "
+          "CODIGO_LOCALIZACAO = 2 WHERE CODIGO_PNEU = 1");
+    for (const char* setting : {fleetdb::setting::kAccountingRefusal, fleetdb::setting::kDiskError, fleetdb::setting::kDiskFull})
+        for (const char* statement : {"CONTA_CORRENTE_PNEU:INSERT", "PNEU_EQUIPAMENTO:DELETE", "PNEU:UPDATE"}) {
+            SCOPED_TRACE(std::string(setting) + " at " + statement);
+            const std::string before = snapshot();
+            setSetting(setting, statement);
+            EXPECT_THROW(operations::recoverTire(1), std::exception);
+            setSetting(setting, std::nullopt);
+            EXPECT_EQ(snapshot(), before);
+            clearPendingInconsistencies();
+        }
+    operations::recoverTire(1);
+    expectConsistent();
 }
 
 // Each write of a correction and of a recovery made to fail: nothing written.

@@ -60,12 +60,18 @@ struct MountingCorrection {
 // Rewrites the movement record with the change-of-mounting statement and, when the position changed, moves
 // the tire-on-equipment row with it, in one atomic unit. Refuses, before writing, a record that is no longer
 // the mounting in force of a tire still on that position ("...não está mais montado nesta posição..."), a
-// position that does not exist ("Posição não encontrada!", column CODIGO_POSICAO) and one that another tire
-// that is not scrapped holds ("Já existe pneu para a posição desejada").
+// position that does not exist ("Posição não encontrada!", column CODIGO_POSICAO), one that another tire
+// that is not scrapped holds ("Já existe pneu para a posição desejada"), and a date (column DATA_MOVIMENTO)
+// that is missing, not after the tire's movements written before this one, after one written after it, or
+// after the server's clock (DataServidor); the message names the dates it must lie between. A scrapped tire
+// still recorded on the new position is taken off it (see recoverTire).
 void correctMounting(const MountingCorrection& correction);
 
-// Puts a scrapped tire back into stock: no scrap reason or date, the stock location of TRIVO_FRO.CONFIG. Refuses
-// a missing setting, no tire (0), and a tire that is not scrapped (any more).
+// Puts a scrapped tire back into stock: no scrap reason or date, the stock location of TRIVO_FRO.CONFIG. A tire
+// still recorded on a position (an older program scrapped it there) is taken off it in the same unit, and its
+// last mounting, when still open, is closed by a dismounting dated at its scrapping (at the mounting, for a
+// scrap date before it) with its scrap reason and the stock location. Refuses a missing setting, no tire (0),
+// and a tire that is not scrapped (any more).
 void recoverTire(qint64 tire);
 
 } // namespace operations

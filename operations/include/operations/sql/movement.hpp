@@ -390,6 +390,28 @@ inline constexpr const char* kMountingInForce =
     ":equipamento and c.codigo_posicao = :posicao and c.tipo_movimento = 'M' order by c.data_movimento desc, "
     "c.sequencial desc";
 
+// The dates a corrected movement lies between: the latest of the tire's movements written before it, and the
+// earliest of those written after it.
+inline constexpr const char* kMovementBefore =
+    "select data_movimento from trivo_fro.conta_corrente_pneu where codigo_pneu = :pneu and sequencial < :sequencial "
+    "and data_movimento is not null order by data_movimento desc";
+inline constexpr const char* kMovementAfter =
+    "select data_movimento from trivo_fro.conta_corrente_pneu where codigo_pneu = :pneu and sequencial > :sequencial "
+    "and data_movimento is not null order by data_movimento";
+
+// A scrapped tire still recorded on a position (an older program left it there) holds nothing: the module takes
+// it off when it recovers the tire or puts another on that position, closing its last mounting with the
+// dismounting its scrapping never recorded.
+inline constexpr const char* kScrappedTiresAt =
+    "select e.codigo_pneu from trivo_fro.pneu_equipamento e, trivo_fro.pneu p where e.codigo_equipamento = "
+    ":equipamento and e.codigo_posicao = :posicao and p.codigo_pneu = e.codigo_pneu and p.data_sucateamento is not null";
+inline constexpr const char* kLastMovement =
+    "select tipo_movimento, codigo_equipamento, codigo_posicao, data_movimento from trivo_fro.conta_corrente_pneu "
+    "where codigo_pneu = :pneu order by sequencial desc";
+inline constexpr const char* kTireScrap =
+    "select data_sucateamento, codigo_sucateamento from trivo_fro.pneu where codigo_pneu = :pneu";
+inline constexpr const char* kTireOffPositions = "delete from trivo_fro.pneu_equipamento where codigo_pneu = :pneu";
+
 // The movement row as the current account stores it (the database fills SEQUENCIAL).
 inline constexpr const char* kStoreMovement =
     "insert into trivo_fro.conta_corrente_pneu (data_movimento, tipo_movimento, codigo_pneu, codigo_equipamento, "

@@ -1,6 +1,8 @@
 #include "operations/external.hpp"
 
+#include "operations/routines.hpp"
 #include "operations/sql/external.hpp"
+#include "operations/sql/movement.hpp"
 
 #include <engine/connection.hpp>
 #include <engine/dataset.hpp>
@@ -12,6 +14,39 @@ namespace operations {
 namespace {
 
 QVariant optional(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
+
+// The dispatch a return closes, as the checks found it.
+struct Dispatched {
+    qint64 tire = 0;
+    bool scrapped = false;
+};
+
+// Every refusal of a return, on the fleet as it is now; writes nothing.
+Dispatched checked(const Return& r) {
+    const auto dispatch = engine::openQuery(sql::kDispatchForReturn, {{"manutencao", r.dispatch}});
+    if (r.dispatch == 0 || dispatch->isEmpty())
+        throw Refusal(QString("A remessa %1 não existe mais: o retorno não foi gravado.").arg(r.dispatch));
+    if (dispatch->fieldByName("RETORNOS")->asInteger() > 0)
+        throw Refusal(QString("A remessa %1 já tem o retorno registrado: o retorno não foi gravado.").arg(r.dispatch));
+    if (!r.date.isValid()) throw Refusal("Informe a data do retorno.", "DATA");
+    const QDateTime sent = dispatch->fieldByName("DATA")->asDateTime();
+    if (sent.isValid() && r.date.date() < sent.date())
+        throw Refusal(QString("A data do retorno (%1) é anterior à da remessa (%2).")
+                          .arg(engine::formatDateTime(r.date, engine::shortDateFormat()),
+                               engine::formatDateTime(sent, engine::shortDateFormat())),
+                      "DATA");
+    const QDateTime now = DataServidor();
+    if (r.date > now) {
+        const QString minutes = engine::shortDateFormat() + " hh:nn";
+        throw Refusal(QString("A data do retorno (%1) é posterior à data atual do servidor (%2).")
+                          .arg(engine::formatDateTime(r.date, minutes), engine::formatDateTime(now, minutes)),
+                      "DATA");
+    }
+    Dispatched d;
+    d.tire = dispatch->fieldByName("CODIGO_PNEU")->asInteger();
+    d.scrapped = d.tire != 0 && engine::returnsRow(sql::kTireScrapped, {{"pneu", d.tire}});
+    return d;
+}
 
 } // namespace
 
@@ -27,6 +62,18 @@ void storeDispatch(const Dispatch& d) {
                           .arg(open->fields().at(0)->asInteger())
                           .arg(engine::formatDateTime(open->fields().at(1)->asDateTime(), engine::shortDateFormat())),
                       "CODIGO_PNEU");
+    // A mounted tire sent away would leave the mounted list while it holds its position; a scrapped one would
+    // come back with a life.
+    if (engine::returnsRow(sql::kTireScrapped, {{"pneu", d.tire}}))
+        throw Refusal(QString("O pneu %1 está sucateado: recupere-o antes de enviá-lo à manutenção externa.").arg(d.tire),
+                      "CODIGO_PNEU");
+    const auto mounted = engine::openQuery(sql::kTireMountedAt, {{"pneu", d.tire}});
+    if (!mounted->isEmpty())
+        throw Refusal(QString("O pneu %1 está montado no equipamento %2: desmonte-o antes de enviá-lo à manutenção "
+                              "externa.")
+                          .arg(d.tire)
+                          .arg(mounted->fieldByName("CODIGO_EQUIPAMENTO")->asInteger()),
+                      "CODIGO_PNEU");
     engine::executeSql(sql::kDispatchInsert, {{"SEQUENCIAL_MANUTENCAO_EXTERNA", QVariant()},
                                               {"CODIGO_SERVICO", optional(d.service)},
                                               {"CODIGO_ALMOXARIFADO", optional(d.store)},
@@ -41,21 +88,13 @@ void storeDispatch(const Dispatch& d) {
     unit.commit();
 }
 
+void checkReturn(const Return& r) { checked(r); }
+
 void storeReturn(const Return& r) {
     engine::Connection::Transaction unit(engine::moduleConnection());
-    const auto dispatch = engine::openQuery(sql::kDispatchForReturn, {{"manutencao", r.dispatch}});
-    if (r.dispatch == 0 || dispatch->isEmpty())
-        throw Refusal(QString("A remessa %1 não existe mais: o retorno não foi gravado.").arg(r.dispatch));
-    if (dispatch->fieldByName("RETORNOS")->asInteger() > 0)
-        throw Refusal(QString("A remessa %1 já tem o retorno registrado: o retorno não foi gravado.").arg(r.dispatch));
-    if (!r.date.isValid()) throw Refusal("Informe a data do retorno.", "DATA");
-    const QDateTime sent = dispatch->fieldByName("DATA")->asDateTime();
-    if (sent.isValid() && r.date.date() < sent.date())
-        throw Refusal(QString("A data do retorno (%1) é anterior à da remessa (%2).")
-                          .arg(engine::formatDateTime(r.date, engine::shortDateFormat()),
-                               engine::formatDateTime(sent, engine::shortDateFormat())),
-                      "DATA");
-    const qint64 tire = dispatch->fieldByName("CODIGO_PNEU")->asInteger();
+    // Checked again inside the unit: the window's check ran on the fleet as it was then.
+    const Dispatched dispatched = checked(r);
+    const qint64 tire = dispatched.tire;
     engine::executeSql(sql::kReturnInsert, {{"SEQUENCIAL_RETORNO_MANUTENCAO", QVariant()},
                                             {"SEQUENCIAL_MANUTENCAO_EXTERNA", r.dispatch},
                                             {"DATA", r.date},
@@ -71,7 +110,7 @@ void storeReturn(const Return& r) {
                                             {"RECUSADO", r.refused ? "1" : "0"}});
     if (tire != 0 && r.refused) {
         engine::executeSql(sql::kTireRefused, {{"data", r.date}, {"pneu", tire}});
-    } else if (tire != 0 && r.newLife) {
+    } else if (tire != 0 && r.newLife && !dispatched.scrapped) { // a scrapped tire starts no life
         const qint64 life = engine::openQuery(sql::kNextLife, {{"pneu", tire}})->fieldByName("VIDA")->asInteger();
         engine::executeSql(sql::kNewLife, {{"pneu", tire},
                                            {"vida", life},

@@ -3,6 +3,7 @@
 #include <testing/connected.hpp>
 
 #include <operations/external.hpp>
+#include <operations/routines.hpp>
 
 #include <fleetdb/server.hpp>
 
@@ -13,7 +14,8 @@ using operations::Dispatch;
 
 namespace {
 
-// Tire 3 in stock; tire 4 came back from a retreader; tire 6 is away at one. On either database.
+// Tire 3 in stock; tire 4 came back from a retreader; tire 6 is away at one; tire 7 is mounted on equipment 10;
+// tire 8 is scrapped. On either database.
 class DispatchFleet : public testing_engine::EitherFixture {
 protected:
     void SetUp() override {
@@ -25,10 +27,13 @@ protected:
             INSERT INTO TRIVO_FRO.BORRACHA VALUES (1, 'PRÉ-MOLDADA');
             INSERT INTO TRIVO_FRO.TIPO_SERVICO VALUES (1, 'RECAPAGEM');
         )");
-        for (int t : {3, 4, 6}) {
+        for (int t : {3, 4, 6, 7, 8}) {
             addTire(t);
             addLife(t, 1, "2023-11-01 00:00:00");
         }
+        move(7, "M", "2023-12-01 08:00:00", 1);
+        sql(db, "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-01-05 00:00:00', CODIGO_LOCALIZACAO = 2 "
+                "WHERE CODIGO_PNEU = 8");
         sql(db, "INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (4, '2024-01-10 00:00:00'), "
                 "(6, '2024-03-01 00:00:00')");
         sql(db, "INSERT INTO TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA (SEQUENCIAL_MANUTENCAO_EXTERNA, DATA) VALUES (1, "
@@ -113,6 +118,10 @@ TEST_P(DispatchOperation, RefusedWithItsMessageAndNothingWritten) {
         {99, "Código não encontrado"},
         {6, "O pneu 6 já está em manutenção externa (remessa 2, de 01/03/2024): registre o retorno dessa remessa antes "
             "de enviá-lo de novo."},
+        // A mounted tire would leave the mounted list while holding its position; a scrapped one would come back
+        // with a life.
+        {7, "O pneu 7 está montado no equipamento 10: desmonte-o antes de enviá-lo à manutenção externa."},
+        {8, "O pneu 8 está sucateado: recupere-o antes de enviá-lo à manutenção externa."},
     };
     for (const auto& c : cases) {
         const std::string before = dispatches();
@@ -133,6 +142,17 @@ TEST_P(DispatchOperation, AnotherProgramDispatchedTheTireMeanwhile) {
     write(*other, "INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (3, '2024-05-01 00:00:00')");
     EXPECT_THROW(operations::storeDispatch(of(3)), operations::Refusal);
     EXPECT_EQ(value("SELECT COUNT(*) FROM TRIVO_FRO.MANUTENCAO_EXTERNA WHERE CODIGO_PNEU = 3"), "1");
+    // Mounted meanwhile.
+    write(*other, "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, "
+                  "CODIGO_EQUIPAMENTO, CODIGO_POSICAO) VALUES ('2024-05-01 10:00:00', 'M', 4, 10, 2)");
+    try {
+        operations::storeDispatch(of(4));
+        ADD_FAILURE() << "a tire mounted meanwhile sent away";
+    } catch (const operations::Refusal& r) {
+        EXPECT_EQ(r.message().toStdString(), "O pneu 4 está montado no equipamento 10: desmonte-o antes de enviá-lo à manutenção "
+                                             "externa.");
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRIVO_FRO.MANUTENCAO_EXTERNA WHERE CODIGO_PNEU = 4"), "1");
 }
 
 TEST_P(DispatchOperation, AFailureLeavesNothingWritten) {
@@ -175,11 +195,18 @@ TEST_P(DispatchOperation, ARefusedTireKeepsItsLifeAndARepairStartsNone) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA WHERE SEQUENCIAL_MANUTENCAO_EXTERNA = 3"), "1");
 }
 
+// Every refusal of a return, by the return itself and by its check beforehand (which the window runs before it
+// shows the differences); the check writes nothing, and passes a return the store accepts.
 TEST_P(DispatchOperation, AReturnIsRefusedWithItsMessageAndNothingWritten) {
+    // The server's clock at midday of 25/04/2024, whatever the workstation's says.
+    setSetting(fleetdb::setting::kClockOffset,
+               std::to_string(operations::DataServidor().secsTo(QDateTime(QDate(2024, 4, 25), QTime(12, 0)))));
     operations::Return noDate = returnOf();
     noDate.date = {};
     operations::Return early = returnOf();
     early.date = QDateTime(QDate(2024, 2, 29), QTime(0, 0));
+    operations::Return ahead = returnOf();
+    ahead.date = QDateTime(QDate(2024, 4, 25), QTime(13, 0));
     const struct {
         operations::Return r;
         const char* message;
@@ -189,24 +216,43 @@ TEST_P(DispatchOperation, AReturnIsRefusedWithItsMessageAndNothingWritten) {
         {returnOf(1), "A remessa 1 já tem o retorno registrado: o retorno não foi gravado.", ""},
         {noDate, "Informe a data do retorno.", "DATA"},
         {early, "A data do retorno (29/02/2024) é anterior à da remessa (01/03/2024).", "DATA"},
+        {ahead, "A data do retorno (25/04/2024 13:00) é posterior à data atual do servidor (25/04/2024 12:00).", "DATA"},
     };
     for (const auto& c : cases) {
-        const std::string before = returns();
-        try {
-            operations::storeReturn(c.r);
-            ADD_FAILURE() << c.message << ": not refused";
-        } catch (const operations::Refusal& refusal) {
-            EXPECT_EQ(refusal.message().toStdString(), c.message);
-            EXPECT_EQ(refusal.column().toStdString(), c.column);
+        for (const auto& [name, operation] : {std::pair<const char*, void (*)(const operations::Return&)>{"check", operations::checkReturn},
+                                              {"store", operations::storeReturn}}) {
+            SCOPED_TRACE(std::string(name) + ": " + c.message);
+            const std::string before = returns();
+            try {
+                operation(c.r);
+                ADD_FAILURE() << "not refused";
+            } catch (const operations::Refusal& refusal) {
+                EXPECT_EQ(refusal.message().toStdString(), c.message);
+                EXPECT_EQ(refusal.column().toStdString(), c.column);
+            }
+            EXPECT_EQ(returns(), before);
         }
-        EXPECT_EQ(returns(), before);
     }
+    const std::string before = returns();
+    EXPECT_NO_THROW(operations::checkReturn(returnOf()));
+    EXPECT_EQ(returns(), before);
     // Another program recorded the return meanwhile: the second is refused.
     auto other = another();
     write(*other, "INSERT INTO TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA (SEQUENCIAL_MANUTENCAO_EXTERNA, DATA) VALUES (2, "
                   "'2024-04-19 00:00:00')");
     EXPECT_THROW(operations::storeReturn(returnOf()), operations::Refusal);
     EXPECT_EQ(value("SELECT COUNT(*) FROM TRIVO_FRO.PNEUS_VIDAS WHERE CODIGO_PNEU = 6"), "1");
+}
+
+// A tire scrapped while away (by a program that did not check) comes back without a new life: the return is
+// recorded, the tire stays in its life.
+TEST_P(DispatchOperation, TheReturnOfAScrappedTireStartsNoLife) {
+    write("UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-04-01 00:00:00', CODIGO_LOCALIZACAO = 2 WHERE CODIGO_PNEU = 6");
+    operations::checkReturn(returnOf());
+    operations::storeReturn(returnOf());
+    EXPECT_EQ(returns(), "1|1|2024-02-01 00:00:00|||| 2|2|2024-04-20 00:00:00|2|650.5|0|0\n"
+                         "6|1|2023-11-01 00:00:00|||||1|\n"
+                         "1|\n");
 }
 
 TEST_P(DispatchOperation, AFailureAtAnyStatementOfAReturnLeavesNothingWritten) {

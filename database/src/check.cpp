@@ -1,5 +1,7 @@
+#include "fleetdb/server.hpp"
 #include "fleetdb/session.hpp"
 #include "fleetdb/tools.hpp"
+#include "internal.hpp"
 
 #include <algorithm>
 
@@ -94,6 +96,24 @@ const Rule kRules[] = {
      "WHERE NOT EXISTS (SELECT 1 FROM TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA R "
      "WHERE R.SEQUENCIAL_MANUTENCAO_EXTERNA = M.SEQUENCIAL_MANUTENCAO_EXTERNA) "
      "GROUP BY M.CODIGO_PNEU HAVING COUNT(*) > 1"},
+    // A tire's movements follow one another in time: a mounting dated before the dismounting that came before it
+    // (a corrected date) puts the tire in two places at once and counts its distance twice. A date without its
+    // time (a day typed by the user, kept at midnight) means that day: on the day of the movement before it, it
+    // is no overlap.
+    {"SELECT C.CODIGO_PNEU, 'movement ' || C.SEQUENCIAL || ' (' || NVL(C.TIPO_MOVIMENTO, '?') || ' on ' || "
+     "C.DATA_MOVIMENTO || ') is dated before the movement before it, ' || P.SEQUENCIAL || ' (' || "
+     "NVL(P.TIPO_MOVIMENTO, '?') || ' on ' || P.DATA_MOVIMENTO || ')' "
+     "FROM TRIVO_FRO.CONTA_CORRENTE_PNEU C, TRIVO_FRO.CONTA_CORRENTE_PNEU P "
+     "WHERE P.SEQUENCIAL = (SELECT MAX(X.SEQUENCIAL) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU X "
+     "WHERE X.CODIGO_PNEU = C.CODIGO_PNEU AND X.SEQUENCIAL < C.SEQUENCIAL) "
+     "AND C.DATA_MOVIMENTO < P.DATA_MOVIMENTO "
+     "AND NOT (TO_CHAR(C.DATA_MOVIMENTO, 'HH24:MI:SS') = '00:00:00' "
+     "AND TO_CHAR(C.DATA_MOVIMENTO, 'YYYY-MM-DD') = TO_CHAR(P.DATA_MOVIMENTO, 'YYYY-MM-DD'))"},
+    // The server keeps each life's stored distance equal to what Kmhs_Vida_Pneu gives for it.
+    {"SELECT V.CODIGO_PNEU, 'life ' || V.NR_VIDA || ' stores ' || NVL(V.KMHS_ACUMULADO || '', 'nothing') || "
+     "' as its distance but has run ' || NVL(TRIVO_FRO.Kmhs_Vida_Pneu(V.CODIGO_PNEU, V.NR_VIDA) || '', 'nothing') "
+     "FROM TRIVO_FRO.PNEUS_VIDAS V "
+     "WHERE DECODE(V.KMHS_ACUMULADO, TRIVO_FRO.Kmhs_Vida_Pneu(V.CODIGO_PNEU, V.NR_VIDA), 0, 1) = 1"},
     // Lives are numbered 1, 2, 3... without a gap.
     {"SELECT CODIGO_PNEU, 'lives ' || MIN(NR_VIDA) || ' to ' || MAX(NR_VIDA) || ', ' || COUNT(*) || "
      "' of them, skip a number' FROM TRIVO_FRO.PNEUS_VIDAS "
@@ -105,11 +125,21 @@ const Rule kRules[] = {
 std::vector<Problem> checkConsistency(sqlite3* db) { return checkConsistency(*sqliteSession(db)); }
 
 std::vector<Problem> checkConsistency(Session& db) {
+    // An embedded fleet opened without its server (read-only, for the check) gets the routines the rules call
+    // for as long as the check runs.
+    sqlite3* embedded = db.embeddedHandle();
+    const bool lent = embedded && detail::installRoutines(embedded);
     std::vector<Problem> problems;
-    for (const auto& rule : kRules) {
-        auto q = db.prepare(rule.sql);
-        while (q->step()) problems.push_back({q->integer(0), q->text(1)});
+    try {
+        for (const auto& rule : kRules) {
+            auto q = db.prepare(rule.sql);
+            while (q->step()) problems.push_back({q->integer(0), q->text(1)});
+        }
+    } catch (...) {
+        if (lent) uninstallServer(embedded);
+        throw;
     }
+    if (lent) uninstallServer(embedded);
     std::stable_sort(problems.begin(), problems.end(),
                      [](const Problem& a, const Problem& b) { return a.tire < b.tire; });
     return problems;

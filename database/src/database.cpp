@@ -96,7 +96,7 @@ void createTables(sqlite3* db) {
     Transaction tx(db);
     for (const auto& s : schemaNames()) exec(db, tableDdl(s));
     exec(db, "INSERT INTO TRIVO.PARAMETRO_SERVIDOR (NOME, VALOR) VALUES ('" + std::string(setting::kSchemaVersion) +
-                 "', '" + kSchemaVersionValue + "')");
+                 "', '" + kSchemaVersionValue + "'), ('" + kLifeFiguresSetting + "', '1')");
     tx.commit();
 }
 
@@ -238,6 +238,19 @@ Database Database::open(const fs::path& dir, const OpenOptions& options) {
             // cannot take them and cannot be written to either.
             try {
                 exec(db, occupancyTriggerDdl());
+            } catch (const std::exception&) {
+            }
+            // A fleet made before the server kept the lives' figures gets them once; on a fleet nobody may write to,
+            // the check reports the figures that disagree.
+            try {
+                if (!getSetting(db, detail::kLifeFiguresSetting)) {
+                    Transaction tx(db);
+                    if (!getSetting(db, detail::kLifeFiguresSetting)) {
+                        detail::fillLifeFigures(db);
+                        setSetting(db, detail::kLifeFiguresSetting, "1");
+                    }
+                    tx.commit();
+                }
             } catch (const std::exception&) {
             }
         }

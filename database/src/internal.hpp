@@ -21,6 +21,19 @@ void replaceFolder(const std::filesystem::path& staging, const std::filesystem::
 // Removes the staging folders of `dir` that builds killed midway left behind (their process is gone).
 void removeStaleStaging(const std::filesystem::path& dir);
 
+// Registers the server routines and the Oracle built-ins on a connection that has no server, without the server's
+// triggers, for reading (the consistency check on a fleet opened read-only); false when the connection already
+// has them. uninstallServer takes them away.
+bool installRoutines(sqlite3* db);
+// The server routine that keeps one tire's stored life figures (PNEUS_VIDAS.KMHS_ACUMULADO) equal to
+// Kmhs_Vida_Pneu, which the server's triggers call.
+inline constexpr const char* kLifeFiguresFunction = "TRIVO_KMHS_VIDAS";
+// Sets every life's stored figure from the routine, on a connection with the server, in the caller's transaction.
+void fillLifeFigures(sqlite3* db);
+// The setting a fleet whose stored life figures the server keeps carries: a fleet without it (made before the
+// server kept them) gets them filled once when it is opened with the server.
+inline constexpr const char* kLifeFiguresSetting = "KMHS_VIDAS_MANTIDOS";
+
 // Registers the Oracle built-ins the dialect's translations call (SUBSTR, TO_DATE), the DUAL table and
 // Oracle's case-sensitive LIKE on a connection.
 void installOracleBuiltins(sqlite3* db);

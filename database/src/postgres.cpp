@@ -242,6 +242,7 @@ std::string keyTriggers() {
 }
 
 std::string literal(const std::string& text);
+std::string accountingTrigger(const Table& t, const std::string& op);
 
 std::string reasonsArray() {
     std::string out;
@@ -342,16 +343,19 @@ END $$;
 )SQL";
     for (const char* name : accountedTables()) {
         const Table* t = findTable("TRIVO_FRO", name);
-        // The server's own bookkeeping of PNEU.EQUIPAMENTO_MONTADO is no booking of the module's.
-        std::string columns;
-        for (const auto& c : t->columns)
-            if (c.name != "EQUIPAMENTO_MONTADO") columns += (columns.empty() ? " OF " : ", ") + ident(c.name);
-        for (const std::string op : {"INSERT", "UPDATE", "DELETE"})
-            ddl += "CREATE TRIGGER " + ident("TRIVO_CTB_" + t->name + "_" + op) + " BEFORE " + op +
-                   (op == "UPDATE" ? columns : "") + " ON " + ident(t->schema) + "." + ident(t->name) +
-                   " FOR EACH ROW EXECUTE FUNCTION \"TRIVO\".\"TR_CTB_ONLINE\"();\n";
+        for (const std::string op : {"INSERT", "UPDATE", "DELETE"}) ddl += accountingTrigger(*t, op);
     }
     return ddl;
+}
+
+std::string accountingTrigger(const Table& t, const std::string& op) {
+    // The server's own bookkeeping of PNEU.EQUIPAMENTO_MONTADO and PNEUS_VIDAS.KMHS_ACUMULADO is no booking of the
+    // module's.
+    std::string columns;
+    for (const auto& c : t.columns)
+        if (c.name != "EQUIPAMENTO_MONTADO" && c.name != "KMHS_ACUMULADO") columns += (columns.empty() ? " OF " : ", ") + ident(c.name);
+    return "CREATE TRIGGER " + ident("TRIVO_CTB_" + t.name + "_" + op) + " BEFORE " + op + (op == "UPDATE" ? columns : "") +
+           " ON " + ident(t.schema) + "." + ident(t.name) + " FOR EACH ROW EXECUTE FUNCTION \"TRIVO\".\"TR_CTB_ONLINE\"();\n";
 }
 
 // An SQL text literal.
@@ -382,6 +386,110 @@ std::string messageExpression(const char* message) {
         expr += (expr.empty() ? "" : " || ") + e;
     }
     return expr.empty() ? "''" : expr;
+}
+
+// What a fleet made by an earlier version of the server behaviour lacks, written so that it can run again: TO_CHAR,
+// and the upkeep of the lives' stored figures (the accounting stand-in's trigger on PNEUS_VIDAS leaves that
+// upkeep alone).
+std::string upgradableDdl() {
+    return R"SQL(
+)SQL" + std::string(R"SQL(-- TO_CHAR: a date in a format of day, month, year, hours, minutes and seconds (the translation checks it: the
+-- server reads those as Oracle does), or by default as TO_DATE reads a date without a format; a number as Oracle
+-- writes it; a text in the database's own date form as that date, any other text as it is.
+CREATE OR REPLACE FUNCTION "TRIVO"."ORA_TO_CHAR"(v timestamp, f text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT to_char($1, $2)
+$$;
+CREATE OR REPLACE FUNCTION "TRIVO"."ORA_TO_CHAR"(v timestamp) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT to_char($1, 'DD/MM/YYYY HH24:MI:SS')
+$$;
+CREATE OR REPLACE FUNCTION "TRIVO"."ORA_TO_CHAR"(v numeric, f text) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+BEGIN
+  RAISE EXCEPTION 'ORA-01481: invalid number format model' USING ERRCODE = '22023';
+END $$;
+CREATE OR REPLACE FUNCTION "TRIVO"."ORA_TO_CHAR"(v numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT regexp_replace(CASE WHEN $1 = trunc($1) THEN trunc($1)::text
+                             ELSE rtrim(round($1, 15 - GREATEST(floor(log(abs($1))) + 1, 0)::int)::text, '0') END,
+                        '^(-?)0\.', '\1.')
+$$;
+CREATE OR REPLACE FUNCTION "TRIVO"."ORA_TO_CHAR"(v text, f text) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+BEGIN
+  IF v ~ '^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}:\d{2})?$' THEN RETURN to_char(v::timestamp(0), f); END IF;
+  RAISE EXCEPTION 'ORA-01722: invalid number' USING ERRCODE = '22018';
+END $$;
+CREATE OR REPLACE FUNCTION "TRIVO"."ORA_TO_CHAR"(v text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT CASE WHEN $1 ~ '^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}:\d{2})?$' THEN to_char($1::timestamp(0), 'DD/MM/YYYY HH24:MI:SS')
+              ELSE $1 END
+$$;
+
+)SQL") + R"SQL(
+-- Each life's stored KMHS_ACUMULADO is what KMHS_VIDA_PNEU gives for it: the server sets a tire's figures after
+-- every write that can change them (its movements, its lives, the tire itself; a trip, for the tires mounted on
+-- its equipment on its date; a position's ATUALIZA_KM, for the tires ever mounted there).
+CREATE OR REPLACE FUNCTION "TRIVO_FRO"."KMHS_VIDAS_ATUALIZA"(pneu numeric) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  WITH existe AS (SELECT EXISTS (SELECT 1 FROM "TRIVO_FRO"."PNEU" P WHERE P."CODIGO_PNEU" = pneu) AS sim),
+       rodado AS (SELECT M.vida, SUM(M.km) AS km FROM "TRIVO_FRO"."KM_MONTAGENS_PNEU"(pneu) M GROUP BY M.vida),
+       figura AS (SELECT V."NR_VIDA" AS nr,
+                         CASE WHEN NOT (SELECT sim FROM existe) THEN NULL
+                              WHEN trunc(V."NR_VIDA") < 1 THEN 0
+                              ELSE COALESCE((SELECT R.km FROM rodado R WHERE R.vida = trunc(V."NR_VIDA")), 0) END AS km
+                    FROM "TRIVO_FRO"."PNEUS_VIDAS" V WHERE V."CODIGO_PNEU" = pneu)
+  UPDATE "TRIVO_FRO"."PNEUS_VIDAS" V SET "KMHS_ACUMULADO" = F.km
+    FROM figura F
+   WHERE V."CODIGO_PNEU" = pneu AND V."NR_VIDA" = F.nr AND V."KMHS_ACUMULADO" IS DISTINCT FROM F.km;
+END $$;
+-- The tires whose mounting on an equipment spans a trip's date (a superset: each is computed afresh).
+CREATE OR REPLACE FUNCTION "TRIVO_FRO"."KMHS_VIDAS_VIAGEM"(equipamento numeric, data timestamp) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM "TRIVO_FRO"."KMHS_VIDAS_ATUALIZA"(T."CODIGO_PNEU")
+     FROM (SELECT DISTINCT M."CODIGO_PNEU" FROM "TRIVO_FRO"."CONTA_CORRENTE_PNEU" M
+            WHERE M."CODIGO_EQUIPAMENTO" = equipamento AND M."TIPO_MOVIMENTO" = 'M' AND M."DATA_MOVIMENTO" <= data
+              AND COALESCE((SELECT CASE WHEN N."TIPO_MOVIMENTO" = 'D' THEN N."DATA_MOVIMENTO" END
+                              FROM "TRIVO_FRO"."CONTA_CORRENTE_PNEU" N
+                             WHERE N."CODIGO_PNEU" = M."CODIGO_PNEU" AND N."SEQUENCIAL" > M."SEQUENCIAL"
+                             ORDER BY N."SEQUENCIAL" LIMIT 1), 'infinity') >= data) T;
+END $$;
+CREATE OR REPLACE FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_PNEU"() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP IN ('UPDATE', 'DELETE') THEN PERFORM "TRIVO_FRO"."KMHS_VIDAS_ATUALIZA"(OLD."CODIGO_PNEU"); END IF;
+  IF TG_OP = 'INSERT' OR (TG_OP = 'UPDATE' AND NEW."CODIGO_PNEU" IS DISTINCT FROM OLD."CODIGO_PNEU") THEN
+    PERFORM "TRIVO_FRO"."KMHS_VIDAS_ATUALIZA"(NEW."CODIGO_PNEU");
+  END IF;
+  RETURN NULL;
+END $$;
+CREATE OR REPLACE FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_VIAGEM"() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP IN ('UPDATE', 'DELETE') THEN PERFORM "TRIVO_FRO"."KMHS_VIDAS_VIAGEM"(OLD."CODIGO_EQUIPAMENTO", OLD."DATA_VIAGEM"); END IF;
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN PERFORM "TRIVO_FRO"."KMHS_VIDAS_VIAGEM"(NEW."CODIGO_EQUIPAMENTO", NEW."DATA_VIAGEM"); END IF;
+  RETURN NULL;
+END $$;
+CREATE OR REPLACE FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_POSICAO"() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM "TRIVO_FRO"."KMHS_VIDAS_ATUALIZA"(T."CODIGO_PNEU")
+     FROM (SELECT DISTINCT C."CODIGO_PNEU" FROM "TRIVO_FRO"."CONTA_CORRENTE_PNEU" C
+            WHERE C."CODIGO_POSICAO" IN (CASE WHEN TG_OP <> 'INSERT' THEN OLD."CODIGO_POSICAO" END,
+                                         CASE WHEN TG_OP <> 'DELETE' THEN NEW."CODIGO_POSICAO" END)) T;
+  RETURN NULL;
+END $$;
+DROP TRIGGER IF EXISTS "TR_KMHS_VIDAS" ON "TRIVO_FRO"."CONTA_CORRENTE_PNEU";
+CREATE TRIGGER "TR_KMHS_VIDAS" AFTER INSERT OR DELETE OR UPDATE OF "SEQUENCIAL", "DATA_MOVIMENTO", "TIPO_MOVIMENTO",
+  "CODIGO_PNEU", "CODIGO_EQUIPAMENTO", "CODIGO_POSICAO" ON "TRIVO_FRO"."CONTA_CORRENTE_PNEU"
+  FOR EACH ROW EXECUTE FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_PNEU"();
+DROP TRIGGER IF EXISTS "TR_KMHS_VIDAS" ON "TRIVO_FRO"."PNEUS_VIDAS";
+CREATE TRIGGER "TR_KMHS_VIDAS" AFTER INSERT OR DELETE OR UPDATE OF "CODIGO_PNEU", "NR_VIDA", "DATA_AQUIS_RECONS"
+  ON "TRIVO_FRO"."PNEUS_VIDAS" FOR EACH ROW EXECUTE FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_PNEU"();
+DROP TRIGGER IF EXISTS "TR_KMHS_VIDAS" ON "TRIVO_FRO"."PNEU";
+CREATE TRIGGER "TR_KMHS_VIDAS" AFTER INSERT OR DELETE OR UPDATE OF "CODIGO_PNEU" ON "TRIVO_FRO"."PNEU"
+  FOR EACH ROW EXECUTE FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_PNEU"();
+DROP TRIGGER IF EXISTS "TR_KMHS_VIDAS" ON "TRIVO_FRO"."LANCAMENTO_DESPESA";
+CREATE TRIGGER "TR_KMHS_VIDAS" AFTER INSERT OR DELETE OR UPDATE ON "TRIVO_FRO"."LANCAMENTO_DESPESA"
+  FOR EACH ROW EXECUTE FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_VIAGEM"();
+DROP TRIGGER IF EXISTS "TR_KMHS_VIDAS" ON "TRIVO_FRO"."POSICAO";
+CREATE TRIGGER "TR_KMHS_VIDAS" AFTER INSERT OR DELETE OR UPDATE OF "CODIGO_POSICAO", "ATUALIZA_KM" ON "TRIVO_FRO"."POSICAO"
+  FOR EACH ROW EXECUTE FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_POSICAO"();
+)SQL" +
+           "DROP TRIGGER IF EXISTS \"TRIVO_CTB_PNEUS_VIDAS_UPDATE\" ON \"TRIVO_FRO\".\"PNEUS_VIDAS\";\n" +
+           accountingTrigger(*findTable("TRIVO_FRO", "PNEUS_VIDAS"), "UPDATE");
 }
 
 // The error package, trivo.pkg_erro.mensagem_erro, made from the same rules as the embedded database's: the same
@@ -552,34 +660,6 @@ CREATE FUNCTION "TRIVO"."ORA_TO_DATE"(t timestamp, f text) RETURNS timestamp(0) 
   SELECT $1::timestamp(0)
 $$;
 
--- TO_CHAR: a date in a format of day, month, year, hours, minutes and seconds (the translation checks it: the
--- server reads those as Oracle does), or by default as TO_DATE reads a date without a format; a number as Oracle
--- writes it; a text in the database's own date form as that date, any other text as it is.
-CREATE FUNCTION "TRIVO"."ORA_TO_CHAR"(v timestamp, f text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
-  SELECT to_char($1, $2)
-$$;
-CREATE FUNCTION "TRIVO"."ORA_TO_CHAR"(v timestamp) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
-  SELECT to_char($1, 'DD/MM/YYYY HH24:MI:SS')
-$$;
-CREATE FUNCTION "TRIVO"."ORA_TO_CHAR"(v numeric, f text) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS $$
-BEGIN
-  RAISE EXCEPTION 'ORA-01481: invalid number format model' USING ERRCODE = '22023';
-END $$;
-CREATE FUNCTION "TRIVO"."ORA_TO_CHAR"(v numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
-  SELECT regexp_replace(CASE WHEN $1 = trunc($1) THEN trunc($1)::text
-                             ELSE rtrim(round($1, 15 - GREATEST(floor(log(abs($1))) + 1, 0)::int)::text, '0') END,
-                        '^(-?)0\.', '\1.')
-$$;
-CREATE FUNCTION "TRIVO"."ORA_TO_CHAR"(v text, f text) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS $$
-BEGIN
-  IF v ~ '^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}:\d{2})?$' THEN RETURN to_char(v::timestamp(0), f); END IF;
-  RAISE EXCEPTION 'ORA-01722: invalid number' USING ERRCODE = '22018';
-END $$;
-CREATE FUNCTION "TRIVO"."ORA_TO_CHAR"(v text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
-  SELECT CASE WHEN $1 ~ '^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}:\d{2})?$' THEN to_char($1::timestamp(0), 'DD/MM/YYYY HH24:MI:SS')
-              ELSE $1 END
-$$;
-
 -- The distance run on each mounting of a tire at a position that counts distance, with the life it was
 -- mounted in: the equipment's trips from the mounting to the dismounting that follows it, or to now.
 CREATE FUNCTION "TRIVO_FRO"."KM_MONTAGENS_PNEU"(pneu numeric) RETURNS TABLE (vida numeric, km numeric)
@@ -657,7 +737,32 @@ CREATE FUNCTION "TRIVO_FRO"."DESMONTAGEM_PNEU"(sequencial numeric) RETURNS numer
                    ORDER BY X."SEQUENCIAL" LIMIT 1) N ON true
    WHERE M."SEQUENCIAL" = trunc($1) AND M."TIPO_MOVIMENTO" = 'M'
 $$;
-)SQL";
+)SQL" + upgradableDdl();
+}
+
+bool upgradeFleet(Connection& db) {
+    // The marker: the newest server function. Two workstations opening an older fleet at once upgrade it once.
+    const std::string current = "SELECT to_regprocedure('\"TRIVO_FRO\".\"KMHS_VIDAS_ATUALIZA\"(numeric)') IS NOT NULL";
+    if (db.query(current).at(0).at(0) == "t") return false;
+    try {
+        db.exec("BEGIN");
+        db.exec("SELECT pg_advisory_xact_lock(7418252)");
+        if (db.query(current).at(0).at(0) != "t") {
+            db.exec(upgradableDdl());
+            db.exec("DO $$ BEGIN PERFORM \"TRIVO_FRO\".\"KMHS_VIDAS_ATUALIZA\"(V.\"CODIGO_PNEU\") FROM "
+                    "(SELECT DISTINCT \"CODIGO_PNEU\" FROM \"TRIVO_FRO\".\"PNEUS_VIDAS\") V; END $$");
+        }
+        db.exec("COMMIT");
+    } catch (const std::exception&) {
+        // A role that may not change the fleet's server behaviour opens the fleet as it is; the check reports the
+        // lives whose figures disagree.
+        try {
+            db.exec("ROLLBACK");
+        } catch (const std::exception&) {
+        }
+        return false;
+    }
+    return true;
 }
 
 } // namespace fleetdb::pg

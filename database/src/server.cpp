@@ -236,6 +236,45 @@ void kmhsVidaPneu(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_null(ctx);
 }
 
+// Keeps each life's stored KMHS_ACUMULADO equal to what Kmhs_Vida_Pneu gives for it, for one tire: called by
+// the server's triggers after every write that can change the tire's figures. Computed afresh, not from the
+// cache: inside the write that called it, the cache cannot yet tell that the data changed.
+void kmhsVidasAtualiza(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto tire = intArg(argv[0]);
+    if (!tire) return sqlite3_result_null(ctx);
+    ServerState& st = state(ctx);
+    const TireKm km = computeTireKm(st, *tire, sysdate(st));
+    std::vector<std::pair<int64_t, std::optional<double>>> changed;
+    {
+        Statement& q = st.statement("SELECT NR_VIDA, KMHS_ACUMULADO FROM TRIVO_FRO.PNEUS_VIDAS WHERE CODIGO_PNEU = ?");
+        Use use(q);
+        q.bind(1, *tire);
+        while (q.step()) {
+            const auto life = q.optInteger(0);
+            if (!life) continue;
+            std::optional<double> figure;
+            if (km.exists) {
+                figure = 0.0;
+                for (const auto& l : km.lives)
+                    if (l.life == *life && *life >= 1) figure = l.km;
+            }
+            const std::optional<double> stored = q.isNull(1) ? std::nullopt : std::optional<double>(q.real(1));
+            if (stored != figure) changed.emplace_back(*life, figure);
+        }
+    }
+    Statement& u = st.statement("UPDATE TRIVO_FRO.PNEUS_VIDAS SET KMHS_ACUMULADO = ? WHERE CODIGO_PNEU = ? AND NR_VIDA = ?");
+    for (const auto& [life, figure] : changed) {
+        Use use(u);
+        if (!figure) u.bind(1, nullptr);
+        else if (std::trunc(*figure) == *figure && std::fabs(*figure) < 9e15) u.bind(1, static_cast<int64_t>(*figure));
+        else u.bind(1, *figure);
+        u.bind(2, *tire).bind(3, life);
+        u.step();
+    }
+    st.kmCache.changes = -1;
+    sqlite3_result_int64(ctx, static_cast<int64_t>(changed.size()));
+}
+
 void kmhsAcumuladosPneus(sqlite3_context* ctx, int, sqlite3_value** argv) {
     auto tire = intArg(argv[0]);
     if (!tire) return sqlite3_result_null(ctx);
@@ -463,16 +502,18 @@ const Routine kRoutines[] = {
     {kSysdateFunction, 0, guarded<oraSysdate>},
     {kUidFunction, 0, guarded<oraUid>},
     {"TRIVO_CTB_ONLINE_VERIFICA", 3, guarded<ctbOnlineVerifica>},
+    {detail::kLifeFiguresFunction, 1, guarded<kmhsVidasAtualiza>},
 };
 
 
 std::string accountingTriggers() {
     std::string sql;
     for (const char* table : accountedTables()) {
-        // The server's own bookkeeping of PNEU.EQUIPAMENTO_MONTADO is no booking of the module's.
+        // The server's own bookkeeping of PNEU.EQUIPAMENTO_MONTADO and PNEUS_VIDAS.KMHS_ACUMULADO is no booking of
+        // the module's.
         std::string updatedColumns;
         for (const auto& c : findTable("TRIVO_FRO", table)->columns) {
-            if (c.name == "EQUIPAMENTO_MONTADO") continue;
+            if (c.name == "EQUIPAMENTO_MONTADO" || c.name == "KMHS_ACUMULADO") continue;
             updatedColumns += (updatedColumns.empty() ? " OF " : ", ") + c.name;
         }
         for (std::string op : {"INSERT", "UPDATE", "DELETE"}) {
@@ -488,6 +529,55 @@ std::string accountingTriggers() {
         }
     }
     return sql;
+}
+
+// After every write that can change what Kmhs_Vida_Pneu gives for a tire's lives, the tire's stored figures
+// follow: its movements, its lives, the tire itself; a trip, for the tires mounted on its equipment on its date;
+// a position's ATUALIZA_KM, for the tires ever mounted there.
+std::string lifeFigureTriggers() {
+    const std::string f = detail::kLifeFiguresFunction;
+    auto trigger = [](const std::string& name, const std::string& event, const std::string& table, const std::string& body) {
+        return "CREATE TEMP TRIGGER IF NOT EXISTS TRIVO_KMHS_" + name + " AFTER " + event + " ON TRIVO_FRO." + table +
+               " BEGIN " + body + " END;\n";
+    };
+    auto tire = [&](const std::string& row) { return "SELECT " + f + "(" + row + ".CODIGO_PNEU);"; };
+    auto both = tire("OLD") + " SELECT " + f + "(NEW.CODIGO_PNEU) WHERE NEW.CODIGO_PNEU IS NOT OLD.CODIGO_PNEU;";
+    // The tires whose mounting on the trip's equipment spans its date (a superset: each is computed afresh).
+    auto trip = [&](const std::string& row) {
+        return "SELECT " + f + "(T.CODIGO_PNEU) FROM (SELECT DISTINCT M.CODIGO_PNEU FROM TRIVO_FRO.CONTA_CORRENTE_PNEU M "
+               "WHERE M.CODIGO_EQUIPAMENTO = " + row + ".CODIGO_EQUIPAMENTO AND M.TIPO_MOVIMENTO = 'M' AND M.DATA_MOVIMENTO <= " +
+               row + ".DATA_VIAGEM AND COALESCE((SELECT CASE WHEN N.TIPO_MOVIMENTO = 'D' THEN N.DATA_MOVIMENTO END "
+               "FROM TRIVO_FRO.CONTA_CORRENTE_PNEU N WHERE N.CODIGO_PNEU = M.CODIGO_PNEU AND N.SEQUENCIAL > M.SEQUENCIAL "
+               "ORDER BY N.SEQUENCIAL LIMIT 1), '9999') >= " + row + ".DATA_VIAGEM) T;";
+    };
+    auto position = [&](const std::string& row) {
+        return "SELECT " + f + "(T.CODIGO_PNEU) FROM (SELECT DISTINCT CODIGO_PNEU FROM TRIVO_FRO.CONTA_CORRENTE_PNEU "
+               "WHERE CODIGO_POSICAO = " + row + ".CODIGO_POSICAO) T;";
+    };
+    const std::string moved = "SEQUENCIAL, DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, CODIGO_EQUIPAMENTO, CODIGO_POSICAO";
+    return trigger("MOVIMENTO_INSERT", "INSERT", "CONTA_CORRENTE_PNEU", tire("NEW")) +
+           trigger("MOVIMENTO_UPDATE", "UPDATE OF " + moved, "CONTA_CORRENTE_PNEU", both) +
+           trigger("MOVIMENTO_DELETE", "DELETE", "CONTA_CORRENTE_PNEU", tire("OLD")) +
+           trigger("VIDA_INSERT", "INSERT", "PNEUS_VIDAS", tire("NEW")) +
+           trigger("VIDA_UPDATE", "UPDATE OF CODIGO_PNEU, NR_VIDA, DATA_AQUIS_RECONS", "PNEUS_VIDAS", both) +
+           trigger("VIDA_DELETE", "DELETE", "PNEUS_VIDAS", tire("OLD")) +
+           trigger("PNEU_INSERT", "INSERT", "PNEU", tire("NEW")) +
+           trigger("PNEU_UPDATE", "UPDATE OF CODIGO_PNEU", "PNEU", both) +
+           trigger("PNEU_DELETE", "DELETE", "PNEU", tire("OLD")) +
+           trigger("VIAGEM_INSERT", "INSERT", "LANCAMENTO_DESPESA", trip("NEW")) +
+           trigger("VIAGEM_UPDATE", "UPDATE", "LANCAMENTO_DESPESA", trip("OLD") + " " + trip("NEW")) +
+           trigger("VIAGEM_DELETE", "DELETE", "LANCAMENTO_DESPESA", trip("OLD")) +
+           trigger("POSICAO_INSERT", "INSERT", "POSICAO", position("NEW")) +
+           trigger("POSICAO_UPDATE", "UPDATE OF CODIGO_POSICAO, ATUALIZA_KM", "POSICAO", position("OLD") + " " + position("NEW")) +
+           trigger("POSICAO_DELETE", "DELETE", "POSICAO", position("OLD"));
+}
+
+void registerRoutines(sqlite3* db, ServerState* st) {
+    for (const auto& r : kRoutines) {
+        check(db, sqlite3_create_function_v2(db, routineSqlName(r.name).c_str(), r.args, SQLITE_UTF8, st, r.fn, nullptr,
+                                             nullptr, nullptr),
+              r.name);
+    }
 }
 
 } // namespace
@@ -525,14 +615,26 @@ void installServer(sqlite3* db) {
     std::lock_guard lock(statesMutex());
     if (states().count(db)) return;
     auto st = std::make_unique<ServerState>(db);
-    for (const auto& r : kRoutines) {
-        check(db, sqlite3_create_function_v2(db, routineSqlName(r.name).c_str(), r.args, SQLITE_UTF8, st.get(), r.fn,
-                                             nullptr, nullptr, nullptr),
-              r.name);
-    }
+    registerRoutines(db, st.get());
     exec(db, accountingTriggers());
+    exec(db, lifeFigureTriggers());
     detail::installOracleBuiltins(db);
     states().emplace(db, std::move(st));
+}
+
+bool detail::installRoutines(sqlite3* db) {
+    std::lock_guard lock(statesMutex());
+    if (states().count(db)) return false;
+    auto st = std::make_unique<ServerState>(db);
+    registerRoutines(db, st.get());
+    detail::installOracleBuiltins(db);
+    states().emplace(db, std::move(st));
+    return true;
+}
+
+void detail::fillLifeFigures(sqlite3* db) {
+    exec(db, std::string("SELECT ") + kLifeFiguresFunction + "(CODIGO_PNEU) FROM (SELECT DISTINCT CODIGO_PNEU FROM "
+                                                             "TRIVO_FRO.PNEUS_VIDAS)");
 }
 
 void uninstallServer(sqlite3* db) {

@@ -338,3 +338,38 @@ TEST_F(Postgres, TheServersRefusalsReadAsTheEmbeddedOnes) {
     EXPECT_EQ(fleetdb::translateError(refusal("SELECT 1").second),
               "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente.");
 }
+
+// A fleet put on the server before the server kept the lives' distances, and before TO_CHAR: the first session
+// brings its server behaviour up to date and fills the figures, once.
+TEST_F(Postgres, AnOlderFleetIsBroughtUpToDateWhenOpened) {
+    db->exec(fleetdb::pg::schemaDdl() + fleetdb::pg::serverDdl());
+    db->exec(R"SQL(
+        DROP FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_PNEU"() CASCADE;
+        DROP FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_VIAGEM"() CASCADE;
+        DROP FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_POSICAO"() CASCADE;
+        DROP FUNCTION "TRIVO_FRO"."KMHS_VIDAS_VIAGEM"(numeric, timestamp);
+        DROP FUNCTION "TRIVO_FRO"."KMHS_VIDAS_ATUALIZA"(numeric);
+        DROP FUNCTION "TRIVO"."ORA_TO_CHAR"(timestamp, text), "TRIVO"."ORA_TO_CHAR"(timestamp),
+                      "TRIVO"."ORA_TO_CHAR"(numeric, text), "TRIVO"."ORA_TO_CHAR"(numeric),
+                      "TRIVO"."ORA_TO_CHAR"(text, text), "TRIVO"."ORA_TO_CHAR"(text);
+        INSERT INTO "TRIVO_FRO"."POSICAO" VALUES (1, 'Dianteiro esquerdo', 'DE', 1, 1);
+        INSERT INTO "TRIVO_FRO"."PNEU" ("CODIGO_PNEU", "CODIGO_CATEGORIA", "CODIGO_MEDIDA", "CODIGO_TIPO", "CODIGO_MARCA",
+                                        "NR_SERIE", "NR_VIDA_ATUAL", "SULCO_MINIMO", "NOVO_USADO", "CODIGO_LOCALIZACAO")
+            VALUES (1, 1, 1, 1, 1, 'S1', 1, 3, 'N', 1);
+        INSERT INTO "TRIVO_FRO"."PNEUS_VIDAS" ("CODIGO_PNEU", "NR_VIDA", "DATA_AQUIS_RECONS") VALUES (1, 1, '2024-01-01');
+        INSERT INTO "TRIVO_FRO"."CONTA_CORRENTE_PNEU" ("DATA_MOVIMENTO", "TIPO_MOVIMENTO", "CODIGO_PNEU", "CODIGO_EQUIPAMENTO",
+                                                       "CODIGO_POSICAO") VALUES ('2024-02-01 08:00:00', 'M', 1, 10, 1);
+        INSERT INTO "TRIVO_FRO"."LANCAMENTO_DESPESA" VALUES (10, '2024-03-01 10:00:00', 1000, 1500);
+    )SQL");
+    const char* figure = "SELECT \"KMHS_ACUMULADO\" FROM \"TRIVO_FRO\".\"PNEUS_VIDAS\"";
+    ASSERT_EQ(one(figure), "-");
+    auto session = fleetdb::pg::openSession(database->connect());
+    EXPECT_EQ(one(figure), "500");
+    auto q = session->prepare("SELECT TO_CHAR(DATE '2024-01-31', 'DD/MM/YYYY') FROM DUAL");
+    ASSERT_TRUE(q->step());
+    EXPECT_EQ(q->text(0), "31/01/2024");
+    // From here the server keeps the figure; a second session finds the fleet up to date.
+    db->exec("INSERT INTO \"TRIVO_FRO\".\"LANCAMENTO_DESPESA\" VALUES (10, '2024-04-01 10:00:00', 1500, 1600)");
+    EXPECT_EQ(one(figure), "600");
+    EXPECT_FALSE(fleetdb::pg::upgradeFleet(*db));
+}

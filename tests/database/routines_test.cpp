@@ -1,6 +1,9 @@
-#include <testing/fleet.hpp>
+#include "oracle.hpp"
+
+#include <testing/server.hpp>
 
 #include "fleetdb/server.hpp"
+#include "fleetdb/tools.hpp"
 
 #include <chrono>
 
@@ -140,3 +143,136 @@ TEST_F(RoutinesTest, ServerClockCarriesTheConfiguredOffset) {
     EXPECT_LE(abs(duration_cast<seconds>(serverClock() - (system_clock::now() - seconds(10801))).count()), 2);
     EXPECT_EQ(scalar(db, std::string("SELECT ") + fleetdb::kUidFunction + "()"), "1");
 }
+
+// Tire 1 of the fixture above, written through one session on either database: each life's stored
+// KMHS_ACUMULADO, which the history card's lives page shows, follows every write that changes what
+// Kmhs_Vida_Pneu gives for it.
+class LifeFigures : public RoutinesTest, public ::testing::WithParamInterface<Backend> {
+protected:
+    std::unique_ptr<ServerDatabase> server;
+    std::unique_ptr<fleetdb::Session> session;
+
+    void SetUp() override {
+        if (GetParam() == Backend::Server && !serverUri()) GTEST_SKIP() << kNoServer;
+        RoutinesTest::SetUp();
+        if (GetParam() == Backend::Server) {
+            server = std::make_unique<ServerDatabase>();
+            session = server->copyOf(db);
+        } else {
+            session = fleetdb::sqliteSession(db);
+        }
+    }
+    void TearDown() override {
+        session.reset();
+        server.reset();
+        RoutinesTest::TearDown();
+    }
+    void write(const std::string& statement) { session->prepare(statement)->execute(); }
+    std::string joined(const std::string& query) {
+        std::string out;
+        for (const auto& row : oracleRows(*session, query)) out += (out.empty() ? "" : " ") + row;
+        return out;
+    }
+    // Each life of tire 1 as "life:figure": stored, and as the routine gives it.
+    std::string stored() {
+        return joined("SELECT NR_VIDA || ':' || NVL(KMHS_ACUMULADO || '', '-') FROM TRIVO_FRO.PNEUS_VIDAS "
+                      "WHERE CODIGO_PNEU = 1 ORDER BY NR_VIDA");
+    }
+    std::string computed() {
+        return joined("SELECT NR_VIDA || ':' || NVL(TRIVO_FRO.Kmhs_Vida_Pneu(CODIGO_PNEU, NR_VIDA) || '', '-') "
+                      "FROM TRIVO_FRO.PNEUS_VIDAS WHERE CODIGO_PNEU = 1 ORDER BY NR_VIDA");
+    }
+    // What the check says of tire 1 (the fixture's other tires are written to try the routines, not a whole fleet).
+    std::vector<std::string> problems() {
+        std::vector<std::string> texts;
+        for (const auto& p : fleetdb::checkConsistency(*session))
+            if (p.tire == 1) texts.push_back(std::to_string(p.tire) + ": " + p.text);
+        return texts;
+    }
+};
+
+TEST_P(LifeFigures, FollowEveryWriteThatChangesThem) {
+    ASSERT_EQ(stored(), "1:300 2:900");
+    const std::string lastMount = "(SELECT MAX(SEQUENCIAL) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE TIPO_MOVIMENTO = 'M')";
+    struct Step {
+        const char* what;
+        std::string statement;
+        const char* figures;
+    };
+    const Step steps[] = {
+        {"a trip", "INSERT INTO TRIVO_FRO.LANCAMENTO_DESPESA VALUES (10, TO_DATE('01/08/2024', 'DD/MM/YYYY'), 1000, 2000)",
+         "1:300 2:1900"},
+        {"a trip's distance corrected",
+         "UPDATE TRIVO_FRO.LANCAMENTO_DESPESA SET KM_FINAL = 1500 WHERE DATA_VIAGEM = DATE '2024-08-01'", "1:300 2:1400"},
+        {"a trip moved to another equipment",
+         "UPDATE TRIVO_FRO.LANCAMENTO_DESPESA SET CODIGO_EQUIPAMENTO = 11 WHERE DATA_VIAGEM = DATE '2024-08-01'",
+         "1:300 2:900"},
+        {"a trip deleted", "DELETE FROM TRIVO_FRO.LANCAMENTO_DESPESA WHERE KM_FINAL - KM_INICIAL = 100", "1:200 2:900"},
+        {"a dismounting",
+         "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, CODIGO_EQUIPAMENTO, "
+         "CODIGO_POSICAO) VALUES (TO_DATE('01/06/2024', 'DD/MM/YYYY'), 'D', 1, 10, 1)",
+         "1:200 2:400"},
+        {"the tire off its position", "DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 1", "1:200 2:400"},
+        {"a life begun by a return, without a figure",
+         "INSERT INTO TRIVO_FRO.PNEUS_VIDAS (CODIGO_PNEU, NR_VIDA, DATA_AQUIS_RECONS) VALUES (1, 3, DATE '2024-06-15')",
+         "1:200 2:400 3:0"},
+        {"a mounting in the new life",
+         "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, CODIGO_EQUIPAMENTO, "
+         "CODIGO_POSICAO) VALUES (TO_DATE('20/06/2024', 'DD/MM/YYYY'), 'M', 1, 10, 1)",
+         "1:200 2:400 3:500"},
+        {"the mounting's date corrected past the trip",
+         "UPDATE TRIVO_FRO.CONTA_CORRENTE_PNEU SET DATA_MOVIMENTO = TO_DATE('02/07/2024', 'DD/MM/YYYY') WHERE SEQUENCIAL = " +
+             lastMount,
+         "1:200 2:400 3:0"},
+        {"a life's start moved before an earlier mounting",
+         "UPDATE TRIVO_FRO.PNEUS_VIDAS SET DATA_AQUIS_RECONS = DATE '2024-04-05' WHERE CODIGO_PNEU = 1 AND NR_VIDA = 3",
+         "1:200 2:0 3:400"},
+        {"the position no longer counts distance", "UPDATE TRIVO_FRO.POSICAO SET ATUALIZA_KM = 0 WHERE CODIGO_POSICAO = 1",
+         "1:0 2:0 3:0"},
+        {"and counts it again", "UPDATE TRIVO_FRO.POSICAO SET ATUALIZA_KM = 1 WHERE CODIGO_POSICAO = 1", "1:200 2:0 3:400"},
+        {"a movement deleted",
+         "DELETE FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE SEQUENCIAL = " + std::to_string(secondMount), "1:200 2:0 3:0"},
+        {"a life deleted", "DELETE FROM TRIVO_FRO.PNEUS_VIDAS WHERE CODIGO_PNEU = 1 AND NR_VIDA = 3", "1:200 2:0"},
+    };
+    for (const Step& s : steps) {
+        write(s.statement);
+        EXPECT_EQ(stored(), s.figures) << s.what;
+        EXPECT_EQ(computed(), s.figures) << s.what;
+    }
+}
+
+// The check reports a life whose stored figure is not the routine's, and a tire's movement dated before the
+// movement before it; a day typed without its time on the day of the movement before it is that day.
+TEST_P(LifeFigures, TheCheckReportsDriftedFiguresAndOverlappingMovements) {
+    EXPECT_EQ(problems(), std::vector<std::string>{});
+    write("UPDATE TRIVO_FRO.PNEUS_VIDAS SET KMHS_ACUMULADO = 12345 WHERE CODIGO_PNEU = 1 AND NR_VIDA = 1");
+    EXPECT_EQ(problems(), std::vector<std::string>{"1: life 1 stores 12345 as its distance but has run 300"});
+    write("UPDATE TRIVO_FRO.PNEUS_VIDAS SET KMHS_ACUMULADO = NULL WHERE CODIGO_PNEU = 1 AND NR_VIDA = 1");
+    EXPECT_EQ(problems(), std::vector<std::string>{"1: life 1 stores nothing as its distance but has run 300"});
+    write("UPDATE TRIVO_FRO.PNEUS_VIDAS SET KMHS_ACUMULADO = 300 WHERE CODIGO_PNEU = 1 AND NR_VIDA = 1");
+
+    const std::string overlap = "1: movement " + std::to_string(secondMount) +
+                                " (M on %s) is dated before the movement before it, " + std::to_string(firstDismount) +
+                                " (D on 2024-02-20 17:00:00)";
+    const struct {
+        const char* date;
+        bool reported;
+    } corrections[] = {
+        {"2024-02-01 00:00:00", true},  // weeks before the dismounting
+        {"2024-02-20 09:00:00", true},  // the same day, at a time before it
+        {"2024-02-20 00:00:00", false}, // the day of the dismounting, typed without its time
+        {"2024-02-21 00:00:00", false},
+    };
+    for (const auto& c : corrections) {
+        write(std::string("UPDATE TRIVO_FRO.CONTA_CORRENTE_PNEU SET DATA_MOVIMENTO = TO_DATE('") + c.date +
+              "', 'YYYY-MM-DD HH24:MI:SS') WHERE SEQUENCIAL = " + std::to_string(secondMount));
+        std::vector<std::string> expected;
+        if (c.reported) {
+            expected.push_back(overlap);
+            expected.back().replace(expected.back().find("%s"), 2, c.date);
+        }
+        EXPECT_EQ(problems(), expected) << c.date;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, LifeFigures, ::testing::Values(Backend::Embedded, Backend::Server), backendName);

@@ -206,6 +206,47 @@ TEST(Seed, NothingLiesAfterItsEndDate) {
     }
 }
 
+// A fleet made before the server kept the lives' distances has them filled the first time it is opened with the
+// server, and only then; until then (read-only, say) the check reports them.
+TEST(DatabaseFolder, AnOlderFleetGetsItsLivesDistancesOnceWhenOpened) {
+    TempDir dir;
+    fleetdb::Database::create(dir / "f", false);
+    const char* figure = "SELECT KMHS_ACUMULADO FROM TRIVO_FRO.PNEUS_VIDAS WHERE CODIGO_PNEU = 1";
+    auto reported = [&](const char* text) {
+        sqlite3* ro = fleetdb::openRaw(dir / "f", false, true);
+        bool found = false;
+        for (const auto& p : fleetdb::checkConsistency(ro)) found = found || p.text.find(text) != std::string::npos;
+        sqlite3_close(ro);
+        return found;
+    };
+    {
+        auto older = fleetdb::Database::open(dir / "f", {.server = false});
+        sql(older.handle(), R"(
+            INSERT INTO TRIVO_FRO.POSICAO VALUES (1, 'Dianteiro esquerdo', 'DE', 1, 1);
+            INSERT INTO TRIVO_FRO.PNEU (CODIGO_PNEU, CODIGO_CATEGORIA, CODIGO_MEDIDA, CODIGO_TIPO, CODIGO_MARCA, NR_SERIE,
+                                        NR_VIDA_ATUAL, SULCO_MINIMO, NOVO_USADO, CODIGO_LOCALIZACAO)
+                VALUES (1, 1, 1, 1, 1, 'S1', 1, 3, 'N', 1);
+            INSERT INTO TRIVO_FRO.PNEUS_VIDAS (CODIGO_PNEU, NR_VIDA, DATA_AQUIS_RECONS) VALUES (1, 1, '2024-01-01 00:00:00');
+            INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, CODIGO_EQUIPAMENTO,
+                                                       CODIGO_POSICAO) VALUES ('2024-02-01 08:00:00', 'M', 1, 10, 1);
+            INSERT INTO TRIVO_FRO.LANCAMENTO_DESPESA VALUES (10, '2024-03-01 10:00:00', 1000, 1500);
+            DELETE FROM TRIVO.PARAMETRO_SERVIDOR WHERE NOME <> 'VERSAO_ESQUEMA';
+        )");
+    }
+    EXPECT_TRUE(reported("life 1 stores nothing as its distance but has run 500"));
+    {
+        auto opened = fleetdb::Database::open(dir / "f");
+        EXPECT_EQ(scalar(opened.handle(), figure), "500");
+    }
+    EXPECT_FALSE(reported("as its distance"));
+    {
+        auto older = fleetdb::Database::open(dir / "f", {.server = false});
+        sql(older.handle(), "UPDATE TRIVO_FRO.PNEUS_VIDAS SET KMHS_ACUMULADO = 7");
+    }
+    fleetdb::Database::open(dir / "f"); // once: the figure written around the server stays, and is reported
+    EXPECT_TRUE(reported("life 1 stores 7 as its distance but has run 500"));
+}
+
 struct Corruption {
     std::string name;
     std::string statement;
@@ -307,6 +348,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "FROM TRIVO_FRO.MANUTENCAO_EXTERNA M WHERE NOT EXISTS (SELECT 1 FROM TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA "
                    "R WHERE R.SEQUENCIAL_MANUTENCAO_EXTERNA = M.SEQUENCIAL_MANUTENCAO_EXTERNA) LIMIT 1",
                    "open dispatches at once"},
+        Corruption{"MountingDatedBeforeThePreviousDismounting",
+                   "UPDATE TRIVO_FRO.CONTA_CORRENTE_PNEU SET DATA_MOVIMENTO = '2020-01-01 00:00:00' WHERE SEQUENCIAL = "
+                   "(SELECT MAX(C.SEQUENCIAL) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU C WHERE C.TIPO_MOVIMENTO = 'M' AND EXISTS "
+                   "(SELECT 1 FROM TRIVO_FRO.CONTA_CORRENTE_PNEU D WHERE D.CODIGO_PNEU = C.CODIGO_PNEU AND "
+                   "D.SEQUENCIAL < C.SEQUENCIAL AND D.TIPO_MOVIMENTO = 'D'))",
+                   "is dated before the movement before it"},
+        Corruption{"ALifesDistanceDrifted",
+                   "UPDATE TRIVO_FRO.PNEUS_VIDAS SET KMHS_ACUMULADO = KMHS_ACUMULADO + 1 WHERE ROWID = "
+                   "(SELECT MIN(ROWID) FROM TRIVO_FRO.PNEUS_VIDAS WHERE KMHS_ACUMULADO > 0)",
+                   "as its distance but has run"},
         Corruption{"ALifeNumberSkipped",
                    "UPDATE TRIVO_FRO.PNEUS_VIDAS SET NR_VIDA = 5 WHERE NR_VIDA = 2 AND CODIGO_PNEU = (SELECT MIN(CODIGO_PNEU) "
                    "FROM TRIVO_FRO.PNEUS_VIDAS WHERE NR_VIDA = 2) AND NOT EXISTS (SELECT 1 FROM TRIVO_FRO.PNEUS_VIDAS X "

@@ -71,6 +71,11 @@ int64_t copyFleet(sqlite3* from, Connection& to);
 // The fleet on a server as a session, which owns the connection; refused when the database holds no fleet.
 std::unique_ptr<fleetdb::Session> openSession(std::unique_ptr<Connection> connection);
 
+// Brings the server behaviour of a fleet made by an earlier version up to date (TO_CHAR, the upkeep of the lives'
+// stored figures, which it fills once), holding the fleet's write lock; true when it did. A role that may not
+// change the fleet's functions leaves it as it is. openSession calls it.
+bool upgradeFleet(Connection& db);
+
 // Whether a database already holds a fleet (its schema "TRIVO_FRO").
 bool holdsFleet(Connection& db);
 // An empty fleet on an empty database: the schema and the server behaviour.

@@ -272,6 +272,22 @@ TEST_P(ModuleStatements, MovementRecordsOfAMountedTireAndTheirCorrection) {
               "2023-01-15 00:00:00|3|17");
 }
 
+// The module's own reads before a correction and a recovery: the dates around a movement, a tire's last
+// movement and its scrapping, the scrapped tires still recorded on a position.
+TEST_P(ModuleStatements, WhatACorrectionAndARecoveryRead) {
+    auto around = [&](const char* statement, int64_t sequencial) {
+        return q(statement, {{"pneu", num(5)}, {"sequencial", num(sequencial)}});
+    };
+    EXPECT_EQ(around(kMovementBefore, dismount5), Rows{"2023-01-10 08:00:00"});
+    EXPECT_EQ(around(kMovementBefore, mount5), Rows{});
+    EXPECT_EQ(around(kMovementAfter, mount5), Rows{"2023-06-01 17:00:00"});
+    EXPECT_EQ(around(kMovementAfter, dismount5), Rows{});
+    EXPECT_EQ(q(kLastMovement, {{"pneu", num(5)}}), (Rows{"D|11|1|2023-06-01 17:00:00", "M|11|1|2023-01-10 08:00:00"}));
+    EXPECT_EQ(q(kTireScrap, {{"pneu", num(4)}}), Rows{"2024-04-10 00:00:00|1"});
+    EXPECT_EQ(q(kScrappedTiresAt, {{"equipamento", num(10)}, {"posicao", num(4)}}), Rows{"4"});
+    EXPECT_EQ(q(kScrappedTiresAt, {{"equipamento", num(10)}, {"posicao", num(1)}}), Rows{});
+}
+
 TEST_P(ModuleStatements, CodeSearchesAndChecks) {
     EXPECT_EQ(sorted(q(kSearchPosition, {{"wordsearch", text("%esq%")}})),
               (Rows{"Dianteiro esquerdo|1", "Traseiro esquerdo|3"}));

@@ -97,18 +97,14 @@ const Rule kRules[] = {
      "WHERE R.SEQUENCIAL_MANUTENCAO_EXTERNA = M.SEQUENCIAL_MANUTENCAO_EXTERNA) "
      "GROUP BY M.CODIGO_PNEU HAVING COUNT(*) > 1"},
     // A tire's movements follow one another in time: a mounting dated before the dismounting that came before it
-    // (a corrected date) puts the tire in two places at once and counts its distance twice. A date without its
-    // time (a day typed by the user, kept at midnight) means that day: on the day of the movement before it, it
-    // is no overlap.
+    // (a corrected date) puts the tire in two places at once and counts the trips in between twice.
     {"SELECT C.CODIGO_PNEU, 'movement ' || C.SEQUENCIAL || ' (' || NVL(C.TIPO_MOVIMENTO, '?') || ' on ' || "
      "C.DATA_MOVIMENTO || ') is dated before the movement before it, ' || P.SEQUENCIAL || ' (' || "
      "NVL(P.TIPO_MOVIMENTO, '?') || ' on ' || P.DATA_MOVIMENTO || ')' "
      "FROM TRIVO_FRO.CONTA_CORRENTE_PNEU C, TRIVO_FRO.CONTA_CORRENTE_PNEU P "
      "WHERE P.SEQUENCIAL = (SELECT MAX(X.SEQUENCIAL) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU X "
      "WHERE X.CODIGO_PNEU = C.CODIGO_PNEU AND X.SEQUENCIAL < C.SEQUENCIAL) "
-     "AND C.DATA_MOVIMENTO < P.DATA_MOVIMENTO "
-     "AND NOT (TO_CHAR(C.DATA_MOVIMENTO, 'HH24:MI:SS') = '00:00:00' "
-     "AND TO_CHAR(C.DATA_MOVIMENTO, 'YYYY-MM-DD') = TO_CHAR(P.DATA_MOVIMENTO, 'YYYY-MM-DD'))"},
+     "AND C.DATA_MOVIMENTO < P.DATA_MOVIMENTO"},
     // The server keeps each life's stored distance equal to what Kmhs_Vida_Pneu gives for it.
     {"SELECT V.CODIGO_PNEU, 'life ' || V.NR_VIDA || ' stores ' || NVL(V.KMHS_ACUMULADO || '', 'nothing') || "
      "' as its distance but has run ' || NVL(TRIVO_FRO.Kmhs_Vida_Pneu(V.CODIGO_PNEU, V.NR_VIDA) || '', 'nothing') "

@@ -242,7 +242,7 @@ TEST_P(LifeFigures, FollowEveryWriteThatChangesThem) {
 }
 
 // The check reports a life whose stored figure is not the routine's, and a tire's movement dated before the
-// movement before it; a day typed without its time on the day of the movement before it is that day.
+// movement before it, as the correction itself refuses it: a day typed without its time is that day's midnight.
 TEST_P(LifeFigures, TheCheckReportsDriftedFiguresAndOverlappingMovements) {
     EXPECT_EQ(problems(), std::vector<std::string>{});
     write("UPDATE TRIVO_FRO.PNEUS_VIDAS SET KMHS_ACUMULADO = 12345 WHERE CODIGO_PNEU = 1 AND NR_VIDA = 1");
@@ -260,7 +260,8 @@ TEST_P(LifeFigures, TheCheckReportsDriftedFiguresAndOverlappingMovements) {
     } corrections[] = {
         {"2024-02-01 00:00:00", true},  // weeks before the dismounting
         {"2024-02-20 09:00:00", true},  // the same day, at a time before it
-        {"2024-02-20 00:00:00", false}, // the day of the dismounting, typed without its time
+        {"2024-02-20 00:00:00", true},  // the day of the dismounting, typed without its time
+        {"2024-02-20 17:00:00", false}, // the dismounting's own moment: no time in two places
         {"2024-02-21 00:00:00", false},
     };
     for (const auto& c : corrections) {

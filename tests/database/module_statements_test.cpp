@@ -367,8 +367,9 @@ TEST_P(ModuleStatements, HistoryCard) {
     EXPECT_EQ(q(kHistoryLives, {{"cod_pneu", num(5)}}),
               (Rows{"1|5|2023-01-01 00:00:00||500|PNEUS RODOBAN LTDA|ORIGINAL|LISO LONGITUDINAL|2500|Compra",
                     "2|5|2023-07-01 00:00:00||0|RECAPADORA CENTRO|PRÉ-MOLDADA|BLOCO|700|"}));
+    // Tire 9's life was stored without its figure; the server keeps it as the life's distance, none.
     EXPECT_EQ(q(kHistoryLives, {{"cod_pneu", num(9)}}),
-              Rows{"1|9||2024-03-20 00:00:00||PNEUS RODOBAN LTDA|ORIGINAL|LISO LONGITUDINAL|2500|Compra"});
+              Rows{"1|9||2024-03-20 00:00:00|0|PNEUS RODOBAN LTDA|ORIGINAL|LISO LONGITUDINAL|2500|Compra"});
     EXPECT_EQ(q(kHistoryLives, {{"cod_pneu", num(20)}}), Rows{});
     EXPECT_EQ(q(kHistoryRetreads, {{"PNEU", num(3)}}),
               Rows{"1|" + std::to_string(dispatch3) +

@@ -105,11 +105,12 @@ const Rule kRules[] = {
      "WHERE P.SEQUENCIAL = (SELECT MAX(X.SEQUENCIAL) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU X "
      "WHERE X.CODIGO_PNEU = C.CODIGO_PNEU AND X.SEQUENCIAL < C.SEQUENCIAL) "
      "AND C.DATA_MOVIMENTO < P.DATA_MOVIMENTO"},
-    // The server keeps each life's stored distance equal to what Kmhs_Vida_Pneu gives for it.
+    // The server keeps each life's stored distance equal to what Kmhs_Vida_Pneu gives for it (to a thousandth:
+    // the embedded database adds trips up in binary floating point, in another order than the routine).
     {"SELECT V.CODIGO_PNEU, 'life ' || V.NR_VIDA || ' stores ' || NVL(V.KMHS_ACUMULADO || '', 'nothing') || "
      "' as its distance but has run ' || NVL(TRIVO_FRO.Kmhs_Vida_Pneu(V.CODIGO_PNEU, V.NR_VIDA) || '', 'nothing') "
      "FROM TRIVO_FRO.PNEUS_VIDAS V "
-     "WHERE DECODE(V.KMHS_ACUMULADO, TRIVO_FRO.Kmhs_Vida_Pneu(V.CODIGO_PNEU, V.NR_VIDA), 0, 1) = 1"},
+     "WHERE ABS(NVL(V.KMHS_ACUMULADO, -1E15) - NVL(TRIVO_FRO.Kmhs_Vida_Pneu(V.CODIGO_PNEU, V.NR_VIDA), -1E15)) > 0.001"},
     // Lives are numbered 1, 2, 3... without a gap.
     {"SELECT CODIGO_PNEU, 'lives ' || MIN(NR_VIDA) || ' to ' || MAX(NR_VIDA) || ', ' || COUNT(*) || "
      "' of them, skip a number' FROM TRIVO_FRO.PNEUS_VIDAS "

@@ -423,8 +423,9 @@ $$;
 
 )SQL") + R"SQL(
 -- Each life's stored KMHS_ACUMULADO is what KMHS_VIDA_PNEU gives for it: the server sets a tire's figures after
--- every write that can change them (its movements, its lives, the tire itself; a trip, for the tires mounted on
--- its equipment on its date; a position's ATUALIZA_KM, for the tires ever mounted there).
+-- every write that can change them (its movements, its lives, the tire itself, computed afresh; a trip, by its
+-- distance in the lives of the tires mounted on its equipment on its date; a position's ATUALIZA_KM, for the tires
+-- ever mounted there).
 CREATE OR REPLACE FUNCTION "TRIVO_FRO"."KMHS_VIDAS_ATUALIZA"(pneu numeric) RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
   WITH existe AS (SELECT EXISTS (SELECT 1 FROM "TRIVO_FRO"."PNEU" P WHERE P."CODIGO_PNEU" = pneu) AS sim),
@@ -434,20 +435,41 @@ BEGIN
                               WHEN trunc(V."NR_VIDA") < 1 THEN 0
                               ELSE COALESCE((SELECT R.km FROM rodado R WHERE R.vida = trunc(V."NR_VIDA")), 0) END AS km
                     FROM "TRIVO_FRO"."PNEUS_VIDAS" V WHERE V."CODIGO_PNEU" = pneu)
-  UPDATE "TRIVO_FRO"."PNEUS_VIDAS" V SET "KMHS_ACUMULADO" = F.km
+  UPDATE "TRIVO_FRO"."PNEUS_VIDAS" V SET "KMHS_ACUMULADO" = trim_scale(F.km)
     FROM figura F
    WHERE V."CODIGO_PNEU" = pneu AND V."NR_VIDA" = F.nr AND V."KMHS_ACUMULADO" IS DISTINCT FROM F.km;
 END $$;
--- The tires whose mounting on an equipment spans a trip's date (a superset: each is computed afresh).
-CREATE OR REPLACE FUNCTION "TRIVO_FRO"."KMHS_VIDAS_VIAGEM"(equipamento numeric, data timestamp) RETURNS void LANGUAGE plpgsql AS $$
+-- A trip of delta on an equipment at a date, added (deleted: taken away) to the figure of each life in which a
+-- tire was mounted on that equipment, at a position that counts distance, over that date: what computing the tires
+-- afresh would store, at a trip's cost rather than a tire's (a fleet records trips by the thousand).
+CREATE OR REPLACE FUNCTION "TRIVO_FRO"."KMHS_VIDAS_VIAGEM"(equipamento numeric, quando timestamp, delta numeric)
+RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  agora timestamp(0) := "TRIVO"."SYSDATE"();
 BEGIN
-  PERFORM "TRIVO_FRO"."KMHS_VIDAS_ATUALIZA"(T."CODIGO_PNEU")
-     FROM (SELECT DISTINCT M."CODIGO_PNEU" FROM "TRIVO_FRO"."CONTA_CORRENTE_PNEU" M
-            WHERE M."CODIGO_EQUIPAMENTO" = equipamento AND M."TIPO_MOVIMENTO" = 'M' AND M."DATA_MOVIMENTO" <= data
-              AND COALESCE((SELECT CASE WHEN N."TIPO_MOVIMENTO" = 'D' THEN N."DATA_MOVIMENTO" END
-                              FROM "TRIVO_FRO"."CONTA_CORRENTE_PNEU" N
-                             WHERE N."CODIGO_PNEU" = M."CODIGO_PNEU" AND N."SEQUENCIAL" > M."SEQUENCIAL"
-                             ORDER BY N."SEQUENCIAL" LIMIT 1), 'infinity') >= data) T;
+  IF equipamento IS NULL OR quando IS NULL OR delta IS NULL OR delta = 0 THEN RETURN; END IF;
+  UPDATE "TRIVO_FRO"."PNEUS_VIDAS" V SET "KMHS_ACUMULADO" = trim_scale(COALESCE(V."KMHS_ACUMULADO", 0) + delta * H.vezes)
+    FROM (SELECT S.pneu, S.vida, COUNT(*) AS vezes
+            FROM (SELECT M."CODIGO_PNEU" AS pneu,
+                         -- The life it was mounted in: the latest one begun by then (the first, for earlier dates).
+                         COALESCE((SELECT MAX(W."NR_VIDA") FROM "TRIVO_FRO"."PNEUS_VIDAS" W
+                                    WHERE W."CODIGO_PNEU" = M."CODIGO_PNEU" AND W."DATA_AQUIS_RECONS" <= M."DATA_MOVIMENTO"),
+                                  (SELECT MIN(W."NR_VIDA") FROM "TRIVO_FRO"."PNEUS_VIDAS" W
+                                    WHERE W."CODIGO_PNEU" = M."CODIGO_PNEU")) AS vida
+                    FROM "TRIVO_FRO"."CONTA_CORRENTE_PNEU" M
+                    LEFT JOIN LATERAL (SELECT N."TIPO_MOVIMENTO" AS tipo_seguinte, N."DATA_MOVIMENTO" AS data_seguinte
+                                         FROM "TRIVO_FRO"."CONTA_CORRENTE_PNEU" N
+                                        WHERE N."CODIGO_PNEU" = M."CODIGO_PNEU" AND N."SEQUENCIAL" > M."SEQUENCIAL"
+                                        ORDER BY N."SEQUENCIAL" LIMIT 1) N ON true
+                   WHERE M."CODIGO_EQUIPAMENTO" = equipamento AND M."TIPO_MOVIMENTO" = 'M' AND M."DATA_MOVIMENTO" <= quando
+                     AND EXISTS (SELECT 1 FROM "TRIVO_FRO"."POSICAO" P
+                                  WHERE P."CODIGO_POSICAO" = M."CODIGO_POSICAO" AND P."ATUALIZA_KM" = 1)
+                     AND EXISTS (SELECT 1 FROM "TRIVO_FRO"."PNEU" T WHERE T."CODIGO_PNEU" = M."CODIGO_PNEU")
+                     -- Up to the dismounting right after it, or, while the tire is still on, up to now.
+                     AND CASE WHEN N.tipo_seguinte = 'D' THEN N.data_seguinte >= quando ELSE quando <= agora END) S
+           WHERE S.vida >= 1
+           GROUP BY S.pneu, S.vida) H
+   WHERE V."CODIGO_PNEU" = H.pneu AND V."NR_VIDA" = H.vida;
 END $$;
 CREATE OR REPLACE FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_PNEU"() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
@@ -459,8 +481,12 @@ BEGIN
 END $$;
 CREATE OR REPLACE FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_VIAGEM"() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  IF TG_OP IN ('UPDATE', 'DELETE') THEN PERFORM "TRIVO_FRO"."KMHS_VIDAS_VIAGEM"(OLD."CODIGO_EQUIPAMENTO", OLD."DATA_VIAGEM"); END IF;
-  IF TG_OP IN ('INSERT', 'UPDATE') THEN PERFORM "TRIVO_FRO"."KMHS_VIDAS_VIAGEM"(NEW."CODIGO_EQUIPAMENTO", NEW."DATA_VIAGEM"); END IF;
+  IF TG_OP IN ('UPDATE', 'DELETE') THEN
+    PERFORM "TRIVO_FRO"."KMHS_VIDAS_VIAGEM"(OLD."CODIGO_EQUIPAMENTO", OLD."DATA_VIAGEM", -(OLD."KM_FINAL" - OLD."KM_INICIAL"));
+  END IF;
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN
+    PERFORM "TRIVO_FRO"."KMHS_VIDAS_VIAGEM"(NEW."CODIGO_EQUIPAMENTO", NEW."DATA_VIAGEM", NEW."KM_FINAL" - NEW."KM_INICIAL");
+  END IF;
   RETURN NULL;
 END $$;
 CREATE OR REPLACE FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_POSICAO"() RETURNS trigger LANGUAGE plpgsql AS $$

@@ -275,6 +275,70 @@ void kmhsVidasAtualiza(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, static_cast<int64_t>(changed.size()));
 }
 
+// A trip of `delta` on an equipment at a date, added (or, deleted, taken away) to the stored figure of each life
+// in which a tire was mounted on that equipment, at a position that counts distance, over that date: what
+// computing the tires afresh would store, at a trip's cost rather than a tire's.
+void kmhsViagem(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto equipment = intArg(argv[0]);
+    if (!equipment || isNullArg(argv[1]) || isNullArg(argv[2])) return sqlite3_result_null(ctx);
+    const double delta = sqlite3_value_double(argv[2]);
+    if (delta == 0) return sqlite3_result_int64(ctx, 0);
+    ServerState& st = state(ctx);
+    const std::string date = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    struct Span {
+        int64_t tire, position;
+        std::string mounted;
+    };
+    std::vector<Span> spans;
+    {
+        // A mounting counts up to the dismounting right after it, or, while the tire is still on, up to now. Most
+        // of an equipment's mountings ended long ago: the position and the tire are looked at for the few left.
+        Statement& q = st.statement(
+            "SELECT M.CODIGO_PNEU, M.CODIGO_POSICAO, M.DATA_MOVIMENTO FROM TRIVO_FRO.CONTA_CORRENTE_PNEU M "
+            "LEFT JOIN TRIVO_FRO.CONTA_CORRENTE_PNEU N ON N.SEQUENCIAL = (SELECT MIN(X.SEQUENCIAL) FROM "
+            "TRIVO_FRO.CONTA_CORRENTE_PNEU X WHERE X.CODIGO_PNEU = M.CODIGO_PNEU AND X.SEQUENCIAL > M.SEQUENCIAL) "
+            "WHERE M.CODIGO_EQUIPAMENTO = ?1 AND M.TIPO_MOVIMENTO = 'M' AND M.DATA_MOVIMENTO <= ?2 "
+            "AND M.CODIGO_PNEU IS NOT NULL AND M.CODIGO_POSICAO IS NOT NULL "
+            "AND CASE WHEN N.TIPO_MOVIMENTO = 'D' THEN N.DATA_MOVIMENTO >= ?2 ELSE ?2 <= ?3 END");
+        Use use(q);
+        q.bind(1, *equipment).bind(2, date).bind(3, sysdate(st));
+        while (q.step()) spans.push_back({q.integer(0), q.integer(1), q.text(2)});
+    }
+    int64_t lives = 0;
+    for (const auto& [tire, position, mounted] : spans) {
+        {
+            Statement& q = st.statement(
+                "SELECT EXISTS (SELECT 1 FROM TRIVO_FRO.POSICAO WHERE CODIGO_POSICAO = ?1 AND ATUALIZA_KM = 1) "
+                "AND EXISTS (SELECT 1 FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = ?2)");
+            Use use(q);
+            q.bind(1, position).bind(2, tire);
+            if (!q.step() || q.integer(0) == 0) continue;
+        }
+        // The life it was mounted in: the latest one begun by then (the first, for earlier dates).
+        std::optional<int64_t> life;
+        {
+            Statement& q = st.statement(
+                "SELECT NR_VIDA FROM TRIVO_FRO.PNEUS_VIDAS WHERE CODIGO_PNEU = ?1 AND NR_VIDA IS NOT NULL "
+                "ORDER BY IFNULL(DATA_AQUIS_RECONS, '') <= ?2 DESC, "
+                "CASE WHEN IFNULL(DATA_AQUIS_RECONS, '') <= ?2 THEN -NR_VIDA ELSE NR_VIDA END LIMIT 1");
+            Use use(q);
+            q.bind(1, tire).bind(2, mounted);
+            if (q.step()) life = q.optInteger(0);
+        }
+        if (!life || *life < 1) continue; // the routine gives nothing run before the first life
+        Statement& u = st.statement("UPDATE TRIVO_FRO.PNEUS_VIDAS SET KMHS_ACUMULADO = IFNULL(KMHS_ACUMULADO, 0) + ?3 "
+                                    "WHERE CODIGO_PNEU = ?1 AND NR_VIDA = ?2");
+        Use use(u);
+        u.bind(1, tire).bind(2, *life);
+        if (sqlite3_value_numeric_type(argv[2]) == SQLITE_INTEGER) u.bind(3, static_cast<int64_t>(sqlite3_value_int64(argv[2])));
+        else u.bind(3, delta);
+        u.step();
+        ++lives;
+    }
+    st.kmCache.changes = -1;
+    sqlite3_result_int64(ctx, lives);
+}
+
 void kmhsAcumuladosPneus(sqlite3_context* ctx, int, sqlite3_value** argv) {
     auto tire = intArg(argv[0]);
     if (!tire) return sqlite3_result_null(ctx);
@@ -503,6 +567,7 @@ const Routine kRoutines[] = {
     {kUidFunction, 0, guarded<oraUid>},
     {"TRIVO_CTB_ONLINE_VERIFICA", 3, guarded<ctbOnlineVerifica>},
     {detail::kLifeFiguresFunction, 1, guarded<kmhsVidasAtualiza>},
+    {"TRIVO_KMHS_VIAGEM", 3, guarded<kmhsViagem>},
 };
 
 
@@ -532,8 +597,9 @@ std::string accountingTriggers() {
 }
 
 // After every write that can change what Kmhs_Vida_Pneu gives for a tire's lives, the tire's stored figures
-// follow: its movements, its lives, the tire itself; a trip, for the tires mounted on its equipment on its date;
-// a position's ATUALIZA_KM, for the tires ever mounted there.
+// follow: its movements, its lives, the tire itself, computed afresh; a trip, by its distance in the lives of the
+// tires mounted on its equipment on its date (a fleet records trips by the thousand: each stays cheap); a
+// position's ATUALIZA_KM, for the tires ever mounted there.
 std::string lifeFigureTriggers() {
     const std::string f = detail::kLifeFiguresFunction;
     auto trigger = [](const std::string& name, const std::string& event, const std::string& table, const std::string& body) {
@@ -542,13 +608,10 @@ std::string lifeFigureTriggers() {
     };
     auto tire = [&](const std::string& row) { return "SELECT " + f + "(" + row + ".CODIGO_PNEU);"; };
     auto both = tire("OLD") + " SELECT " + f + "(NEW.CODIGO_PNEU) WHERE NEW.CODIGO_PNEU IS NOT OLD.CODIGO_PNEU;";
-    // The tires whose mounting on the trip's equipment spans its date (a superset: each is computed afresh).
-    auto trip = [&](const std::string& row) {
-        return "SELECT " + f + "(T.CODIGO_PNEU) FROM (SELECT DISTINCT M.CODIGO_PNEU FROM TRIVO_FRO.CONTA_CORRENTE_PNEU M "
-               "WHERE M.CODIGO_EQUIPAMENTO = " + row + ".CODIGO_EQUIPAMENTO AND M.TIPO_MOVIMENTO = 'M' AND M.DATA_MOVIMENTO <= " +
-               row + ".DATA_VIAGEM AND COALESCE((SELECT CASE WHEN N.TIPO_MOVIMENTO = 'D' THEN N.DATA_MOVIMENTO END "
-               "FROM TRIVO_FRO.CONTA_CORRENTE_PNEU N WHERE N.CODIGO_PNEU = M.CODIGO_PNEU AND N.SEQUENCIAL > M.SEQUENCIAL "
-               "ORDER BY N.SEQUENCIAL LIMIT 1), '9999') >= " + row + ".DATA_VIAGEM) T;";
+    // A trip changes the figures by its distance, in the lives it was run in (see kmhsViagem).
+    auto trip = [&](const std::string& row, const char* sign) {
+        return "SELECT TRIVO_KMHS_VIAGEM(" + row + ".CODIGO_EQUIPAMENTO, " + row + ".DATA_VIAGEM, " + sign + "(" + row +
+               ".KM_FINAL - " + row + ".KM_INICIAL));";
     };
     auto position = [&](const std::string& row) {
         return "SELECT " + f + "(T.CODIGO_PNEU) FROM (SELECT DISTINCT CODIGO_PNEU FROM TRIVO_FRO.CONTA_CORRENTE_PNEU "
@@ -564,9 +627,9 @@ std::string lifeFigureTriggers() {
            trigger("PNEU_INSERT", "INSERT", "PNEU", tire("NEW")) +
            trigger("PNEU_UPDATE", "UPDATE OF CODIGO_PNEU", "PNEU", both) +
            trigger("PNEU_DELETE", "DELETE", "PNEU", tire("OLD")) +
-           trigger("VIAGEM_INSERT", "INSERT", "LANCAMENTO_DESPESA", trip("NEW")) +
-           trigger("VIAGEM_UPDATE", "UPDATE", "LANCAMENTO_DESPESA", trip("OLD") + " " + trip("NEW")) +
-           trigger("VIAGEM_DELETE", "DELETE", "LANCAMENTO_DESPESA", trip("OLD")) +
+           trigger("VIAGEM_INSERT", "INSERT", "LANCAMENTO_DESPESA", trip("NEW", "")) +
+           trigger("VIAGEM_UPDATE", "UPDATE", "LANCAMENTO_DESPESA", trip("OLD", "-") + " " + trip("NEW", "")) +
+           trigger("VIAGEM_DELETE", "DELETE", "LANCAMENTO_DESPESA", trip("OLD", "-")) +
            trigger("POSICAO_INSERT", "INSERT", "POSICAO", position("NEW")) +
            trigger("POSICAO_UPDATE", "UPDATE OF CODIGO_POSICAO, ATUALIZA_KM", "POSICAO", position("OLD") + " " + position("NEW")) +
            trigger("POSICAO_DELETE", "DELETE", "POSICAO", position("OLD"));

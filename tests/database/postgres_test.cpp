@@ -347,7 +347,7 @@ TEST_F(Postgres, AnOlderFleetIsBroughtUpToDateWhenOpened) {
         DROP FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_PNEU"() CASCADE;
         DROP FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_VIAGEM"() CASCADE;
         DROP FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_POSICAO"() CASCADE;
-        DROP FUNCTION "TRIVO_FRO"."KMHS_VIDAS_VIAGEM"(numeric, timestamp);
+        DROP FUNCTION "TRIVO_FRO"."KMHS_VIDAS_VIAGEM"(numeric, timestamp, numeric);
         DROP FUNCTION "TRIVO_FRO"."KMHS_VIDAS_ATUALIZA"(numeric);
         DROP FUNCTION "TRIVO"."ORA_TO_CHAR"(timestamp, text), "TRIVO"."ORA_TO_CHAR"(timestamp),
                       "TRIVO"."ORA_TO_CHAR"(numeric, text), "TRIVO"."ORA_TO_CHAR"(numeric),

@@ -200,8 +200,14 @@ TEST_P(LifeFigures, FollowEveryWriteThatChangesThem) {
         const char* figures;
     };
     const Step steps[] = {
+        {"a trip dated after now, not run yet",
+         "INSERT INTO TRIVO_FRO.LANCAMENTO_DESPESA VALUES (10, DATE '2999-01-01', 1000, 1700)", "1:300 2:900"},
+        {"and deleted", "DELETE FROM TRIVO_FRO.LANCAMENTO_DESPESA WHERE DATA_VIAGEM = DATE '2999-01-01'", "1:300 2:900"},
         {"a trip", "INSERT INTO TRIVO_FRO.LANCAMENTO_DESPESA VALUES (10, TO_DATE('01/08/2024', 'DD/MM/YYYY'), 1000, 2000)",
          "1:300 2:1900"},
+        {"a trip with half kilometres", "INSERT INTO TRIVO_FRO.LANCAMENTO_DESPESA VALUES (10, DATE '2024-08-02', 0.25, 1.5)",
+         "1:300 2:1901.25"},
+        {"and deleted", "DELETE FROM TRIVO_FRO.LANCAMENTO_DESPESA WHERE DATA_VIAGEM = DATE '2024-08-02'", "1:300 2:1900"},
         {"a trip's distance corrected",
          "UPDATE TRIVO_FRO.LANCAMENTO_DESPESA SET KM_FINAL = 1500 WHERE DATA_VIAGEM = DATE '2024-08-01'", "1:300 2:1400"},
         {"a trip moved to another equipment",

@@ -259,6 +259,120 @@ TEST_F(MovementScreen, PositionDialogRefusesOccupiedAndUnknownPositions) {
     EXPECT_EQ(count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "CODIGO_PNEU = 3"), 0);
 }
 
+// Esc cancels every window of a movement, also those whose exit button confirms ("&Ok" of the current account
+// and of the position dialog, OK of the filters): nothing is written and no list parameter changes.
+TEST_F(MovementScreen, EscLeavesEveryWindowWithoutWriting) {
+    auto escape = [](QDialog& w) {
+        QWidget* target = focused() && focused()->window() == &w ? focused() : &w;
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w.isVisible()) << w.objectName().toStdString();
+        return int(framework::mrCancel);
+    };
+    auto typeInto = [](QWidget& w, const char* name, const QString& text) {
+        QWidget* field = child(w, name);
+        field->setFocus();
+        QTest::keyClicks(field, text);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> prepare; // the grid and tire the user picked, what each window gets
+        std::function<void()> open;    // the screen's button that opens the window under test
+    };
+    const Case cases[] = {
+        {"a mounting",
+         [&] {
+             chooseAvailable(3);
+             positionIs(2);
+             windows["F_Conta_Corrente_Pneu"] = [&](QDialog& w) {
+                 static_cast<Tf_Conta_Corrente_Pneu&>(w).CheckBox1->click();
+                 typeInto(w, "DBEdit9", "18");
+                 return escape(w);
+             };
+         },
+         [&] { screen->SpeedButton1->click(); }},
+        {"the position dialog of a mounting",
+         [&] {
+             chooseAvailable(3);
+             windows["F_Posicao_Movimentacao_Pneus"] = [&](QDialog& w) {
+                 static_cast<TF_Posicao_Movimentacao_Pneus&>(w).edCodigo->setValue(2);
+                 return escape(w);
+             };
+             windows["F_Conta_Corrente_Pneu"] = [&](QDialog& w) {
+                 auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+                 account.CheckBox1->click();
+                 EXPECT_EQ(screen->Movimento.Confirmado, 0);
+                 EXPECT_NE(account.TB_Conta_Corrente_Pneu.state(), engine::DataSetState::Insert); // no record started
+                 return escape(w);
+             };
+         },
+         [&] { screen->SpeedButton1->click(); }},
+        {"a dismounting",
+         [&] {
+             screen->wwDBGrid2Event();
+             windows["F_Conta_Corrente_Pneu"] = [&](QDialog& w) {
+                 static_cast<Tf_Conta_Corrente_Pneu&>(w).CheckBox2->click();
+                 typeInto(w, "DBEdit16", "1");
+                 return escape(w);
+             };
+         },
+         [&] { screen->SpeedButton1->click(); }},
+        {"a scrapping",
+         [&] {
+             screen->wwDBGrid2Event();
+             windows["F_Conta_Corrente_Pneu"] = [&](QDialog& w) {
+                 typeInto(w, "DBEdit2", "4");
+                 typeInto(w, "DBEdit3", "1");
+                 typeInto(w, "DBEdit1", "7");
+                 return escape(w);
+             };
+         },
+         [&] { screen->B_SucatearClick(); }},
+        {"the equipment filter",
+         [&] {
+             windows["F_Filtro_Equipamento"] = [&](QDialog& w) {
+                 typeInto(w, "Edit7", "1");
+                 return escape(w);
+             };
+         },
+         [&] { screen->SpeedButton2->click(); }},
+        {"the available-tire filter",
+         [&] {
+             windows["F_Filtro_Pneu_Disponivel"] = [&](QDialog& w) {
+                 typeInto(w, "Edit5", "3");
+                 return escape(w);
+             };
+         },
+         [&] { screen->SpeedButton3->click(); }},
+    };
+    const auto fleet = [this] {
+        return scalar(db, "SELECT (SELECT COUNT(*) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU) || '|' || (SELECT COUNT(*) FROM "
+                          "TRIVO_FRO.PNEU_EQUIPAMENTO) || '|' || (SELECT COUNT(*) FROM TRIVO_FRO.PNEU WHERE "
+                          "DATA_SUCATEAMENTO IS NOT NULL)");
+    };
+    const auto parameters = [this] {
+        QStringList out;
+        for (const char* p : {"equipamento", "marca"}) out << screen->Q_Equipamento.paramByName(p).value().toString();
+        for (const char* p : {"pneu", "marca"}) out << screen->Q_Pneu.paramByName(p).value().toString();
+        return out.join(' ');
+    };
+    const auto before = fleet();
+    const QString paramsBefore = parameters();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        windows.clear();
+        dialogs->shown.clear();
+        errors.clear();
+        c.prepare();
+        c.open();
+        EXPECT_EQ(fleet(), before);
+        EXPECT_EQ(parameters(), paramsBefore);
+        EXPECT_NE(screen->Movimento.Confirmado, 1);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+    }
+}
+
 TEST_F(MovementScreen, ALocationThatForbidsMountingBlocksIt) {
     chooseAvailable(4);
     windows["F_Conta_Corrente_Pneu"] = [](QDialog& w) {
@@ -778,6 +892,8 @@ TEST_F(MovementScreen, CorrectingAMountedTire) {
     sql(db, "UPDATE TRIVO_FRO.CONTA_CORRENTE_PNEU SET CODIGO_CAUSA = 4 WHERE CODIGO_PNEU = 1 AND DATA_MOVIMENTO = '2024-02-01 08:00:00'");
     planted.clear();
     for (const auto& p : fleetdb::checkConsistency(db)) planted << QString::number(p.tire) + ": " + QString::fromStdString(p.text);
+    // The correction onto position 2 takes the scrapped tire 2, still recorded there, off it.
+    planted.removeIf([](const QString& p) { return p.startsWith("2: "); });
     screen->refreshLists();
     const std::string inForce = *scalar(db, "SELECT SEQUENCIAL FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE CODIGO_PNEU = 1 "
                                             "AND DATA_MOVIMENTO = '2024-02-01 08:00:00'");

@@ -122,8 +122,9 @@ public:
 
     void setTitle(const QString& title) { L_Titulo->setCaption(title); }
     void B_SairClick() override;
-    // Esc: a click on B_Sair, so that it runs whatever handler the derived window bound to it.
-    void Sair1Click();
+    // Esc: a click on B_Sair, so that it runs whatever handler the derived window bound to it. A window whose
+    // B_Sair confirms (stores, chooses) overrides it with its cancelling handler: Esc never writes.
+    virtual void Sair1Click();
     void ToolButton1Click() { close(); }
 };
 
@@ -168,7 +169,7 @@ public:
     QAction* Sair1 = nullptr;
 
     virtual void B_SairClick() { close(); }
-    void Sair1Click();
+    virtual void Sair1Click();
 };
 
 class TDetail_Form : public BaseWindow {

@@ -34,6 +34,8 @@ public:
     bool edCodigoExit();
     void B_SairClick() override;
     void SpeedButton1Click();
+    // Esc cancels: "&Ok" sits where the exit button is.
+    void Sair1Click() override { SpeedButton1Click(); }
 
 private:
     Tf_Movimentacao_Pneus& screen_;

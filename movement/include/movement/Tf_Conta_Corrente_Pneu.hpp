@@ -52,6 +52,8 @@ public:
     void causeEntered();
     void B_SairClick() override; // "&Ok": stores the movement
     void SpeedButton1Click();   // "&Cancela"
+    // Esc discards the movement: "&Ok", which stores it, sits where the exit button is.
+    void Sair1Click() override { SpeedButton1Click(); }
 
     // The window was closed through "&Ok": the screen's tire lists are read again.
     bool closedWithOk() const { return closedWithOk_; }

@@ -105,7 +105,7 @@ void Field::setValue(const QVariant& raw) {
             if (!isNullValue(v)) {
                 bool ok = false;
                 const double d = v.toDouble(&ok);
-                if (!ok) throw EngineError(QString("'%1' não é um valor numérico válido").arg(raw.toString()));
+                if (!ok) throw ValueError(QString("'%1' não é um valor numérico válido").arg(raw.toString().trimmed()));
                 v = type_ == FieldType::Integer ? QVariant(static_cast<qint64>(std::llround(d))) : QVariant(d);
             }
             break;
@@ -118,7 +118,7 @@ void Field::setValue(const QVariant& raw) {
                 v = QDateTime(v.toDate(), QTime(0, 0));
             }
             if (!isNullValue(v) && !v.toDateTime().isValid())
-                throw EngineError(QString("'%1' não é uma data válida").arg(raw.toString()));
+                throw ValueError(QString("'%1' não é uma data válida").arg(raw.toString().trimmed()));
             break;
         default: {
             QString s = v.toString();

@@ -84,7 +84,7 @@ std::optional<double> parseNumber(const QString& raw) {
     if (text.isEmpty()) return std::nullopt;
     static const QRegularExpression number(R"(^[-+]?(\d+([.,]\d*)?|[.,]\d+)$)");
     if (!number.match(text).hasMatch())
-        throw EngineError(QString("'%1' não é um valor numérico válido").arg(raw));
+        throw ValueError(QString("'%1' não é um valor numérico válido").arg(text));
     QString normalized = text;
     normalized.replace(',', '.');
     return normalized.toDouble();
@@ -194,7 +194,11 @@ QString formatDateTimePlain(const QDateTime& value) {
 }
 
 std::optional<QDateTime> parseDateTime(const QString& raw) {
-    const QString text = raw.trimmed();
+    // A masked edit hands over its separators with the blanks left out: a time of day not typed reads " ::",
+    // and the day alone is meant (midnight, as a date without a time is everywhere else).
+    static const QRegularExpression untypedTime(R"([\s:]+$)");
+    QString text = raw.trimmed();
+    text.remove(untypedTime);
     if (text.isEmpty()) return std::nullopt;
     const DateReader& r = dateReader();
     const auto m = r.pattern.match(text);
@@ -207,7 +211,7 @@ std::optional<QDateTime> parseDateTime(const QString& raw) {
                          m.captured(r.time + 2).isEmpty() ? 0 : m.captured(r.time + 2).toInt());
         if (date.isValid() && time.isValid()) return QDateTime(date, time);
     }
-    throw EngineError(QString("'%1' não é uma data válida").arg(raw));
+    throw ValueError(QString("'%1' não é uma data válida").arg(text));
 }
 
 QString toDatabaseText(const QDateTime& value) { return value.toString("yyyy-MM-dd HH:mm:ss"); }

@@ -42,13 +42,14 @@ TF_Manutencao_Externa::~TF_Manutencao_Externa() {
 void TF_Manutencao_Externa::FormCreate() {
     TF_EntryGrid2::FormCreate();
     setGridQuery(&Q_Manutencao_Externa);
+    // The windows first: they exist even when the records cannot be opened (see ready()).
+    detalhe_ = std::make_unique<TF_Manutencao_Externa_Detalhe>(*this);
+    retorno_ = std::make_unique<TF_Manutencao_Externa_Retorno>(*this);
     // Both records open and empty: no parameter is set, so no row answers.
     Qinsere_manutencao_externa.close();
     Qinsere_manutencao_externa.open();
     Qinsere_retorno_manutencao_externa.close();
     Qinsere_retorno_manutencao_externa.open();
-    detalhe_ = std::make_unique<TF_Manutencao_Externa_Detalhe>(*this);
-    retorno_ = std::make_unique<TF_Manutencao_Externa_Retorno>(*this);
 }
 
 } // namespace external

@@ -130,14 +130,49 @@ void TF_Manutencao_Externa_Retorno::Retorno(qint64 dispatch) {
     CheckGarantia->setChecked(false);
     CheckNovaVida->setChecked(true);
     CheckNovaVida->setEnabled(true);
+    marksShown_ = marks();
     framework::DialogService::instance().showModal(*this);
     if (r.state() == engine::DataSetState::Insert || r.state() == engine::DataSetState::Edit) r.cancel();
+}
+
+std::array<bool, 3> TF_Manutencao_Externa_Retorno::marks() const {
+    return {CheckRecusado->isChecked(), CheckGarantia->isChecked(), CheckNovaVida->isChecked()};
+}
+
+bool TF_Manutencao_Externa_Retorno::changedByUser() const {
+    return framework::TF_DetailGrid2::changedByUser() || marks() != marksShown_;
 }
 
 void TF_Manutencao_Externa_Retorno::Grava() {
     engine::DataSet* d = dataSet();
     if (!d) return;
     auto optional = [d](const char* name) { return d->fieldByName(name)->asOptionalFloat(); };
+    operations::Return r;
+    r.dispatch = d->fieldByName("SEQUENCIAL_MANUTENCAO_EXTERNA")->asInteger();
+    r.date = d->fieldByName("DATA")->isNull() ? QDateTime() : d->fieldByName("DATA")->asDateTime();
+    r.invoice = optional("NUMERO_NOTA_FISCAL");
+    r.retreader = optional("CODIGO_FORNECEDOR");
+    r.rubber = optional("CODIGO_BORRACHA");
+    r.design = optional("CODIGO_DESENHO");
+    r.service = optional("CODIGO_SERVICO");
+    r.depth = optional("PROFUNDIDADE_SULCO");
+    r.height = optional("ALTURA");
+    r.value = optional("VALOR");
+    r.refused = CheckRecusado->isChecked();
+    r.warranty = CheckGarantia->isChecked();
+    r.newLife = CheckNovaVida->isChecked();
+    auto refused = [this](const operations::Refusal& refusal) {
+        framework::DialogService::instance().messageDialog(refusal.message(), framework::MessageKind::Error, {framework::mrOk});
+        if (refusal.column() == "DATA") MorvinDBDateTimeEdit1->setFocus();
+        framework::abortSilently();
+    };
+    // The return is checked before the user is asked to confirm its differences: a return that would be
+    // refused anyway is not worth confirming.
+    try {
+        operations::checkReturn(r);
+    } catch (const operations::Refusal& refusal) {
+        refused(refusal);
+    }
     std::vector<TF_Manutencao_Externa_Divergencia::Line> lines;
     for (const Compared& c : kCompared) {
         const QVariant returned = d->fieldByName(c.field)->value();
@@ -153,26 +188,10 @@ void TF_Manutencao_Externa_Retorno::Grava() {
     }
     if (!lines.empty() && !divergencia_->Confirma(lines)) framework::abortSilently(); // back to the return
 
-    operations::Return r;
-    r.dispatch = d->fieldByName("SEQUENCIAL_MANUTENCAO_EXTERNA")->asInteger();
-    r.date = d->fieldByName("DATA")->isNull() ? QDateTime() : d->fieldByName("DATA")->asDateTime();
-    r.invoice = optional("NUMERO_NOTA_FISCAL");
-    r.retreader = optional("CODIGO_FORNECEDOR");
-    r.rubber = optional("CODIGO_BORRACHA");
-    r.design = optional("CODIGO_DESENHO");
-    r.service = optional("CODIGO_SERVICO");
-    r.depth = optional("PROFUNDIDADE_SULCO");
-    r.height = optional("ALTURA");
-    r.value = optional("VALOR");
-    r.refused = CheckRecusado->isChecked();
-    r.warranty = CheckGarantia->isChecked();
-    r.newLife = CheckNovaVida->isChecked();
     try {
         operations::storeReturn(r);
     } catch (const operations::Refusal& refusal) {
-        framework::DialogService::instance().messageDialog(refusal.message(), framework::MessageKind::Error, {framework::mrOk});
-        if (refusal.column() == "DATA") MorvinDBDateTimeEdit1->setFocus();
-        framework::abortSilently();
+        refused(refusal); // the fleet changed meanwhile
     }
     d->cancel(); // stored by the operation
     afterSave(false);

@@ -56,6 +56,7 @@ void TF_Pneus_Manutencao_Externa::B_RetornoClick() {
     const qint64 dispatch = Q_Remessas_Abertas.fieldByName("SEQUENCIAL_MANUTENCAO_EXTERNA")->asInteger();
     {
         TF_Manutencao_Externa holder(this);
+        if (!holder.ready()) return; // the failure was shown; the list stays as it was
         TF_Manutencao_Externa_Retorno* retorno = holder.retorno();
         retorno->move(frameGeometry().center() - retorno->rect().center()); // over this list, not where the holder would be
         retorno->Retorno(dispatch);

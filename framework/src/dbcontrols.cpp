@@ -4,10 +4,13 @@
 #include "framework/dialogs.hpp"
 #include "framework/guard.hpp"
 
+#include <engine/error.hpp>
 #include <engine/format.hpp>
 
 #include <QButtonGroup>
 #include <QDialog>
+#include <QGridLayout>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -94,7 +97,12 @@ void DBEdit::showField() {
         setText({});
         return;
     }
-    if (editing_) return; // the user's text stays while the control has it
+    if (editing_) {
+        engine::DataSet* d = link.dataSet();
+        if (d && (d->state() == engine::DataSetState::Edit || d->state() == engine::DataSetState::Insert))
+            return; // the user's text stays while the control has it
+        editing_ = false; // the record was cancelled: what was typed into it goes with it
+    }
     setText(hasFocus() ? f->editText() : f->displayText());
     if (!hasFocus()) setCursorPosition(0); // a text wider than the control shows its beginning
 }
@@ -119,6 +127,35 @@ void DBEdit::updateRecord() {
     showField();
 }
 
+void DBEdit::discardTyped() {
+    editing_ = false;
+    showField();
+}
+
+QString DBEdit::caption() const {
+    auto plain = [](QString text) { return text.remove('&').trimmed(); };
+    for (const QLabel* label : window()->findChildren<QLabel*>())
+        if (label->buddy() == this && !label->text().isEmpty()) return plain(label->text());
+    // Forms lay a label out on the control's left, in the same row of a grid.
+    if (auto* grid = parentWidget() ? qobject_cast<QGridLayout*>(parentWidget()->layout()) : nullptr) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        if (const int at = grid->indexOf(this); at >= 0) {
+            grid->getItemPosition(at, &row, &column, &rows, &columns);
+            for (int c = column - 1; c >= 0; --c) {
+                QLayoutItem* item = grid->itemAtPosition(row, c);
+                if (auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr; label && !label->text().isEmpty())
+                    return plain(label->text());
+            }
+        }
+    }
+    engine::Field* f = link.field();
+    return f ? f->displayLabel() : objectName();
+}
+
+void refuseTyped(DBEdit* edit, const engine::ValueError& error) {
+    DialogService::instance().messageDialog(QString("%1: %2.").arg(edit->caption(), error.message()), MessageKind::Error, {mrOk});
+}
+
 void DBEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     entry_.focusOut(event->reason());
@@ -126,10 +163,28 @@ void DBEdit::focusOutEvent(QFocusEvent* event) {
     // moves on within the window, not when another window (a message, a minimised window) takes the focus.
     const Qt::FocusReason reason = event->reason();
     const bool leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-    guarded(this, [this, leaving] {
-        updateRecord();
+    bool refused = false;
+    guarded(this, [this, leaving, &refused] {
+        try {
+            updateRecord();
+        } catch (const engine::ValueError& e) {
+            // Text that is no value stays typed; while another window has the focus (or the window closes) it
+            // waits, and a save names it.
+            if (!leaving) return;
+            refused = true;
+            refuseTyped(this, e);
+            return;
+        }
         if (leaving) emit exited();
     });
+    if (refused) {
+        // Back to the text to correct, once the focus change under way is done.
+        QTimer::singleShot(0, this, [this] {
+            setFocus(Qt::OtherFocusReason);
+            selectAll();
+        });
+        return;
+    }
     // Another window taking the focus leaves the control as it is, selection included, for the user's return.
     if (!editing_ && leaving) showField();
 }
@@ -245,10 +300,14 @@ void DBLookupComboBox::hidePopup() {
 
 // --- Date edit, radio group, numeric edit ----------------------------------------------------------------------------
 
-DBDateTimeEdit::DBDateTimeEdit(QWidget* parent, bool withTime) : DBEdit(parent) {
+DBDateTimeEdit::DBDateTimeEdit(QWidget* parent, bool withTime) : DBEdit(parent) { setWithTime(withTime); }
+
+void DBDateTimeEdit::setWithTime(bool withTime) {
+    withTime_ = withTime;
     setInputMask(engine::shortDateInputMask(withTime));
     // The whole date and time stay readable whatever column the layout gives the control.
     setMinimumWidth(fontMetrics().horizontalAdvance(inputMask().section(';', 0, 0).remove('\\').replace('9', '0')) + 16);
+    showField();
 }
 
 DBRadioGroup::DBRadioGroup(const QStringList& items, const QStringList& values, QWidget* parent)

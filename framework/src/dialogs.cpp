@@ -27,7 +27,7 @@ std::unique_ptr<DialogService> DialogService::install(std::unique_ptr<DialogServ
 
 int QtDialogService::showModal(QDialog& window) { return window.exec(); }
 
-int QtDialogService::messageDialog(const QString& text, MessageKind kind, const QList<int>& buttons) {
+int QtDialogService::messageDialog(const QString& text, MessageKind kind, const QList<int>& buttons, int defaultButton) {
     QMessageBox box;
     box.setText(text);
     switch (kind) {
@@ -56,6 +56,7 @@ int QtDialogService::messageDialog(const QString& text, MessageKind kind, const 
         if (b == mrNo) button->setText("&Não");
         if (b == mrCancel) button->setText("Cancelar");
         map.emplace_back(button, b);
+        if (b == defaultButton) box.setDefaultButton(static_cast<QPushButton*>(button));
     }
     box.exec();
     for (const auto& [button, result] : map)
@@ -92,8 +93,8 @@ int ScriptedDialogService::showModal(QDialog& window) {
     return r;
 }
 
-int ScriptedDialogService::messageDialog(const QString& text, MessageKind kind, const QList<int>&) {
-    shown.push_back({Shown::What::MessageDialog, text, kind});
+int ScriptedDialogService::messageDialog(const QString& text, MessageKind kind, const QList<int>&, int defaultButton) {
+    shown.push_back({Shown::What::MessageDialog, text, kind, defaultButton});
     if (answers.empty()) return mrOk;
     const int a = answers.front();
     answers.pop_front();

@@ -6,11 +6,13 @@
 #include "framework/singleform.hpp"
 #include "windowparts.hpp"
 
+#include <engine/error.hpp>
 #include <engine/format.hpp>
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,10 +34,24 @@ bool editing(const engine::DataSet* d) {
 
 } // namespace
 
-void takeFocusFromControls(QWidget* window) {
+void takeFocusFromControls(QWidget* window, TypedText typed) {
     QWidget* focused = window->focusWidget();
+    // Every text typed that has not reached its field: the focused control's, and any left behind refused,
+    // which a save would otherwise pass over, storing the field's old value.
+    for (DBEdit* edit : window->findChildren<DBEdit*>()) {
+        if (!edit->hasTypedText() || !edit->isVisibleTo(window)) continue;
+        try {
+            edit->updateRecord();
+        } catch (const engine::ValueError& e) {
+            if (typed == TypedText::Kept) continue;
+            refuseTyped(edit, e);
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+            abortSilently();
+        }
+    }
     if (auto* edit = qobject_cast<DBEdit*>(focused)) {
-        edit->updateRecord(); // a value that does not fit stops the caller's handler here
+        if (edit->hasTypedText()) return; // kept: leaving the edit would refuse the text now
         emit edit->exited();
     } else if (auto* memo = qobject_cast<DBMemo*>(focused)) {
         memo->updateRecord();
@@ -46,6 +62,17 @@ void takeFocusFromControls(QWidget* window) {
         const QSignalBlocker blockEdit(focused);
         window->setFocus();
     }
+}
+
+bool hasTypedText(QWidget* window) {
+    for (DBEdit* edit : window->findChildren<DBEdit*>())
+        if (edit->hasTypedText()) return true;
+    return false;
+}
+
+void discardTyped(QWidget* window) {
+    for (DBEdit* edit : window->findChildren<DBEdit*>())
+        if (edit->hasTypedText()) edit->discardTyped();
 }
 
 // --- TF_Entry_Form -------------------------------------------------------------------------------------------------
@@ -180,6 +207,7 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : BaseWindow(parent) {
 
 void TF_DetailGrid2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!event->spontaneous()) recordShown();
     guarded(this, [this] { FormShow(); });
 }
 
@@ -198,7 +226,9 @@ void TF_DetailGrid2::Grava() {
 }
 
 void TF_DetailGrid2::Novo() {
-    if (dataSet_) dataSet_->insert();
+    if (!dataSet_) return;
+    dataSet_->insert();
+    recordShown();
 }
 
 void TF_DetailGrid2::Cancela() {
@@ -220,17 +250,40 @@ void TF_DetailGrid2::B_GravaClick() {
     close();
 }
 
+namespace {
+
+QVariantList recordValues(const engine::DataSet* d) {
+    QVariantList values;
+    if (!d || !d->active()) return values;
+    for (const auto& f : d->fields())
+        if (f->kind() == engine::FieldKind::Data) values << f->value();
+    return values;
+}
+
+} // namespace
+
+void TF_DetailGrid2::recordShown() { shownValues_ = editing(dataSet_) ? recordValues(dataSet_) : QVariantList(); }
+
+bool TF_DetailGrid2::changedByUser() const {
+    // The values are compared, not the record's modified mark: the caller's defaults set it before the user
+    // saw the record.
+    return editing(dataSet_) && recordValues(dataSet_) != shownValues_;
+}
+
 void TF_DetailGrid2::B_SairClick() {
     // What the focused edit holds counts as a change too: otherwise a remark typed just before "Sair" would be
-    // dropped without the question.
-    takeFocusFromControls(this);
-    if (dataSet_ && dataSet_->modified()) {
+    // dropped without the question. Text that is no value is a change as well, and never keeps the user in.
+    takeFocusFromControls(this, TypedText::Kept);
+    if (changedByUser() || hasTypedText(this)) {
+        // Enter answers what writes nothing.
         switch (DialogService::instance().messageDialog("Dados alterados. Deseja gravar o registro?", MessageKind::Confirmation,
-                                                        {mrYes, mrNo, mrCancel})) {
+                                                        {mrYes, mrNo, mrCancel}, mrNo)) {
         case mrYes:
+            takeFocusFromControls(this); // text that is no value is refused here, naming its field
             Grava();
             break;
         case mrNo:
+            discardTyped(this);
             Cancela();
             break;
         default:

@@ -164,6 +164,7 @@ void TF_Movimentacao_Pneu_Altera_Montagem::Grava() {
         // Nothing was written: the record stays as typed, with the focus where to correct it.
         framework::DialogService::instance().messageDialog(refusal.message(), framework::MessageKind::Error, {framework::mrOk});
         if (refusal.column() == "CODIGO_POSICAO") ui_->DBEdit5->setFocus();
+        if (refusal.column() == "DATA_MOVIMENTO") ui_->DBEDIT7->setFocus();
         framework::abortSilently();
     }
     d->cancel(); // stored by the operation: the screen reads its lists again

@@ -337,6 +337,7 @@ void Tf_Movimentacao_Pneus::b_fichaClick() {
 void Tf_Movimentacao_Pneus::B_RecaparClick() {
     {
         external::TF_Manutencao_Externa holder(this);
+        if (!holder.ready()) return; // the failure was shown; the screen stays as it was
         engine::Query& dispatch = holder.Qinsere_manutencao_externa;
         dispatch.insert();
         dispatch.fieldByName("DATA")->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));

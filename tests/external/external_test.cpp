@@ -103,15 +103,16 @@ protected:
 } // namespace
 
 // From the mounted list: the window opens on the document with today's date and the tire; every field typed
-// with the keyboard; the tire is away afterwards, gone from the mounted list.
-TEST_F(Dispatching, AMountedTireTypedInFullAndSaved) {
+// with the keyboard. A mounted tire is refused (it is dismounted first) with the focus on the tire; the same
+// dispatch for a tire in stock is stored, and that tire is away, out of the available list, until its return.
+TEST_F(Dispatching, TypedInFullAMountedTireRefusedAStockTireSaved) {
     windows["F_Manutencao_Externa_Detalhe"] = [&](QDialog& w) {
         auto& d = static_cast<TF_Manutencao_Externa_Detalhe&>(w);
         EXPECT_EQ(d.windowTitle(), "Detalhes Remessa Manutenção Externa");
         EXPECT_EQ(focused(), d.DBEdit1);
         EXPECT_EQ(d.DBEdit2->text(), "1");
         EXPECT_EQ(d.Label11->text(), ""); // until the tire edit is left
-        EXPECT_EQ(d.MorvinDBDateTimeEdit1->text().left(10), QDate::currentDate().toString("dd/MM/yyyy"));
+        EXPECT_EQ(d.MorvinDBDateTimeEdit1->text(), QDate::currentDate().toString("dd/MM/yyyy")); // a day, no time mask
         enter("4711");
         press(Qt::Key_Tab); // the date as given
         press(Qt::Key_Tab); // the tire as given: checked on leaving
@@ -125,21 +126,22 @@ TEST_F(Dispatching, AMountedTireTypedInFullAndSaved) {
         enter("3,5");
         enter("1020");
         d.B_Grava->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dialogs->messages().last(),
+                  "O pneu 1 está montado no equipamento 10: desmonte-o antes de enviá-lo à manutenção externa.");
+        EXPECT_EQ(focused(), d.DBEdit2);
+        enter("4");
+        d.B_Grava->click();
         EXPECT_FALSE(d.isVisible());
         return int(framework::mrOk);
     };
     recapFrom(screen->wwDBGrid2, screen->Q_Pneu_Montado, 1);
-    EXPECT_EQ(dispatchOf(1), "4711|" + today + "|1|2|1|2|1|3.5|1020");
-    EXPECT_EQ(codes(screen->Q_Pneu_Montado), QStringList{});
+    EXPECT_EQ(dispatchOf(1), "");
+    EXPECT_EQ(dispatchOf(4), "4711|" + today + "|1|2|1|2|1|3.5|1020");
+    EXPECT_EQ(codes(screen->Q_Pneu_Montado), QStringList{"1"});
+    EXPECT_EQ(codes(screen->Q_Pneu), QStringList{"3"});
     EXPECT_EQ(collected.messages.join("\n").toStdString(), "");
-    // Its position still holds it while it is away; once returned (repaired, no new life) it is listed there again.
-    EXPECT_EQ(scalar(db, "SELECT CODIGO_EQUIPAMENTO || '/' || CODIGO_POSICAO FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 1"), "10/1");
-    operations::Movement another; // the position looks free in the list, but is not
-    another.tire = 3;
-    another.equipment = 10;
-    another.position = 1;
-    another.date = QDateTime::currentDateTime();
-    EXPECT_THROW(operations::storeMovement(another), operations::Refusal);
+    // Returned repaired, without a new life: back in the available list, in the life it had.
     windows["F_Manutencao_Externa_Retorno"] = [&](QDialog& w) {
         auto& r = static_cast<TF_Manutencao_Externa_Retorno&>(w);
         r.CheckNovaVida->click();
@@ -147,13 +149,110 @@ TEST_F(Dispatching, AMountedTireTypedInFullAndSaved) {
         return int(framework::mrOk);
     };
     windows["F_Pneus_Manutencao_Externa"] = [&](QDialog& w) {
-        static_cast<TF_Pneus_Manutencao_Externa&>(w).DBGrid1->dataSet()->locate("CODIGO_PNEU", {1});
+        EXPECT_TRUE(static_cast<TF_Pneus_Manutencao_Externa&>(w).DBGrid1->dataSet()->locate("CODIGO_PNEU", {4}));
         static_cast<TF_Pneus_Manutencao_Externa&>(w).B_Retorno->click();
         return int(framework::mrCancel);
     };
     screen->b_manutencao->click();
-    EXPECT_EQ(codes(screen->Q_Pneu_Montado), QStringList{"1"});
-    EXPECT_EQ(scalar(db, "SELECT NR_VIDA_ATUAL FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 1"), "1");
+    EXPECT_EQ(codes(screen->Q_Pneu), (QStringList{"3", "4"}));
+    EXPECT_EQ(scalar(db, "SELECT NR_VIDA_ATUAL FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 4"), "1");
+}
+
+// Leaving a dispatch or a return the user did not touch asks nothing and writes nothing (the date and tire the
+// window filled in are no changes); after a change the question's Enter answers what writes nothing; text that
+// is no value never keeps the user in.
+TEST_F(Dispatching, LeavingAsksOnlyAboutWhatTheUserChanged) {
+    const auto questions = [&] {
+        std::vector<int> defaults;
+        for (const auto& shown : dialogs->shown)
+            if (shown.text == "Dados alterados. Deseja gravar o registro?") defaults.push_back(shown.defaultButton);
+        return defaults;
+    };
+    auto escape = [](QDialog& w) {
+        QTest::keyClick(focused() ? focused() : &w, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    };
+    windows["F_Manutencao_Externa_Detalhe"] = [&](QDialog& w) {
+        escape(w);
+        EXPECT_FALSE(w.isVisible());
+        return int(framework::mrCancel);
+    };
+    recapFrom(screen->wwDBGrid3, screen->Q_Pneu, 3);
+    EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->messages().join("\n").toStdString();
+
+    windows["F_Manutencao_Externa_Detalhe"] = [&](QDialog& w) {
+        auto& d = static_cast<TF_Manutencao_Externa_Detalhe&>(w);
+        enter("4711");
+        escape(w); // the question; the script answers with its default, as Enter does
+        EXPECT_TRUE(w.isVisible());
+        d.MorvinDBDateTimeEdit1->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(d.MorvinDBDateTimeEdit1, "31022024");
+        dialogs->answers = {framework::mrNo};
+        d.B_Sair->click();
+        EXPECT_FALSE(w.isVisible());
+        return int(framework::mrCancel);
+    };
+    recapFrom(screen->wwDBGrid3, screen->Q_Pneu, 3);
+    EXPECT_EQ(questions(), (std::vector<int>{framework::mrNo, framework::mrNo}));
+    EXPECT_EQ(dispatchOf(3), "");
+
+    dialogs->shown.clear();
+    windows["F_Manutencao_Externa_Retorno"] = [&](QDialog& w) {
+        escape(w);
+        EXPECT_FALSE(w.isVisible());
+        return int(framework::mrCancel);
+    };
+    windows["F_Pneus_Manutencao_Externa"] = [&](QDialog& w) {
+        static_cast<TF_Pneus_Manutencao_Externa&>(w).B_Retorno->click();
+        return int(framework::mrCancel);
+    };
+    screen->b_manutencao->click();
+    EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->messages().join("\n").toStdString();
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA"), "0");
+    EXPECT_EQ(collected.messages.join("\n").toStdString(), "");
+}
+
+// A value typed that is no number or date is refused by the save, which names the field and puts the focus on
+// it, and stores nothing; a date typed without its time is that day.
+TEST_F(Dispatching, TheSaveRefusesATextThatIsNoValue) {
+    windows["F_Manutencao_Externa_Detalhe"] = [&](QDialog& w) {
+        auto& d = static_cast<TF_Manutencao_Externa_Detalhe&>(w);
+        d.DBEdit6->setFocus(Qt::TabFocusReason);
+        enter("12a"); // refused on leaving
+        EXPECT_EQ(dialogs->messages().value(0), "Profundidade Sulco: '12a' não é um valor numérico válido.");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(focused(), d.DBEdit6);
+        d.MorvinDBDateTimeEdit1->setFocus(Qt::TabFocusReason);
+        d.B_Grava->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dialogs->messages().value(1), "Profundidade Sulco: '12a' não é um valor numérico válido.");
+        EXPECT_EQ(focused(), d.DBEdit6);
+        enter("12");
+        d.MorvinDBDateTimeEdit1->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(d.MorvinDBDateTimeEdit1, "01122024");
+        d.B_Grava->click();
+        EXPECT_FALSE(d.isVisible());
+        return int(framework::mrOk);
+    };
+    recapFrom(screen->wwDBGrid3, screen->Q_Pneu, 3);
+    EXPECT_EQ(dispatchOf(3), "-|2024-12-01 00:00:00|-|-|-|-|-|12|-");
+    EXPECT_EQ(collected.messages.join("\n").toStdString(), "");
+}
+
+// Records that cannot be opened (a table gone, a server lost) show the failure and leave the screen usable.
+TEST_F(Dispatching, RecordsThatCannotBeOpenedLeaveTheScreenUsable) {
+    sql(db, "ALTER TABLE TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA RENAME TO RETORNO_FORA");
+    recapFrom(screen->wwDBGrid3, screen->Q_Pneu, 3);
+    EXPECT_FALSE(collected.messages.isEmpty());
+    EXPECT_EQ(dialogs->modalShowings("F_Manutencao_Externa_Detalhe"), 0);
+    sql(db, "ALTER TABLE TRIVO_FRO.RETORNO_FORA RENAME TO RETORNO_MANUTENCAO_EXTERNA");
+    screen->refreshLists();
+    windows["F_Manutencao_Externa_Detalhe"] = [&](QDialog& w) {
+        static_cast<TF_Manutencao_Externa_Detalhe&>(w).B_Grava->click();
+        return int(framework::mrOk);
+    };
+    recapFrom(screen->wwDBGrid3, screen->Q_Pneu, 3);
+    EXPECT_EQ(dispatchOf(3), "-|" + today + "|-|-|-|-|-|-|-");
 }
 
 // From the available list, with unknown codes refused on leaving and the searches.
@@ -203,12 +302,11 @@ TEST_F(Dispatching, CodeChecksAndSearchesFromTheAvailableList) {
 // "&Novo" saves and starts the next dispatch in the same window; the second one, for a tire away already, is
 // refused and "&Sair" then asks: Cancel stays, No discards.
 TEST_F(Dispatching, NovoTheRefusalsAndSair) {
-    int showings = 0;
     windows["F_Manutencao_Externa_Detalhe"] = [&](QDialog& w) {
         auto& d = static_cast<TF_Manutencao_Externa_Detalhe&>(w);
-        ++showings;
         d.B_Novo->click();
         EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dispatchOf(4), "-|" + today + "|-|-|-|-|-|-|-"); // the first one stored at once
         EXPECT_EQ(d.DBEdit2->text(), ""); // a new, empty dispatch
         EXPECT_EQ(focused(), d.DBEdit1);
         d.DBEdit2->setFocus(Qt::TabFocusReason);
@@ -225,7 +323,6 @@ TEST_F(Dispatching, NovoTheRefusalsAndSair) {
         return int(framework::mrCancel);
     };
     recapFrom(screen->wwDBGrid3, screen->Q_Pneu, 4);
-    EXPECT_EQ(showings, 1);
     EXPECT_EQ(dispatchOf(4), "-|" + today + "|-|-|-|-|-|-|-");
     EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.MANUTENCAO_EXTERNA WHERE CODIGO_PNEU = 6"), "1");
     EXPECT_EQ(dialogs->messages().filter("Dados alterados. Deseja gravar o registro?").size(), 2);

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@ protected:
     QLineEdit* other = nullptr;
     testing_windows::CollectedErrors collected;
     QStringList& errors = collected.messages;
+    testing_windows::ScriptedDialogs scripted;
 
     void SetUp() override {
         ConnectedFixture::SetUp();
@@ -88,16 +90,43 @@ TEST_F(Controls, EditHandsItsTextToTheFieldThenRunsItsExitHandler) {
     EXPECT_EQ(edit->cursorPosition(), 0); // a long text shows its beginning
 }
 
+// Text that is no value is refused on leaving, in a message that names the field by its label, and the focus
+// goes back to it; a date typed without its time is that day.
 TEST_F(Controls, TextThatDoesNotFitIsRefusedByTheField) {
+    auto* label = add(new QLabel("Sulco &Montagem"));
     auto* edit = add(new DBEdit);
+    label->setBuddy(edit);
     edit->setDataSource(&source);
     edit->setDataField("SULCO_MONTAGEM");
+    bool exited = false;
+    QObject scope;
+    QObject::connect(edit, &DBEdit::exited, &scope, [&] { exited = true; });
     showWindow();
     movements.insert();
     typeAndLeave(edit, "abc");
-    EXPECT_EQ(errors, QStringList{"'abc' não é um valor numérico válido"});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(scripted.service->messages(), QStringList{"Sulco Montagem: 'abc' não é um valor numérico válido."});
     EXPECT_TRUE(movements.fieldByName("SULCO_MONTAGEM")->isNull());
     EXPECT_EQ(edit->text(), "abc"); // kept for correction
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_FALSE(exited);
+
+    auto* date = add(new DBDateTimeEdit);
+    date->setDataSource(&source);
+    date->setDataField("DATA_MOVIMENTO");
+    QCoreApplication::processEvents(); // a control added to a shown window shows once events run
+    edit->discardTyped();
+    scripted.service->shown.clear();
+    date->setFocus(Qt::TabFocusReason); // the whole mask selected: typing fills it from the start
+    QTest::keyClicks(date, "01122026");
+    other->setFocus();
+    EXPECT_TRUE(scripted.service->messages().isEmpty()) << scripted.service->messages().join("\n").toStdString();
+    EXPECT_EQ(movements.fieldByName("DATA_MOVIMENTO")->asDateTime(), QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date, "31022024");
+    other->setFocus();
+    EXPECT_EQ(scripted.service->messages(), QStringList{"DATA_MOVIMENTO: '31/02/2024' não é uma data válida."}); // as typed
 }
 
 TEST_F(Controls, TypingStartsEditingOnlyWhenTheSourceAllowsIt) {
@@ -268,15 +297,12 @@ TEST_F(Controls, LookupPickWritesTheChosenKey) {
     pick->setDataSource(&source);
     pick->setDataField("CODIGO_MOTIVO");
     pick->setLookup(&motives, "CODIGO_MOTIVO", {{"DESCRICAO", "Motivo", 30, {}, true}});
-    auto scripted = std::make_unique<ScriptedDialogService>();
-    scripted->onModal = [&](QDialog&) {
+    scripted.service->onModal = [&](QDialog&) {
         motives.locate("CODIGO_MOTIVO", {2});
         return int(mrOk);
     };
-    auto previous = DialogService::install(std::move(scripted));
     showWindow();
     movements.insert();
     pick->button->click();
     EXPECT_EQ(movements.fieldByName("CODIGO_MOTIVO")->asInteger(), 2);
-    DialogService::install(std::move(previous));
 }

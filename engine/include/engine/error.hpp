@@ -14,4 +14,11 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
+// A text the user typed that is no value of its field's kind (a number, a date): the control that holds it
+// names the field and keeps the text for correction.
+class ValueError : public EngineError {
+public:
+    using EngineError::EngineError;
+};
+
 } // namespace engine

@@ -39,6 +39,9 @@ public:
     framework::TDBGrid* DBGrid1 = nullptr;
     TF_Manutencao_Externa_Detalhe* detalhe() const { return detalhe_.get(); }
     TF_Manutencao_Externa_Retorno* retorno() const { return retorno_.get(); }
+    // Whether the records could be opened: when they could not, the error was shown and there is nothing to
+    // edit.
+    bool ready() const { return Qinsere_manutencao_externa.active() && Qinsere_retorno_manutencao_externa.active(); }
 
     void FormCreate() override;
 

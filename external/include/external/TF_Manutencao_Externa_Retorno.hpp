@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -42,8 +43,12 @@ public:
     void FormShow() override;
     // Shows where the return differs from the dispatch and lets the user go back; then stores the return.
     void Grava() override;
+    // The marks count as changes too.
+    bool changedByUser() const override;
 
 private:
+    std::array<bool, 3> marks() const;
+    std::array<bool, 3> marksShown_{}; // refused, warranty, new life as the window started them
     TF_Manutencao_Externa& owner_;
     Ui::TF_Manutencao_Externa_Retorno* ui_;
     CodeRows codes_;

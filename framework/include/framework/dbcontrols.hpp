@@ -2,6 +2,7 @@
 // types back to that field. An edit hands its text over when the focus leaves it, then its exit handler runs.
 #pragma once
 
+#include <engine/error.hpp>
 #include <engine/gridmodel.hpp>
 
 #include <QComboBox>
@@ -62,8 +63,15 @@ public:
     FieldLink link{this, [this] { showField(); }};
     void setDataSource(engine::DataSource* s) { link.setDataSource(s); }
     void setDataField(const QString& f) { link.setDataField(f); }
-    // Hands the typed text to the field now (as leaving the control does); throws the field's conversion error.
+    // Hands the typed text to the field now (as leaving the control does); throws the field's conversion error
+    // (engine::ValueError), the text staying typed.
     void updateRecord();
+    // Typed text that has not reached the field yet (it did not fit, or the control has not been left).
+    bool hasTypedText() const { return editing_; }
+    // Drops the typed text: the control shows its field again.
+    void discardTyped();
+    // What the window calls the field: the caption of the label beside the control, else the field's name.
+    QString caption() const;
 
 signals:
     // The exit handler: runs after the text reached the field.
@@ -72,12 +80,15 @@ signals:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void showField();
 
 private:
-    void showField();
     bool editing_ = false;
     EntrySelection entry_;
 };
+
+// Tells the user that the text typed into `edit` is no value of its field, naming the field.
+void refuseTyped(DBEdit* edit, const engine::ValueError& error);
 
 class DBText : public QLabel {
     Q_OBJECT
@@ -135,11 +146,19 @@ private:
     bool popupShown_ = false;
 };
 
-// A date (dd/mm/yyyy) or date-and-time (dd/mm/yyyy hh:nn:ss) edit with an input mask.
+// A date (dd/mm/yyyy) or date-and-time (dd/mm/yyyy hh:nn:ss) edit with an input mask. A date-and-time edit takes
+// a day typed without its time as that day.
 class DBDateTimeEdit : public DBEdit {
     Q_OBJECT
+    Q_PROPERTY(bool withTime READ withTime WRITE setWithTime)
 public:
     explicit DBDateTimeEdit(QWidget* parent = nullptr, bool withTime = true);
+    bool withTime() const { return withTime_; }
+    // A field that holds a day shows no mask for a time.
+    void setWithTime(bool withTime);
+
+private:
+    bool withTime_ = true;
 };
 
 class DBRadioGroup : public QGroupBox {

@@ -25,8 +25,9 @@ public:
     virtual ~DialogService() = default;
     // Shows a window modally and returns its modal result.
     virtual int showModal(QDialog& window) = 0;
-    // A message dialog with a kind and buttons (mrOk, mrYes, ...); returns the button pressed.
-    virtual int messageDialog(const QString& text, MessageKind kind, const QList<int>& buttons) = 0;
+    // A message dialog with a kind and buttons (mrOk, mrYes, ...); returns the button pressed. Enter presses
+    // `defaultButton` (mrNone: the first button).
+    virtual int messageDialog(const QString& text, MessageKind kind, const QList<int>& buttons, int defaultButton = mrNone) = 0;
     // A plain message with an OK button.
     virtual void showMessage(const QString& text) = 0;
     virtual void beep() = 0;
@@ -41,7 +42,7 @@ public:
 class QtDialogService : public DialogService {
 public:
     int showModal(QDialog& window) override;
-    int messageDialog(const QString& text, MessageKind kind, const QList<int>& buttons) override;
+    int messageDialog(const QString& text, MessageKind kind, const QList<int>& buttons, int defaultButton = mrNone) override;
     void showMessage(const QString& text) override;
     void beep() override;
     void setClipboardText(const QString& text) override;
@@ -54,6 +55,7 @@ public:
         enum class What { Modal, MessageDialog, Message, Beep, Clipboard } what;
         QString text; // the window's object name, the message, or the clipboard text
         MessageKind kind = MessageKind::Information;
+        int defaultButton = mrNone; // of a message dialog
     };
 
     // What a modal window does while "shown": by default it returns the next scripted modal result (mrCancel
@@ -65,7 +67,7 @@ public:
     QString clipboard;
 
     int showModal(QDialog& window) override;
-    int messageDialog(const QString& text, MessageKind kind, const QList<int>& buttons) override;
+    int messageDialog(const QString& text, MessageKind kind, const QList<int>& buttons, int defaultButton = mrNone) override;
     void showMessage(const QString& text) override;
     void beep() override;
     void setClipboardText(const QString& text) override;

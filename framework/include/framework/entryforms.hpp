@@ -24,9 +24,18 @@ class QLineEdit;
 
 namespace framework {
 
-// Hands what the focused edit holds to its field, running its exit handler, and takes the focus away; an
-// error (a value that does not fit) propagates to the caller's handler.
-void takeFocusFromControls(QWidget* window);
+// What becomes of typed text that is no value of its field when a window takes the focus from its controls.
+enum class TypedText {
+    Refused, // a save: the user is told which field, the focus goes there, the handler ends unseen
+    Kept,    // leaving: the text stays typed, as a change the window may ask about
+};
+// Hands what the window's edits hold to their fields, running the focused one's exit handler, and takes the
+// focus away.
+void takeFocusFromControls(QWidget* window, TypedText typed = TypedText::Refused);
+// Whether some edit of the window holds text that has not reached its field.
+bool hasTypedText(QWidget* window);
+// Drops such text: the edits show their fields again.
+void discardTyped(QWidget* window);
 
 class TF_Entry_Form : public BaseWindow {
     Q_OBJECT
@@ -82,6 +91,8 @@ public:
     virtual void B_NovoClick();
     virtual void B_GravaClick();
     virtual void B_SairClick();
+    // Whether the user changed the record: what the caller filled in before showing the window is no change.
+    virtual bool changedByUser() const;
     // Posts the row into the cache and writes the cached updates; a window whose write is an operation of its
     // own overrides it.
     virtual void Grava();
@@ -90,10 +101,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The record as the user is shown it: what `changedByUser` compares with.
+    void recordShown();
 
 private:
     QPointer<engine::DataSet> dataSet_;
     QPointer<QWidget> firstControl_;
+    QVariantList shownValues_;
 };
 
 class TF_EntryGrid2 : public TF_DetailGrid2 {

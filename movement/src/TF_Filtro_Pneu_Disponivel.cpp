@@ -180,7 +180,8 @@ void TF_Filtro_Pneu_Disponivel::B_OKClick() {
     q.paramByName("periodo").setAsInteger(period ? 1 : 0);
     if (period) {
         q.paramByName("inicial").setAsDate(*first);
-        q.paramByName("final").setAsDate(*last);
+        // Lives carry a time of day: the last day counts whole.
+        q.paramByName("final").setAsDateTime(QDateTime(*last, QTime(23, 59, 59)));
     }
     q.open();
     screen_.enableForAvailable();

@@ -1021,10 +1021,11 @@ TEST_F(MovementScreen, LeavingAnUntouchedCorrectionAsksNothing) {
 // the dialog stayed open, and what it said; every check passes before anything changes.
 TEST_F(MovementScreen, TheAvailableTireFilter) {
     RegisteredSearch search;
-    sql(db, "INSERT INTO TRIVO_FRO.MARCA_PNEU VALUES (2, 'PIRELLI'); INSERT INTO TRIVO_FRO.DESENHO VALUES (1, 'LISO')");
+    sql(db, "INSERT INTO TRIVO_FRO.MARCA_PNEU VALUES (2, 'PIRELLI'); INSERT INTO TRIVO_FRO.DESENHO VALUES (1, 'LISO'), (2, 'BLOCO')");
     addTire(9, 1, "S9");
-    addLife(9, 1, "2024-06-10 00:00:00");
-    sql(db, "UPDATE TRIVO_FRO.PNEU SET CODIGO_MARCA = 2 WHERE CODIGO_PNEU = 9");
+    addLife(9, 1, "2024-06-10 15:30:00"); // bought during the day: a period ending that day includes it
+    sql(db, "UPDATE TRIVO_FRO.PNEU SET CODIGO_MARCA = 2, CODIGO_CATEGORIA = 2 WHERE CODIGO_PNEU = 9");
+    sql(db, "UPDATE TRIVO_FRO.PNEUS_VIDAS SET CODIGO_DESENHO = 2 WHERE CODIGO_PNEU = 9");
     screen->refreshLists();
     struct Case {
         const char* name;
@@ -1048,7 +1049,9 @@ TEST_F(MovementScreen, TheAvailableTireFilter) {
         {"equal dates", [&](auto& f) { text(f.MorvinDateTimeEdit1, "10/06/2024"); text(f.MorvinDateTimeEdit2, "10/06/2024"); },
          "0 0 0 0 0 0 1 2024-06-10 2024-06-10", {"9"}, false, {}},
         {"a design and a category", [&](TF_Filtro_Pneu_Disponivel& f) { text(f.Edit13, "1"); f.findChild<QRadioButton*>("Rodoviarios")->setChecked(true); },
-         "0 0 0 0 1 1 0 2024-06-10 2024-06-10", {"3", "4", "9"}, false, {}},
+         "0 0 0 0 1 1 0 2024-06-10 2024-06-10", {"3", "4"}, false, {}},
+        {"the other design and category", [&](TF_Filtro_Pneu_Disponivel& f) { text(f.Edit13, "2"); f.findChild<QRadioButton*>("Agricolas")->setChecked(true); },
+         "0 0 0 0 2 2 0 2024-06-10 2024-06-10", {"9"}, false, {}},
         {"a tire", [&](auto& f) { text(f.Edit5, "4"); }, "4 0 0 0 0 0 0 2024-06-10 2024-06-10", {"4"}, false, {}},
     };
     engine::Query& q = screen->Q_Pneu;

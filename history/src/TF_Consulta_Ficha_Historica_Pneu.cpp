@@ -228,7 +228,8 @@ void TF_Consulta_Ficha_Historica_Pneu::Q_Montagem_Desmontagem1CalcFields(engine:
     // the tire's.
     Q_KmHs_Posicao.paramByName("Data_Montagem").setAsDateTime(d.fieldByName("DATA_MONTAGEM")->asDateTime());
     const engine::Field* dismounted = d.fieldByName("DATA_DESMONTAGEM");
-    QDateTime end = dismounted->isNull() ? QDateTime::currentDateTime() : dismounted->asDateTime();
+    // Still mounted: up to the server's now, as the card's totals count.
+    QDateTime end = dismounted->isNull() ? operations::DataServidor() : dismounted->asDateTime();
     end.setTime(QTime(end.time().hour(), end.time().minute(), end.time().second()));
     Q_KmHs_Posicao.paramByName("Data_Desmontagem").setAsDateTime(end);
     Q_KmHs_Posicao.open();

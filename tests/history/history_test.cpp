@@ -5,6 +5,7 @@
 #include <testing/scripted.hpp>
 
 #include <framework/dialogs.hpp>
+#include <fleetdb/database.hpp>
 #include <history/TF_Consulta_Ficha_Historica_Pneu.hpp>
 #include <history/TF_Detalhe_Consulta_Ficha_Historica_Pneu.hpp>
 #include <movement/Tf_Movimentacao_Pneus.hpp>
@@ -128,6 +129,12 @@ protected:
 } // namespace
 
 TEST_F(HistoryCard, AMountedTireItsPagesAndTheirFiguresAgree) {
+    // The server's clock ten days ahead of the workstation's: a trip five days from here has been run, one
+    // twenty days from here has not; the mounting in force and the totals count to the server's clock alike.
+    fleetdb::setSetting(db, fleetdb::setting::kClockOffset, "864000");
+    const QDateTime now = QDateTime::currentDateTime();
+    trip(now.addDays(5).toString("yyyy-MM-dd HH:mm:ss").toStdString(), 50, 11);
+    trip(now.addDays(20).toString("yyyy-MM-dd HH:mm:ss").toStdString(), 1000, 11);
     chooseMountedFive();
     bool seen = false;
     windows["F_Consulta_Ficha_Historica_Pneu"] = [&](QDialog& w) {
@@ -142,12 +149,12 @@ TEST_F(HistoryCard, AMountedTireItsPagesAndTheirFiguresAgree) {
         EXPECT_TRUE(card.SpeedButton1->isEnabled());
         EXPECT_EQ(card.PageControl1->currentWidget(), card.TabSheet1);
 
-        // The tire: 500 km in its first life, 1,200 in all, 700 in the current one.
+        // The tire: 500 km in its first life, 1,250 in all, 750 in the current one.
         EXPECT_EQ(column(card.Q_Pneu, "CODIGO_PNEU"), QStringList{"5"});
         EXPECT_EQ(column(card.Q_Pneu, "PRIMEIRO_KMHS"), QStringList{"500"});
-        EXPECT_EQ(column(card.Q_Pneu, "KMHS_VIDA_UTIL"), QStringList{"1.200"});
+        EXPECT_EQ(column(card.Q_Pneu, "KMHS_VIDA_UTIL"), QStringList{"1.250"});
         EXPECT_EQ(column(card.Q_Pneu, "NR_VIDA_ATUAL"), QStringList{"3"});
-        EXPECT_EQ(column(card.Q_Pneu, "KMHS_ATUAL"), QStringList{"700"});
+        EXPECT_EQ(column(card.Q_Pneu, "KMHS_ATUAL"), QStringList{"750"});
         EXPECT_EQ(column(card.Q_Pneu, "situacao"), QStringList{"Ativo"});
 
         auto& moves = card.Q_Montagem_Desmontagem1;
@@ -156,15 +163,15 @@ TEST_F(HistoryCard, AMountedTireItsPagesAndTheirFiguresAgree) {
         EXPECT_EQ(column(moves, "SIGLA_POSICAO"), (QStringList{"DE", "EST", "DE"}));
         EXPECT_EQ(column(moves, "DESCRICAO_MOTIVO"), (QStringList{"DESGASTE", "", ""}));
         EXPECT_EQ(column(moves, "DESCRICAO_EQUIPAMENTO"), (QStringList{"ABC1D23 VOLVO FH 540", "ABC1D23 VOLVO FH 540", "XYZ9A99 VOLVO FH 540"}));
-        // Counted at the position that accumulates distance only, and up to now while still mounted.
-        EXPECT_EQ(column(moves, "Km_Rodados"), (QStringList{"500,00", "0,00", "700,00"}));
-        EXPECT_EQ(card.DBGrid2->model()->index(2, 4).data().toString(), "700,00");
+        // Counted at the position that accumulates distance only, and up to the server's now while still mounted.
+        EXPECT_EQ(column(moves, "Km_Rodados"), (QStringList{"500,00", "0,00", "750,00"}));
+        EXPECT_EQ(card.DBGrid2->model()->index(2, 4).data().toString(), "750,00");
 
         // The same figures on the movement screen and from the database tool.
         ASSERT_TRUE(screen->Q_Pneu_Montado.locate("CODIGO_PNEU", {5}));
-        EXPECT_EQ(screen->Q_Pneu_Montado.fieldByName("KMHS_VIDA")->asFloat(), 700);
-        EXPECT_EQ(screen->Q_Pneu_Montado.fieldByName("ACUMULADO")->asFloat(), 1200);
-        EXPECT_EQ(frotadbDistances(QString::fromStdString((dir / "fleet").string()), 5), (QStringList{"500", "1200", "700"}));
+        EXPECT_EQ(screen->Q_Pneu_Montado.fieldByName("KMHS_VIDA")->asFloat(), 750);
+        EXPECT_EQ(screen->Q_Pneu_Montado.fieldByName("ACUMULADO")->asFloat(), 1250);
+        EXPECT_EQ(frotadbDistances(QString::fromStdString((dir / "fleet").string()), 5), (QStringList{"500", "1250", "750"}));
 
         EXPECT_EQ(column(card.Q_Conserto, "RAZAO_SOCIAL"), QStringList{"RECAPADORA CENTRO"});
         EXPECT_EQ(column(card.Q_Conserto, "DESCRICAO"), QStringList{"CONSERTO"});

@@ -355,6 +355,10 @@ TFilter::TFilter(QWidget* parent) : BaseWindow(parent) {
 }
 
 void TFilter::refuse(const QString& message, QWidget* field) const {
+    // The edit that had the focus when OK came by its accelerator is not left yet: once refused here, its own
+    // check on leaving would say the same again.
+    for (QWidget* w : {field, focusWidget()})
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setModified(false);
     DialogService::instance().messageDialog(message, MessageKind::Error, {mrOk});
     if (field) field->setFocus();
     abortSilently();

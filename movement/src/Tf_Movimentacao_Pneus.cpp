@@ -265,7 +265,14 @@ void Tf_Movimentacao_Pneus::wwDBGrid2DblClick() {
     Q_Conta_Corrente.open();
     // The query returns every movement of the tire there; the one corrected is the mounting in force.
     auto inForce = engine::openQuery(sql::kMountingInForce, {{"pneu", tire}, {"equipamento", equipment}, {"posicao", position}});
-    if (inForce->isEmpty() || !Q_Conta_Corrente.locate("SEQUENCIAL", {inForce->fields().front()->asFloat()})) return;
+    if (inForce->isEmpty() || !Q_Conta_Corrente.locate("SEQUENCIAL", {inForce->fields().front()->asFloat()})) {
+        // A tire recorded on the position without a mounting there (data that came from elsewhere).
+        framework::DialogService::instance().messageDialog(
+            QString("O pneu %1 não tem montagem registrada nesta posição: não há movimentação para alterar.")
+                .arg(static_cast<qint64>(tire)),
+            framework::MessageKind::Information, {framework::mrOk});
+        return;
+    }
     {
         TF_Movimentacao_Pneu_Altera_Montagem window(*this);
         window.AlteraRegistro(&Q_Conta_Corrente);

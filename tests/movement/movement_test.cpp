@@ -964,6 +964,15 @@ TEST_F(MovementScreen, ACorrectionThatFailsOrIsLeftChangesNothing) {
     screen->refreshMounted();
     screen->wwDBGrid2DblClick();
     EXPECT_EQ(dialogs->modalShowings("F_Movimentacao_Pneu_Altera_Montagem"), 0);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+    // A tire recorded there without a mounting (data from elsewhere): nothing to correct, and the user is told.
+    sql(db, "INSERT INTO TRIVO_FRO.PNEU_EQUIPAMENTO (CODIGO_EQUIPAMENTO, CODIGO_POSICAO, CODIGO_PNEU) VALUES (11, 1, 3)");
+    screen->refreshMounted();
+    screen->wwDBGrid2DblClick();
+    EXPECT_EQ(dialogs->modalShowings("F_Movimentacao_Pneu_Altera_Montagem"), 0);
+    EXPECT_EQ(messages(), QStringList{"O pneu 3 não tem montagem registrada nesta posição: não há movimentação para alterar."});
+    sql(db, "DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 3");
+    dialogs->shown.clear();
     screen->Q_Equipamento.first();
     screen->refreshMounted();
     const std::string before = *scalar(db, "SELECT GROUP_CONCAT(DATA_MOVIMENTO || CODIGO_POSICAO || IFNULL(SULCO_MONTAGEM, '-')) "
@@ -1256,6 +1265,26 @@ TEST_F(MovementScreen, TheEquipmentFilter) {
 // Leaving the equipment code fills and locks the other criteria with its own; clearing it unlocks them and
 // keeps the condition; an unknown criterion is cleared with its message; a search fills a code or, cancelled,
 // nothing.
+// A code typed and at once OK by its accelerator (the code never left): one refusal, one message.
+TEST_F(MovementScreen, ABadCodeAndOkAtOnceAreRefusedOnce) {
+    const std::pair<const char*, std::function<void()>> filters[] = {
+        {"F_Filtro_Equipamento", [&] { screen->SpeedButton2->click(); }},
+        {"F_Filtro_Pneu_Disponivel", [&] { screen->SpeedButton3->click(); }}};
+    for (const auto& [name, open] : filters) {
+        SCOPED_TRACE(name);
+        dialogs->shown.clear();
+        windows[name] = [](QDialog& w) {
+            typeText("99");
+            accelerator(Qt::Key_O);
+            EXPECT_TRUE(w.isVisible());
+            QTest::keyClick(&w, Qt::Key_Escape);
+            return int(framework::mrCancel);
+        };
+        open();
+        EXPECT_EQ(messages().size(), 1) << messages().join("\n").toStdString();
+    }
+}
+
 TEST_F(MovementScreen, TheEquipmentFiltersFields) {
     equipmentCodes(db);
     RegisteredSearch search;

@@ -184,6 +184,12 @@ void TF_Global_Form::B_SairClick() { close(); }
 
 // --- Enter as Tab ---------------------------------------------------------------------------------------------------
 
+namespace {
+constexpr const char* kEnterActs = "frotaEnterActs";
+} // namespace
+
+void enterActs(QWidget* control) { control->setProperty(kEnterActs, true); }
+
 EnterAsTab::EnterAsTab(QWidget* window, bool memoKeepsEnter, bool keyPreview)
     : QObject(window), window_(window), memoKeepsEnter_(memoKeepsEnter), keyPreview_(keyPreview) {
     if (keyPreview) qApp->installEventFilter(this); // the window sees Enter before its controls
@@ -202,6 +208,7 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
     if (!focused) focused = widget;
     // Only the TDBGrid kind is exempt: it moves to its next column and wraps, and keeps the key.
     for (QWidget* w = focused; w && w != window_; w = w->parentWidget()) {
+        if (w->property(kEnterActs).toBool()) return false;
         if (auto* grid = qobject_cast<TDBGrid*>(w)) {
             const int next = grid->selectedIndex() < grid->fieldCount() - 1 ? grid->selectedIndex() + 1 : 0;
             grid->setSelectedIndex(next);

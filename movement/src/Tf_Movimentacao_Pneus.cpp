@@ -23,6 +23,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QToolBar>
+#include <QKeyEvent>
 #include <QToolButton>
 
 namespace movement {
@@ -74,6 +75,27 @@ private:
     framework::TwwDBGrid* grid_;
     std::function<void()> handler_;
     QPointer<QItemSelectionModel> followed_;
+};
+
+// Enter on a list runs its row's action, as a double click does.
+class EnterOpens : public QObject {
+public:
+    EnterOpens(QAbstractItemView* grid, std::function<void()> action) : QObject(grid), action_(std::move(action)) {
+        framework::enterActs(grid);
+        grid->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        framework::guarded(static_cast<QWidget*>(watched), action_);
+        return true;
+    }
+
+private:
+    std::function<void()> action_;
 };
 
 QToolButton* toolBarButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint) {
@@ -157,6 +179,10 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     watchGrid(wwDBGrid3, [this] { wwDBGrid3Event(); });
     framework::onEvent(wwDBGrid3, &QAbstractItemView::doubleClicked, this, [this] { wwDBGrid3DblClick(); });
     framework::onEvent(wwDBGrid2, &QAbstractItemView::doubleClicked, this, [this] { wwDBGrid2DblClick(); });
+    new EnterOpens(wwDBGrid2, [this] { wwDBGrid2DblClick(); });
+    // The tire buttons act on the tire list the user works in: that list shows it has the focus.
+    for (QWidget* grid : {static_cast<QWidget*>(wwDBGrid2), static_cast<QWidget*>(wwDBGrid3)})
+        grid->setStyleSheet(QString("QTableView#%1:focus { border: 2px solid palette(highlight); }").arg(grid->objectName()));
     framework::onEvent(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     framework::onEvent(B_Sucatear, &QToolButton::clicked, this, [this] { B_SucatearClick(); });
     framework::onEvent(b_sucateado, &QToolButton::clicked, this, [this] { b_sucateadoClick(); });

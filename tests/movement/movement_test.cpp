@@ -713,6 +713,29 @@ TEST_F(MovementScreen, MountingWithTheKeyboardAlone) {
 }
 
 // The position dialog's pick list: its caption and height, and a chosen row becoming the typed code.
+// Every action by the keyboard: each visible button's Alt letter is its own, the filters and the current
+// account open by theirs, and Enter on the mounted list opens the correction of the tire under the cursor.
+TEST_F(MovementScreen, EveryActionByTheKeyboard) {
+    std::map<QChar, QStringList> letters;
+    for (QToolButton* b : screen->findChildren<QToolButton*>()) {
+        const int at = b->text().indexOf('&');
+        if (b->isVisible() && at >= 0) letters[b->text().at(at + 1).toLower()] << b->objectName();
+    }
+    for (const auto& [letter, buttons] : letters) EXPECT_EQ(buttons.size(), 1) << QString(letter).toStdString() << ": " << buttons.join(' ').toStdString();
+    screen->wwDBGrid1->setFocus(Qt::TabFocusReason);
+    const std::pair<Qt::Key, const char*> opened[] = {
+        {Qt::Key_E, "F_Filtro_Equipamento"}, {Qt::Key_P, "F_Filtro_Pneu_Disponivel"}, {Qt::Key_T, "F_Conta_Corrente_Pneu"}};
+    for (auto [key, window] : opened) {
+        accelerator(key);
+        EXPECT_EQ(dialogs->modalShowings(window), 1) << window;
+        backTo(*screen);
+    }
+    screen->wwDBGrid2->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_EQ(dialogs->modalShowings("F_Movimentacao_Pneu_Altera_Montagem"), 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
 TEST_F(MovementScreen, ThePositionPickList) {
     chooseAvailable(3);
     QString caption;

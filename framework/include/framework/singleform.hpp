@@ -93,6 +93,9 @@ private:
     FormEvents* events_ = nullptr;
 };
 
+// Lets Enter reach `control` itself (a list whose Enter opens its row) instead of moving to the next control.
+void enterActs(QWidget* control);
+
 // Enter as Tab: `memoKeepsEnter` distinguishes the "5" family, where a memo takes Enter. With key preview the
 // window sees every key before its controls; without it, only keys that reach the window while no control
 // holds the focus.

@@ -74,6 +74,12 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
 }
 
+QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (action == MoveEnd && (modifiers & Qt::ControlModifier) && model())
+        while (model()->canFetchMore({})) model()->fetchMore({});
+    return QTableView::moveCursor(action, modifiers);
+}
+
 int DataGrid::fieldCount() const { return static_cast<int>(columns_.size()); }
 
 void DataGrid::setSelectedIndex(int i) {

@@ -264,6 +264,11 @@ TEST_F(Controls, AGridReadsTheRowsItShowsAndOneMore) {
     grid->scrollToBottom(); // scrolling reads on
     QApplication::processEvents();
     EXPECT_GT(motives.fetchedCount(), 10);
+    // Ctrl+End goes to the list's last row, read or not.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(motives.fieldByName("CODIGO_MOTIVO")->asInteger(), 500);
+    EXPECT_EQ(grid->currentIndex().row(), 499);
 }
 
 TEST_F(Controls, AGridRowHoldsOneLineWhateverTheStyle) {

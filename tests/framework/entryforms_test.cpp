@@ -109,6 +109,14 @@ TEST_F(EntryForms, WithoutKeyPreviewEnterStaysInTheEdit) {
     c->setFocus();
     QTest::keyClick(c, Qt::Key_Return);
     EXPECT_TRUE(c->hasFocus());
+    // With no control holding the focus, Enter reaches the window, which moves it on.
+    for (QWidget* window : {static_cast<QWidget*>(&filter), static_cast<QWidget*>(&entry)}) {
+        activate(*window);
+        window->setFocus();
+        QTest::keyClick(window, Qt::Key_Return);
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_TRUE(now && now != window && now->window() == window) << (now ? now->objectName().toStdString() : "none");
+    }
     // Either filter button just closes.
     filter.B_Cancela->click();
     EXPECT_FALSE(filter.isVisible());

@@ -76,8 +76,7 @@ TEST_F(RecordCard, ShowsTheChosenTireAloneWithItsLivesAndNothingToEdit) {
         EXPECT_EQ(card.objectName(), "F_Pneu");
         EXPECT_EQ(card.windowTitle(), "Pneus");
         EXPECT_EQ(card.TB_Pneu.filter(), "(codigo_pneu = 7)");
-        EXPECT_EQ(column(card.TB_Pneu, "CODIGO_PNEU"), QStringList{"7"});
-        card.TB_Pneu.last();
+        // As the card opened, before anything here moves its record.
         EXPECT_EQ(card.DBEdit1->text(), "7");
         EXPECT_EQ(card.DBEdit7->text(), "S7");
         EXPECT_EQ(card.DBEdit9->text(), "16");
@@ -88,6 +87,7 @@ TEST_F(RecordCard, ShowsTheChosenTireAloneWithItsLivesAndNothingToEdit) {
         EXPECT_EQ(card.DBEdit8->text(), "2");
         EXPECT_EQ(card.DBRadioGroup1->itemIndex(), 1); // "Usado"
         EXPECT_EQ(card.TB_Pneu.fieldByName("Localizacao")->asString(), "Estoque");
+        EXPECT_EQ(column(card.TB_Pneu, "CODIGO_PNEU"), QStringList{"7"}); // the chosen tire alone
 
         for (QWidget* w : std::initializer_list<QWidget*>{card.B_Grava, card.B_Altera, card.B_Novo, card.B_Exclui, card.B_Print,
                                                           card.DB_Navigator, card.B_Add, card.B_Upd, card.B_Del, card.DBEdit8,

@@ -138,12 +138,13 @@ void DataGrid::rebuild() {
     // A width in characters is a count of digit widths, as the screens' sizes were drawn.
     const QFontMetrics m(font());
     const int digit = m.horizontalAdvance('0');
-    // A width in pixels was drawn for the original's narrower font: it grows as far as its title needs.
+    // Either width was drawn for the original's narrower font: it grows as far as its title needs, so that no
+    // title loses its last letters.
     const QFontMetrics title(horizontalHeader()->font());
     for (int c = 0; c < model_->columnCount(); ++c) {
         const engine::GridColumn& column = model_->columns()[c];
-        setColumnWidth(c, column.widthPixels > 0 ? std::max(column.widthPixels, title.horizontalAdvance(column.title) + 12)
-                                                 : digit * column.widthChars + 8);
+        const int drawn = column.widthPixels > 0 ? column.widthPixels : digit * column.widthChars + 8;
+        setColumnWidth(c, column.title.isEmpty() ? drawn : std::max(drawn, title.horizontalAdvance(column.title) + 12));
     }
     updateGeometry();
     // Moving in the grid moves the dataset (after-scroll runs); moving the dataset moves the grid.

@@ -164,6 +164,8 @@ void TLabel3D::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     const int flags = textFlags(true);
     QRect r = rect();
+    // Italic letters lean past their advance: right-justified, the last one would lose its tip at the edge.
+    if (alignment_ == taRightJustify && font().italic()) r.setRight(r.right() - QFontMetrics(font()).horizontalAdvance(' '));
     if (layout_ != tlTop) {
         const QRect measured = drawText(nullptr, r, flags);
         const int h = measured.bottom() + 1 + depthHigh_ + depthShadow_;

@@ -22,6 +22,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QToolBar>
 #include <QKeyEvent>
 #include <QToolButton>
@@ -177,6 +178,10 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     watchGrid(wwDBGrid1, [this] { wwDBGrid1Event(); });
     watchGrid(wwDBGrid2, [this] { wwDBGrid2Event(); });
     watchGrid(wwDBGrid3, [this] { wwDBGrid3Event(); });
+    // The screen was drawn 697 pixels wide for a narrower font: where the desktop has the room, it opens as
+    // wide as its lists' columns, so that the mounted list shows them all.
+    if (const QScreen* desktop = screen())
+        resize(std::clamp(sizeHint().width(), width(), std::max(width(), desktop->availableGeometry().width())), height());
     framework::onEvent(wwDBGrid3, &QAbstractItemView::doubleClicked, this, [this] { wwDBGrid3DblClick(); });
     framework::onEvent(wwDBGrid2, &QAbstractItemView::doubleClicked, this, [this] { wwDBGrid2DblClick(); });
     new EnterOpens(wwDBGrid2, [this] { wwDBGrid2DblClick(); });

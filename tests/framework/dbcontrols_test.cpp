@@ -271,6 +271,15 @@ TEST_F(Controls, AGridReadsTheRowsItShowsAndOneMore) {
     EXPECT_EQ(grid->currentIndex().row(), 499);
 }
 
+// A column drawn narrower than its title grows to show the title whole, in characters as in pixels.
+TEST_F(Controls, AGridColumnShowsItsTitleWhole) {
+    auto* grid = add(new TwwDBGrid);
+    grid->setDataSet(&motives, {{"CODIGO_MOTIVO", "Sulco Máximo", 3, {}, true}, {"DESCRICAO", "Motivo da retirada", 0, {}, true, 20}});
+    const QFontMetrics title(grid->horizontalHeader()->font());
+    for (int c : {0, 1})
+        EXPECT_GT(grid->columnWidth(c), title.horizontalAdvance(grid->model()->headerData(c, Qt::Horizontal).toString())) << c;
+}
+
 TEST_F(Controls, AGridRowHoldsOneLineWhateverTheStyle) {
     const QString previous = QApplication::style()->name();
     for (const char* style : {"Windows", "Fusion"}) {

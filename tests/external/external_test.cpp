@@ -442,6 +442,34 @@ TEST_F(Dispatching, AReturnWithItsDifferencesStartsTheNextLife) {
     EXPECT_EQ(collected.messages.join("\n").toStdString(), "");
 }
 
+// A return the store would refuse (dated after the server's now) is refused before its differences are shown:
+// the user is not asked to confirm what cannot be stored.
+TEST_F(Dispatching, AReturnIsCheckedBeforeItsDifferencesAreShown) {
+    windows["F_Manutencao_Externa_Retorno"] = [&](QDialog& w) {
+        auto& r = static_cast<TF_Manutencao_Externa_Retorno&>(w);
+        r.MorvinDBDateTimeEdit1->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(r.MorvinDBDateTimeEdit1, QDate::currentDate().addDays(10).toString("ddMMyyyy"));
+        r.DBEdit7->setFocus(Qt::TabFocusReason);
+        enter("15"); // differs from what was sent
+        r.B_Grava->click();
+        EXPECT_TRUE(r.isVisible());
+        EXPECT_EQ(focused(), r.MorvinDBDateTimeEdit1);
+        dialogs->answers = {framework::mrNo};
+        r.B_Sair->click();
+        return int(framework::mrCancel);
+    };
+    windows["F_Pneus_Manutencao_Externa"] = [&](QDialog& w) {
+        static_cast<TF_Pneus_Manutencao_Externa&>(w).B_Retorno->click();
+        return int(framework::mrCancel);
+    };
+    screen->b_manutencao->click();
+    EXPECT_EQ(dialogs->modalShowings("F_Manutencao_Externa_Divergencia"), 0);
+    ASSERT_FALSE(dialogs->messages().isEmpty());
+    EXPECT_TRUE(dialogs->messages().first().startsWith("A data do retorno")) << dialogs->messages().first().toStdString();
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA"), "0");
+    EXPECT_EQ(collected.messages.join("\n").toStdString(), "");
+}
+
 // A refused tire: its life is not renewed (the box goes off), the refusal date is set; nothing differs, so no
 // differences are shown.
 TEST_F(Dispatching, ARefusedReturn) {

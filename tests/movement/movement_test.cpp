@@ -1049,6 +1049,31 @@ TEST_F(MovementScreen, LeavingAnUntouchedCorrectionAsksNothing) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
+// A reading that is no number is refused on leaving its edit and by the save, each naming the field and putting
+// the focus back on it: the old reading is never stored in its place.
+TEST_F(MovementScreen, ACorrectionRefusesAReadingThatIsNoNumber) {
+    windows["F_Movimentacao_Pneu_Altera_Montagem"] = [&](QDialog& w) {
+        auto& c = static_cast<TF_Movimentacao_Pneu_Altera_Montagem&>(w);
+        EXPECT_TRUE(tabTo(child(c, "DBEdit12")));
+        typeText("12x");
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focused(), child(c, "DBEdit12")); // back to it
+        c.B_Grava->click();
+        EXPECT_TRUE(c.isVisible());
+        EXPECT_EQ(focused(), child(c, "DBEdit12"));
+        dialogs->answers = {framework::mrNo};
+        c.B_Sair->click();
+        EXPECT_FALSE(c.isVisible());
+        return int(framework::mrCancel);
+    };
+    screen->wwDBGrid2DblClick();
+    EXPECT_EQ(messages(), (QStringList{"Km / Hs Montagem: '12x' não é um valor numérico válido.",
+                                       "Km / Hs Montagem: '12x' não é um valor numérico válido.",
+                                       "Dados alterados. Deseja gravar o registro?"}));
+    EXPECT_EQ(count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "CODIGO_PNEU = 1 AND KMHS_MONTAGEM IS NOT NULL"), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
 // The available-tire filter: what OK leaves in the list's parameters, whether the list was read again, whether
 // the dialog stayed open, and what it said; every check passes before anything changes.
 TEST_F(MovementScreen, TheAvailableTireFilter) {

@@ -345,12 +345,7 @@ protected:
         sql(db, "INSERT INTO TRIVO_FRO.GRUPO VALUES (3, 'Utilitário'), (0, 'Nenhum')");
         addTire(1);
         addLife(1, 1, "2024-03-05 07:08:09");
-        if (GetParam() == Backend::Server) {
-            server = std::make_unique<ServerDatabase>();
-            session = server->copyOf(db);
-        } else {
-            session = fleetdb::sqliteSession(db);
-        }
+        session = sessionOn(GetParam(), db, server);
     }
     void TearDown() override {
         session.reset();

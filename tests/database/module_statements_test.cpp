@@ -113,12 +113,7 @@ protected:
                     std::to_string(dispatch3) + ", '2024-02-20 00:00:00', 555, 2, 7, 2, 2, 15, 110, 650, '0', '0')");
         sql(db, "INSERT INTO TRIVO_FRO.RETORNO_MANUTENCAO_EXTERNA (SEQUENCIAL_MANUTENCAO_EXTERNA, DATA) VALUES (" +
                     std::to_string(dispatch8) + ", '2024-02-25 00:00:00')");
-        if (GetParam() == Backend::Server) {
-            server = std::make_unique<ServerDatabase>();
-            session = server->copyOf(db);
-        } else {
-            session = fleetdb::sqliteSession(db);
-        }
+        session = sessionOn(GetParam(), db, server);
     }
 
     void equipment(int code, const char* plate, int brand, int model, int group, const char* condition,

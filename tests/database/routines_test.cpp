@@ -155,12 +155,7 @@ protected:
     void SetUp() override {
         if (GetParam() == Backend::Server && !serverUri()) GTEST_SKIP() << kNoServer;
         RoutinesTest::SetUp();
-        if (GetParam() == Backend::Server) {
-            server = std::make_unique<ServerDatabase>();
-            session = server->copyOf(db);
-        } else {
-            session = fleetdb::sqliteSession(db);
-        }
+        session = sessionOn(GetParam(), db, server);
     }
     void TearDown() override {
         session.reset();

@@ -80,12 +80,7 @@ protected:
     // Ends the setting up on the embedded database: the fleet goes to the server when the test runs there, and the
     // named connection opens on it. From here on the helpers write to that fleet.
     void useFleet() {
-        if (onServer()) {
-            server = std::make_unique<testing_fleet::ServerDatabase>();
-            session = server->copyOf(db);
-        } else {
-            session = fleetdb::sqliteSession(db);
-        }
+        session = testing_fleet::sessionOn(onServer() ? testing_fleet::Backend::Server : testing_fleet::Backend::Embedded, db, server);
         connection = std::make_unique<engine::Connection>("data_base");
         engine::attach(*connection, *session);
     }

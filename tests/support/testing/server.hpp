@@ -77,4 +77,12 @@ inline std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::Embedded ? "Embedded" : "Server";
 }
 
+// The fleet `db` as a session on `backend`: the embedded database itself, or a copy of it on a server database of
+// its own, which `server` keeps for as long as the session lives.
+inline std::unique_ptr<fleetdb::Session> sessionOn(Backend backend, sqlite3* db, std::unique_ptr<ServerDatabase>& server) {
+    if (backend == Backend::Embedded) return fleetdb::sqliteSession(db);
+    server = std::make_unique<ServerDatabase>();
+    return server->copyOf(db);
+}
+
 } // namespace testing_fleet

@@ -18,6 +18,15 @@ ApplicationHandler setApplicationHandler(ApplicationHandler handler) {
 }
 
 void handleError(QObject* sender, const QString& message) {
+    // An error raised while the user is being told of another (a handler that runs again as the error window
+    // opens or closes and hands the focus back) is the same failed action: one message, and never a second
+    // error window over the first.
+    static bool telling = false;
+    if (telling) return;
+    telling = true;
+    struct Told {
+        ~Told() { telling = false; }
+    } told;
     if (installed()) {
         // The handler itself must not throw into the event loop.
         try {

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QToolBar>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QToolButton>
 
@@ -57,7 +58,14 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::FocusIn:
+        case QEvent::FocusIn: {
+            // The window getting the focus back (from a message, from the error window) is no entering of the
+            // grid: running the rule then would repeat a failure at every return, and the user could not leave.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+            QMetaObject::invokeMethod(this, [this] { run(); }, Qt::QueuedConnection);
+            break;
+        }
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::MouseButtonPress:

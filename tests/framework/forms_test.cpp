@@ -3,6 +3,7 @@
 
 #include <engine/dataset.hpp>
 #include <framework/dbgrid.hpp>
+#include <framework/guard.hpp>
 #include <framework/singleform.hpp>
 
 #include <QApplication>
@@ -161,4 +162,19 @@ TEST(BaseWindows, TitlesAndButtonsAsTheFamilyBuildsThem) {
     TDetail_Form detail;
     EXPECT_EQ(detail.B_Exclui->text(), "&Cancela");
     EXPECT_EQ(detail.size(), QSize(490, 296));
+}
+
+// An error raised while the user is being told of another (a handler run again by the error window itself) is
+// the same failed action: told once, with no second error window over the first and no endless repetition.
+TEST(Guard, AnErrorWhileTellingOfAnotherIsNotToldAgain) {
+    QStringList told;
+    QObject sender;
+    auto previous = framework::setApplicationHandler([&](QObject*, const QString& message) {
+        told << message;
+        framework::guarded(&sender, [] { throw std::runtime_error("de novo"); });
+    });
+    framework::guarded(&sender, [] { throw std::runtime_error("primeiro"); });
+    framework::guarded(&sender, [] { throw std::runtime_error("segundo"); });
+    framework::setApplicationHandler(previous);
+    EXPECT_EQ(told, (QStringList{"primeiro", "segundo"}));
 }

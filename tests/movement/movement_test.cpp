@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFontInfo>
 #include <QLabel>
 #include <QRadioButton>
@@ -734,6 +735,24 @@ TEST_F(MovementScreen, EveryActionByTheKeyboard) {
     press(Qt::Key_Return);
     EXPECT_EQ(dialogs->modalShowings("F_Movimentacao_Pneu_Altera_Montagem"), 1);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
+// A list that cannot be read (the fleet's server gone, a table missing) is told once per action: the window
+// getting the focus back from the error window does not run the grid's rule again, and the screen can be left.
+TEST_F(MovementScreen, AListThatCannotBeReadIsToldOnceAndTheScreenCanBeLeft) {
+    screen->wwDBGrid3->setFocus(Qt::TabFocusReason);
+    QTest::qWait(20);
+    sql(db, "ALTER TABLE TRIVO_FRO.POSICAO RENAME TO POSICAO_FORA");
+    screen->wwDBGrid1->setFocus(Qt::TabFocusReason); // entering the equipment list reads the mounted one
+    QTest::qWait(20);
+    EXPECT_EQ(errors.size(), 1);
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason); // the error window closed
+    QApplication::sendEvent(screen->wwDBGrid1, &back);
+    QTest::qWait(20);
+    EXPECT_EQ(errors.size(), 1) << errors.join("\n").toStdString();
+    sql(db, "ALTER TABLE TRIVO_FRO.POSICAO_FORA RENAME TO POSICAO");
+    screen->B_Sair->click();
+    EXPECT_FALSE(screen->isVisible());
 }
 
 TEST_F(MovementScreen, ThePositionPickList) {

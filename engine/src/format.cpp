@@ -79,12 +79,17 @@ QString formatNumberPlain(double value) {
     return text.replace('.', ',');
 }
 
+QString typedExcerpt(const QString& text) {
+    constexpr int kShown = 40;
+    return text.size() <= kShown ? text : text.left(kShown) + "…";
+}
+
 std::optional<double> parseNumber(const QString& raw) {
     const QString text = raw.trimmed();
     if (text.isEmpty()) return std::nullopt;
     static const QRegularExpression number(R"(^[-+]?(\d+([.,]\d*)?|[.,]\d+)$)");
     if (!number.match(text).hasMatch())
-        throw ValueError(QString("'%1' não é um valor numérico válido").arg(text));
+        throw ValueError(QString("'%1' não é um valor numérico válido").arg(typedExcerpt(text)));
     QString normalized = text;
     normalized.replace(',', '.');
     return normalized.toDouble();
@@ -211,7 +216,7 @@ std::optional<QDateTime> parseDateTime(const QString& raw) {
                          m.captured(r.time + 2).isEmpty() ? 0 : m.captured(r.time + 2).toInt());
         if (date.isValid() && time.isValid()) return QDateTime(date, time);
     }
-    throw ValueError(QString("'%1' não é uma data válida").arg(text));
+    throw ValueError(QString("'%1' não é uma data válida").arg(typedExcerpt(text)));
 }
 
 QString toDatabaseText(const QDateTime& value) { return value.toString("yyyy-MM-dd HH:mm:ss"); }

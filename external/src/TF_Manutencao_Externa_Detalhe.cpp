@@ -100,9 +100,9 @@ void TF_Manutencao_Externa_Detalhe::Grava() {
     try {
         operations::storeDispatch(dispatch);
     } catch (const operations::Refusal& refusal) {
-        // Nothing was written: the dispatch stays as typed, with the focus on the tire.
+        // Nothing was written: the dispatch stays as typed, with the focus on the field refused (else the tire).
         framework::DialogService::instance().messageDialog(refusal.message(), framework::MessageKind::Error, {framework::mrOk});
-        DBEdit2->setFocus();
+        if (!framework::focusField(this, refusal.column())) DBEdit2->setFocus();
         framework::abortSilently();
     }
     d->cancel(); // stored by the operation; the record is free for the next dispatch

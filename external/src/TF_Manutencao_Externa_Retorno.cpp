@@ -163,7 +163,7 @@ void TF_Manutencao_Externa_Retorno::Grava() {
     r.newLife = CheckNovaVida->isChecked();
     auto refused = [this](const operations::Refusal& refusal) {
         framework::DialogService::instance().messageDialog(refusal.message(), framework::MessageKind::Error, {framework::mrOk});
-        if (refusal.column() == "DATA") MorvinDBDateTimeEdit1->setFocus();
+        framework::focusField(this, refusal.column());
         framework::abortSilently();
     };
     // The return is checked before the user is asked to confirm its differences: a return that would be

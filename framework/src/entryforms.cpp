@@ -70,6 +70,16 @@ bool hasTypedText(QWidget* window) {
     return false;
 }
 
+bool focusField(QWidget* window, const QString& field) {
+    if (field.isEmpty()) return false;
+    for (DBEdit* edit : window->findChildren<DBEdit*>())
+        if (edit->isVisibleTo(window) && edit->isEnabled() && edit->link.dataField().compare(field, Qt::CaseInsensitive) == 0) {
+            edit->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    return false;
+}
+
 void discardTyped(QWidget* window) {
     for (DBEdit* edit : window->findChildren<DBEdit*>())
         if (edit->hasTypedText()) edit->discardTyped();
@@ -369,7 +379,7 @@ std::optional<qint64> TFilter::codeIn(QLineEdit* edit, const QString& name) cons
     if (text.isEmpty()) return std::nullopt;
     bool ok = false;
     const qint64 code = text.toLongLong(&ok);
-    if (!ok) refuse(QString("O código de %1 deve ser um número inteiro: '%2'.").arg(name, text), edit);
+    if (!ok) refuse(QString("O código de %1 deve ser um número inteiro: '%2'.").arg(name, engine::typedExcerpt(text)), edit);
     return code;
 }
 

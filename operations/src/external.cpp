@@ -9,11 +9,35 @@
 #include <engine/format.hpp>
 #include <engine/oneoff.hpp>
 
+#include <cmath>
+
 namespace operations {
 
 namespace {
 
 QVariant optional(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
+
+// A figure typed that no dispatch or return can carry: a measure or value below zero, a document number that
+// is no whole number of a document's size. Refused naming the column, so that the window goes to its field.
+struct Figure {
+    const std::optional<double>& value;
+    const char* column;
+    const char* name;
+    bool document = false;
+};
+
+void checkFigures(std::initializer_list<Figure> figures) {
+    constexpr double kLargest = 999999999999999.0; // fifteen digits: what a number column keeps exactly
+    for (const Figure& f : figures) {
+        if (!f.value) continue;
+        const double v = *f.value;
+        const QString typed = engine::typedExcerpt(engine::formatNumberPlain(v));
+        if (f.document && (v < 1 || v > kLargest || std::trunc(v) != v))
+            throw Refusal(QString("%1 deve ser um número inteiro de 1 a 999.999.999.999.999: %2.").arg(f.name, typed), f.column);
+        if (!f.document && (v < 0 || v > kLargest))
+            throw Refusal(QString("%1 deve estar entre 0 e 999.999.999.999.999: %2.").arg(f.name, typed), f.column);
+    }
+}
 
 // The dispatch a return closes, as the checks found it.
 struct Dispatched {
@@ -29,6 +53,10 @@ Dispatched checked(const Return& r) {
     if (dispatch->fieldByName("RETORNOS")->asInteger() > 0)
         throw Refusal(QString("A remessa %1 já tem o retorno registrado: o retorno não foi gravado.").arg(r.dispatch));
     if (!r.date.isValid()) throw Refusal("Informe a data do retorno.", "DATA");
+    checkFigures({{r.invoice, "NUMERO_NOTA_FISCAL", "O número da nota fiscal", true},
+                  {r.depth, "PROFUNDIDADE_SULCO", "A profundidade do sulco"},
+                  {r.height, "ALTURA", "A altura"},
+                  {r.value, "VALOR", "O valor"}});
     const QDateTime sent = dispatch->fieldByName("DATA")->asDateTime();
     if (sent.isValid() && r.date.date() < sent.date())
         throw Refusal(QString("A data do retorno (%1) é anterior à da remessa (%2).")
@@ -52,6 +80,9 @@ Dispatched checked(const Return& r) {
 
 void storeDispatch(const Dispatch& d) {
     engine::Connection::Transaction unit(engine::moduleConnection());
+    checkFigures({{d.document, "NUMERO_DOCUMENTO", "O número do documento", true},
+                  {d.depth, "PROFUNDIDADE_SULCO", "A profundidade do sulco"},
+                  {d.height, "ALTURA", "A altura"}});
     if (d.tire == 0 || !engine::returnsRow(sql::kDispatchTireLookup, {{"codigo_pneu", d.tire}}))
         throw Refusal("Código não encontrado", "CODIGO_PNEU");
     const auto open = engine::openQuery(sql::kOpenDispatch, {{"pneu", d.tire}});

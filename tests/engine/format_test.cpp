@@ -58,7 +58,14 @@ TEST(Parsing, AcceptsWhatUsersTypeAndRefusesTheRest) {
     } catch (const EngineError& e) {
         EXPECT_EQ(e.message().toStdString(), "'abc' não é um valor numérico válido");
     }
+    try { // a long entry is quoted by its beginning
+        parseNumber(QString(10000, 'x'));
+    } catch (const ValueError& e) {
+        EXPECT_EQ(e.message(), "'" + QString(40, 'x') + "…' não é um valor numérico válido");
+    }
     EXPECT_EQ(parseDateTime("29/02/2024"), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    // A masked date-and-time edit hands over an untyped time as its separators: that day.
+    EXPECT_EQ(parseDateTime("01/12/2026 ::"), QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
     EXPECT_EQ(parseDateTime("1/3/24 7:05"), QDateTime(QDate(2024, 3, 1), QTime(7, 5)));
     EXPECT_EQ(parseDateTime(" "), std::nullopt);
     for (const char* bad : {"30/02/2024", "2024-02-01", "12/13/2024", "ontem"}) EXPECT_THROW(parseDateTime(bad), EngineError) << bad;

@@ -212,8 +212,8 @@ TEST_F(Dispatching, LeavingAsksOnlyAboutWhatTheUserChanged) {
     EXPECT_EQ(collected.messages.join("\n").toStdString(), "");
 }
 
-// A value typed that is no number or date is refused by the save, which names the field and puts the focus on
-// it, and stores nothing; a date typed without its time is that day.
+// A value typed that is no number or date, or a number no depth can be, is refused by the save, which names the
+// field and puts the focus on it, and stores nothing; a date typed without its time is that day.
 TEST_F(Dispatching, TheSaveRefusesATextThatIsNoValue) {
     windows["F_Manutencao_Externa_Detalhe"] = [&](QDialog& w) {
         auto& d = static_cast<TF_Manutencao_Externa_Detalhe&>(w);
@@ -226,6 +226,11 @@ TEST_F(Dispatching, TheSaveRefusesATextThatIsNoValue) {
         d.B_Grava->click();
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(dialogs->messages().value(1), "Profundidade Sulco: '12a' não é um valor numérico válido.");
+        EXPECT_EQ(focused(), d.DBEdit6);
+        enter("-3"); // a number, but no depth: the operation refuses it and the focus goes to its field
+        d.B_Grava->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dialogs->messages().last(), "A profundidade do sulco deve estar entre 0 e 999.999.999.999.999: -3.");
         EXPECT_EQ(focused(), d.DBEdit6);
         enter("12");
         d.MorvinDBDateTimeEdit1->setFocus(Qt::TabFocusReason);

@@ -134,6 +134,33 @@ TEST_P(DispatchOperation, RefusedWithItsMessageAndNothingWritten) {
         }
         EXPECT_EQ(dispatches(), before);
     }
+    // Figures no dispatch can carry, refused naming the column; a long one is cut in the message.
+    operations::Dispatch negativeDepth = of(3), hugeDocument = of(3), brokenDocument = of(3), negativeHeight = of(3);
+    negativeDepth.depth = -2;
+    hugeDocument.document = -1e23;
+    brokenDocument.document = 12.5;
+    negativeHeight.height = -0.5;
+    const struct {
+        operations::Dispatch d;
+        const char* message;
+        const char* column;
+    } figures[] = {
+        {negativeDepth, "A profundidade do sulco deve estar entre 0 e 999.999.999.999.999: -2.", "PROFUNDIDADE_SULCO"},
+        {hugeDocument, "O número do documento deve ser um número inteiro de 1 a 999.999.999.999.999: -1e+23.", "NUMERO_DOCUMENTO"},
+        {brokenDocument, "O número do documento deve ser um número inteiro de 1 a 999.999.999.999.999: 12,5.", "NUMERO_DOCUMENTO"},
+        {negativeHeight, "A altura deve estar entre 0 e 999.999.999.999.999: -0,5.", "ALTURA"},
+    };
+    for (const auto& c : figures) {
+        const std::string before = dispatches();
+        try {
+            operations::storeDispatch(c.d);
+            ADD_FAILURE() << c.message << ": not refused";
+        } catch (const operations::Refusal& r) {
+            EXPECT_EQ(r.message().toStdString(), c.message);
+            EXPECT_EQ(r.column().toStdString(), c.column);
+        }
+        EXPECT_EQ(dispatches(), before);
+    }
 }
 
 // The tire's state is read inside the unit: a dispatch another program stored since counts.

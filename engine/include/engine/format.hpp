@@ -21,6 +21,8 @@ QString formatNumberPlain(double value);
 // Reads a number typed by a user: an optional sign, digits, and a comma (or a dot) for decimals; empty text
 // is "no value". Throws EngineError for anything else.
 std::optional<double> parseNumber(const QString& text);
+// What the user typed, as a message quotes it: a long entry cut to its beginning.
+QString typedExcerpt(const QString& text);
 
 // The short date format, a picture of dd, mm and yyyy (or yy) with separators: every conversion of a date to
 // text and back that names no picture of its own follows it. "dd/mm/yyyy" until the module sets it.

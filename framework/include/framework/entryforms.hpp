@@ -36,6 +36,8 @@ void takeFocusFromControls(QWidget* window, TypedText typed = TypedText::Refused
 bool hasTypedText(QWidget* window);
 // Drops such text: the edits show their fields again.
 void discardTyped(QWidget* window);
+// Puts the focus on the window's edit of `field` (a refused column); false when the window shows no such field.
+bool focusField(QWidget* window, const QString& field);
 
 class TF_Entry_Form : public BaseWindow {
     Q_OBJECT

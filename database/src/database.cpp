@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,8 +64,10 @@ namespace {
 // exclusively. Locks on a file of their own, since SQLite's locks on the schema files are its own business.
 constexpr int kFleetBusy = -2;
 
+constexpr const char* kLockFile = ".fleet.lock";
+
 int lockFleet(const fs::path& dir, int how) {
-    const int fd = ::open((dir / ".fleet.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open((dir / kLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return -1; // a fleet nobody may write to cannot be replaced either
     if (::flock(fd, how | LOCK_NB) != 0) {
         ::close(fd);
@@ -86,10 +89,70 @@ std::map<sqlite3*, int>& openLocks() {
 
 namespace detail {
 
-fs::path siblingPath(const fs::path& dir, const char* tag) {
+namespace {
+
+fs::path absoluteFolder(const fs::path& dir) {
     fs::path abs = fs::absolute(dir).lexically_normal();
     if (abs.filename().empty()) abs = abs.parent_path();
-    return abs.parent_path() / ("." + abs.filename().string() + "." + tag + "-" + std::to_string(::getpid()));
+    return abs;
+}
+
+// A staging folder's name ends in a word no one names a folder by, then its builder's process; inside it, a
+// file of that name holds the process again. Only a folder with both is ever taken for a leftover build.
+constexpr const char* kStagingWord = "fleetdb-staging";
+constexpr const char* kStagingMark = ".fleetdb-staging";
+
+std::string stagingPrefix(const fs::path& dir) { return "." + absoluteFolder(dir).filename().string() + "." + kStagingWord + "-"; }
+
+void writeMark(const fs::path& folder, const std::string& pid) {
+    const int fd = ::open((folder / kStagingMark).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;
+    const std::string text = pid + "\n";
+    [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
+    ::close(fd);
+}
+
+// The process a folder's mark names, when the folder is a real folder (no link) holding a mark that is a plain file.
+std::optional<std::string> markedBy(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(folder, ec))) return std::nullopt;
+    const fs::path mark = folder / kStagingMark;
+    if (!fs::is_regular_file(fs::symlink_status(mark, ec)) || fs::file_size(mark, ec) > 32) return std::nullopt;
+    const int fd = ::open(mark.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return std::nullopt;
+    char buf[33] = {};
+    const ssize_t n = ::read(fd, buf, 32);
+    ::close(fd);
+    if (n <= 0) return std::nullopt;
+    std::string text(buf, static_cast<size_t>(n));
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+// A fleet is its owner's alone until shared on purpose: SQLite makes its files as the umask allows, and the
+// write-ahead log and shared-memory files it adds later take the mode of their database file.
+void ownerOnly(const fs::path& folder) {
+    std::error_code ec;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (fs::is_regular_file(fs::symlink_status(entry.path(), ec)))
+            fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+}
+
+} // namespace
+
+fs::path siblingPath(const fs::path& dir, const char* tag) {
+    const fs::path abs = absoluteFolder(dir);
+    return abs.parent_path() / (stagingPrefix(abs) + tag + "-" + std::to_string(::getpid()));
+}
+
+void makeStaging(const fs::path& staging) {
+    fs::create_directories(staging.parent_path());
+    if (::mkdir(staging.c_str(), 0700) != 0)
+        throw DatabaseError("cannot create " + staging.string() + ": " + std::strerror(errno));
+    writeMark(staging, std::to_string(::getpid()));
+    const int lock = ::open((staging / kLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0) ::close(lock);
 }
 
 void createTables(sqlite3* db) {
@@ -111,6 +174,7 @@ void createIndexesAndTriggers(sqlite3* db) {
 
 void replaceFolder(const fs::path& staging, const fs::path& dir) {
     std::error_code ec;
+    ownerOnly(staging);
     if (fs::exists(dir, ec)) {
         // Nobody may have the fleet open while it is replaced: their next write would go to the removed files.
         const int lock = lockFleet(dir, LOCK_EX);
@@ -122,11 +186,16 @@ void replaceFolder(const fs::path& staging, const fs::path& dir) {
         const int error = errno;
         if (lock >= 0) ::close(lock);
         if (rc != 0) throw DatabaseError("cannot put the new fleet in place of " + dir.string() + ": " + std::strerror(error));
+        // The old fleet, now at the staging path, is marked as a leftover first, so that a kill before it is
+        // gone leaves something the next build clears.
+        writeMark(staging, std::to_string(::getpid()));
+        fs::remove(dir / kStagingMark, ec);
         fs::remove_all(staging, ec);
     } else {
         fs::path parent = fs::absolute(dir).parent_path();
         fs::create_directories(parent);
         fs::rename(staging, dir);
+        fs::remove(dir / kStagingMark, ec);
     }
 }
 
@@ -174,15 +243,17 @@ sqlite3* openRaw(const fs::path& dir, bool create, bool readOnly) {
 
 void detail::removeStaleStaging(const fs::path& dir) {
     std::error_code ec;
-    fs::path abs = fs::absolute(dir).lexically_normal();
-    if (abs.filename().empty()) abs = abs.parent_path();
-    const std::string prefix = "." + abs.filename().string() + ".";
+    const fs::path abs = absoluteFolder(dir);
+    const std::string prefix = stagingPrefix(abs);
     for (const auto& entry : fs::directory_iterator(abs.parent_path(), ec)) {
         const std::string name = entry.path().filename().string();
         const size_t dash = name.rfind('-');
-        if (name.rfind(prefix, 0) != 0 || dash == std::string::npos || dash + 1 >= name.size()) continue;
+        if (name.rfind(prefix, 0) != 0 || dash == std::string::npos || dash + 1 >= name.size())
+            continue;
         const std::string pid = name.substr(dash + 1);
-        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        // Named as a build of this program names its folder, but made by it only if its mark says so.
+        if (markedBy(entry.path()) != pid) continue;
         const pid_t owner = static_cast<pid_t>(std::stol(pid));
         if (owner == ::getpid() || (::kill(owner, 0) != 0 && errno == ESRCH)) fs::remove_all(entry.path(), ec);
     }
@@ -278,7 +349,7 @@ void Database::create(const fs::path& dir, bool replace) {
     fs::path staging = detail::siblingPath(dir, "new");
     fs::remove_all(staging, ec);
     try {
-        fs::create_directories(staging);
+        detail::makeStaging(staging);
         sqlite3* db = openRaw(staging, true);
         try {
             for (const auto& s : schemaNames()) exec(db, "PRAGMA " + s + ".journal_mode = WAL");

@@ -11,14 +11,19 @@ namespace fleetdb::detail {
 
 // A hidden sibling of `dir` for building a database before it replaces `dir` whole.
 std::filesystem::path siblingPath(const std::filesystem::path& dir, const char* tag);
+// Creates the staging folder at a path siblingPath gave: its owner's alone, marked as this process's build (the
+// mark goes when the folder is put in place), with the fleet's lock file.
+void makeStaging(const std::filesystem::path& staging);
 // Creates the tables of every schema and the schema-version row, on a connection from openRaw(create = true).
 void createTables(sqlite3* db);
 // Creates the indexes and triggers of every schema (after a bulk load, so that the load stays fast).
 void createIndexesAndTriggers(sqlite3* db);
 // Puts the finished staging folder in the place of `dir` (which may exist) in one step: a reader, or a kill
-// at any moment, finds the old fleet or the new one, never none. Refused while a program has `dir` open.
+// at any moment, finds the old fleet or the new one, never none. Refused while a program has `dir` open. The
+// fleet is left readable and writable by its owner only.
 void replaceFolder(const std::filesystem::path& staging, const std::filesystem::path& dir);
-// Removes the staging folders of `dir` that builds killed midway left behind (their process is gone).
+// Removes the staging folders of `dir` that builds killed midway left behind (their process is gone): only
+// folders makeStaging made, by their name and their mark; any other sibling is the user's.
 void removeStaleStaging(const std::filesystem::path& dir);
 
 // Registers the server routines and the Oracle built-ins on a connection that has no server, without the server's

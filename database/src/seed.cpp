@@ -544,7 +544,7 @@ SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) {
     fs::path staging = detail::siblingPath(dir, "seed");
     fs::remove_all(staging, ec);
     try {
-        fs::create_directories(staging);
+        detail::makeStaging(staging);
         sqlite3* db = openRaw(staging, true);
         try {
             for (const auto& s : schemaNames()) exec(db, "PRAGMA " + s + ".journal_mode = OFF; PRAGMA " + s + ".synchronous = OFF");

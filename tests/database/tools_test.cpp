@@ -10,6 +10,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
+
+#include <sys/stat.h>
 
 using namespace testing_fleet;
 namespace fs = std::filesystem;
@@ -43,6 +46,57 @@ std::string fleetDigest(const fs::path& dir) {
             for (int c = 0; c < sqlite3_column_count(q.get()); ++c) all += q.text(c) + "|";
     }
     return std::to_string(std::hash<std::string>{}(all)) + ":" + std::to_string(all.size());
+}
+
+// The hidden siblings of `fleet`, by name.
+std::set<std::string> hiddenSiblings(const fs::path& fleet) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(fleet.parent_path()))
+        if (e.path().filename().string().front() == '.') names.insert(e.path().filename().string());
+    return names;
+}
+
+// A seed of `fleet` killed midway, as a power cut or kill -9 leaves it: its staging folder, or empty when it
+// left none.
+fs::path killedBuildOf(const fs::path& fleet) {
+    const auto before = hiddenSiblings(fleet);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        fleetdb::SeedOptions o = smallFleet();
+        o.progress = [](const std::string& stage, double) {
+            if (stage == "writing movements") std::_Exit(0);
+        };
+        try {
+            fleetdb::seedDatabase(fleet, o);
+        } catch (...) {
+        }
+        std::_Exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    for (const auto& name : hiddenSiblings(fleet))
+        if (!before.count(name)) return fleet.parent_path() / name;
+    return {};
+}
+
+// A copy of the staging folder `stale` as a build still running (this process's parent) would have it.
+fs::path liveStagingLike(const fs::path& stale) {
+    const std::string name = stale.filename().string();
+    const fs::path live = stale.parent_path() / (name.substr(0, name.rfind('-') + 1) + std::to_string(::getppid()));
+    fs::copy(stale, live, fs::copy_options::recursive);
+    for (const auto& e : fs::directory_iterator(live)) {
+        if (!e.is_regular_file() || e.path().extension() == ".db") continue;
+        // Whatever marks the folder as a build's names its process: the copy names the live one.
+        std::ifstream in(e.path());
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        in.close();
+        const std::string dead = name.substr(name.rfind('-') + 1);
+        for (size_t at = text.find(dead); at != std::string::npos; at = text.find(dead, at + 1))
+            text.replace(at, dead.size(), std::to_string(::getppid()));
+        std::ofstream(e.path(), std::ios::trunc) << text;
+    }
+    return live;
 }
 
 int runFrotadb(const std::string& args, std::string* output = nullptr) {
@@ -97,13 +151,9 @@ TEST(DatabaseFolder, ReplacingIsRefusedWhileOpenAndLeavesNothingBehind) {
         EXPECT_NE(out.find("is open in another program"), std::string::npos) << out;
     }
     // A build killed midway (its process gone) left its staging folder; a build of a live process is kept.
-    pid_t dead = ::fork();
-    if (dead == 0) std::_Exit(0);
-    ::waitpid(dead, nullptr, 0);
-    const fs::path stale = dir / (".f.seed-" + std::to_string(dead));
-    const fs::path live = dir / (".f.new-" + std::to_string(::getppid()));
-    fs::create_directories(stale / "x");
-    fs::create_directories(live);
+    const fs::path stale = killedBuildOf(dir / "f");
+    ASSERT_FALSE(stale.empty());
+    const fs::path live = liveStagingLike(stale);
     fleetdb::Database::create(dir / "f", true);
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(live));
@@ -114,6 +164,76 @@ TEST(DatabaseFolder, ReplacingIsRefusedWhileOpenAndLeavesNothingBehind) {
     for (const auto& e : fs::directory_iterator(dir.path()))
         if (e.path().filename().string().front() == '.') hidden.push_back(e.path().filename().string());
     EXPECT_TRUE(hidden.empty()) << hidden.front();
+}
+
+// Building a fleet clears only what a build of its own left behind. A sibling whose name merely looks like a
+// staging folder (a user's backup, another program's folder, one of this program's names without its mark) is
+// never touched, whether its number is a process or not.
+TEST(DatabaseFolder, BuildingAFleetLeavesTheUsersFoldersAlone) {
+    TempDir dir;
+    const fs::path f = dir / "frota";
+    const fs::path stale = killedBuildOf(f);
+    ASSERT_FALSE(stale.empty());
+    const std::string staleName = stale.filename().string();
+    fs::remove_all(stale);
+    pid_t dead = ::fork();
+    if (dead == 0) std::_Exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string gone = std::to_string(dead);
+    const std::vector<std::string> theirs{
+        ".frota.backup-20240115",
+        ".frota.old-" + gone,
+        ".frota.seed-" + gone,
+        ".frota.new-" + gone,
+        staleName.substr(0, staleName.rfind('-') + 1) + gone, // this program's name, but not made by it
+        ".frota.backup-1",
+    };
+    for (const auto& name : theirs) {
+        fs::create_directories(dir / name);
+        std::ofstream(dir / name / "notas.txt") << "guardar";
+    }
+    fleetdb::Database::create(f, false);
+    fleetdb::Database::create(f, true);
+    std::string out;
+    EXPECT_EQ(runFrotadb("init " + f.string() + " --replace", &out), 0) << out;
+    fleetdb::SeedOptions tiny = smallFleet();
+    tiny.equipment = 5;
+    tiny.tires = 40;
+    fleetdb::seedDatabase(f, tiny);
+    for (const auto& name : theirs) EXPECT_TRUE(fs::exists(dir / name / "notas.txt")) << name;
+}
+
+// A new fleet is its owner's alone, whoever makes it (init, seed, the tool, the demo's seed) and whatever the
+// umask lets through: the folder 0700, every file in it 0600, the files the database adds when opened too.
+TEST(DatabaseFolder, ANewFleetIsItsOwnersAlone) {
+    TempDir dir;
+    const mode_t was = ::umask(022);
+    fleetdb::SeedOptions tiny = smallFleet();
+    tiny.equipment = 5;
+    tiny.tires = 40;
+    fleetdb::Database::create(dir / "init", false);
+    fleetdb::Database::create(dir / "replaced", false);
+    fleetdb::Database::create(dir / "replaced", true);
+    fleetdb::seedDatabase(dir / "seed", tiny);
+    std::string out;
+    EXPECT_EQ(runFrotadb("init " + (dir / "tool-init").string(), &out), 0) << out;
+    EXPECT_EQ(runFrotadb("seed " + (dir / "tool-seed").string() + " --equipment 5 --tires 40 --years 1", &out), 0) << out;
+    ::umask(was);
+    for (const char* name : {"init", "replaced", "seed", "tool-init", "tool-seed"}) {
+        const fs::path fleet = dir / name;
+        auto database = fleetdb::Database::open(fleet);
+        sql(database.handle(), "INSERT INTO TRIVO_FRO.MARCA VALUES (99, 'X')"); // the write-ahead log appears
+        struct stat st{};
+        ASSERT_EQ(::stat(fleet.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << name;
+        int files = 0;
+        for (const auto& e : fs::directory_iterator(fleet)) {
+            ASSERT_EQ(::stat(e.path().c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0600u) << e.path();
+            ++files;
+        }
+        EXPECT_GE(files, 6) << name; // the schemas, the lock file and the log
+    }
 }
 
 TEST(DatabaseFolder, OpenExplainsWhatIsWrong) {

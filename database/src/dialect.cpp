@@ -483,7 +483,19 @@ private:
         };
         size_t i = from;
         bool afterOperand = false;
+        // Oracle's LIKE has no escape character unless ESCAPE names one; PostgreSQL's escapes with a backslash
+        // unless told otherwise, so that a search word's backslash would mean something else there.
+        constexpr size_t kNone = static_cast<size_t>(-1);
+        size_t noEscapeAt = kNone;
         while (i < to) {
+            if (i == noEscapeAt) {
+                append("ESCAPE ''");
+                noEscapeAt = kNone;
+            }
+            if (pg_ && isKey(seq[i], "LIKE")) {
+                const size_t end = patternEnd(seq, i + 1, to);
+                if (end >= to || !isKey(seq[end], "ESCAPE")) noEscapeAt = end;
+            }
             // A sign after an operand adds or subtracts; it is no part of the next operand.
             if (afterOperand && (isOp(seq[i], "-") || isOp(seq[i], "+"))) {
                 append(emitNode(seq, i));
@@ -522,7 +534,17 @@ private:
                 ++i;
             }
         }
+        if (noEscapeAt != kNone) append("ESCAPE ''");
         return out;
+    }
+
+    // The end of a LIKE's pattern that starts at i: terms joined by ||, + and -, which bind tighter than LIKE; emit
+    // steps through an expression by the same terms, so that it reaches this end.
+    size_t patternEnd(const Seq& seq, size_t i, size_t to) const {
+        for (size_t e = termEnd(seq, i, to);; e = termEnd(seq, e + 1, to)) {
+            if (e <= i || e + 1 >= to || !(isOp(seq[e], "||") || isOp(seq[e], "+") || isOp(seq[e], "-"))) return e;
+            i = e;
+        }
     }
 
     std::string emitOperand(const Seq& seq, size_t from, size_t to) {

@@ -6,6 +6,8 @@
 
 #include <operations/sql/host.hpp>
 
+#include <sstream>
+
 using namespace testing_fleet;
 
 // Small tables of letters and numbers for the constructs; names as Oracle would have them.
@@ -469,6 +471,48 @@ TEST_P(DialectOnEither, UnsupportedFormatsAndDatesAreRefused) {
     for (const auto& c : cases) {
         const std::string message = failure(std::string("SELECT ") + c.expression + " FROM DUAL");
         EXPECT_NE(message.find(c.message), std::string::npos) << c.expression << " -> " << message;
+    }
+}
+
+// Oracle's LIKE has no escape character unless ESCAPE names one: a backslash in a search word is a backslash on
+// both databases, wherever the pattern comes from and however it is built.
+TEST_P(DialectOnEither, LikeEscapesOnlyWithEscape) {
+    const std::pair<int, const char*> designs[] = {{4, "AB\\CD"}, {5, "CD\\"}, {6, "AB%CD"}, {7, "AB_CD"}, {8, "ABXCD"},
+                                                   {9, "\\\\"}};
+    for (const auto& [code, description] : designs)
+        q("INSERT INTO TRIVO_FRO.DESENHO (CODIGO_DESENHO, DESCRICAO) VALUES (:c, :d)", {{"c", num(code)}, {"d", text(description)}});
+    const Expression cases[] = {
+        {"DESCRICAO LIKE :w", {{"w", text("AB\\CD")}}, "4"},
+        {"DESCRICAO LIKE :w", {{"w", text("CD\\")}}, "5"},
+        {"DESCRICAO LIKE :w", {{"w", text("%\\")}}, "5 9"},
+        {"DESCRICAO LIKE :w", {{"w", text("AB\\%")}}, "4"},
+        {"DESCRICAO LIKE :w", {{"w", text("AB\\_CD")}}, ""},
+        {"DESCRICAO LIKE :w", {{"w", text("AB_CD")}}, "4 6 7 8"},
+        {"DESCRICAO LIKE :w", {{"w", text("\\\\")}}, "9"},
+        {"DESCRICAO LIKE :w", {{"w", text("\\")}}, ""},
+        {"DESCRICAO NOT LIKE :w", {{"w", text("%\\%")}}, "6 7 8"},
+        {"DESCRICAO LIKE '%' || :w || '%'", {{"w", text("\\")}}, "4 5 9"},
+        {"DESCRICAO LIKE '%' || :w", {{"w", text("D\\")}}, "5"},
+        {"DESCRICAO LIKE UPPER(:w) AND CODIGO_DESENHO > 0", {{"w", text("ab\\cd")}}, "4"},
+        {"DESCRICAO LIKE 'CD\\'", {}, "5"},
+        {"DESCRICAO LIKE 'AB\\C' || 'D' OR DESCRICAO LIKE 'CD\\'", {}, "4 5"},
+        {"(CASE WHEN DESCRICAO LIKE 'CD\\' THEN 1 ELSE 0 END) = 1", {}, "5"},
+        {"DESCRICAO LIKE NVL(:w, 'CD\\')", {{"w", fleetdb::Value::null()}}, "5"},
+        {"CODIGO_DESENHO IN (SELECT D.CODIGO_DESENHO FROM TRIVO_FRO.DESENHO D WHERE D.DESCRICAO LIKE :w)",
+         {{"w", text("AB\\CD")}}, "4"},
+        // ESCAPE written: that character escapes, and only it.
+        {"DESCRICAO LIKE :w ESCAPE '!'", {{"w", text("AB!%CD")}}, "6"},
+        {"DESCRICAO LIKE :w ESCAPE '!'", {{"w", text("AB!_CD")}}, "7"},
+        {"DESCRICAO LIKE :w ESCAPE '!'", {{"w", text("AB\\CD")}}, "4"},
+        {"DESCRICAO LIKE 'AB\\%CD' ESCAPE '\\'", {}, "6"},
+    };
+    for (const auto& c : cases) {
+        Rows expected; // the codes, blank-separated
+        std::istringstream words(c.expected);
+        for (std::string code; words >> code;) expected.push_back(code);
+        EXPECT_EQ(q(std::string("SELECT CODIGO_DESENHO FROM TRIVO_FRO.DESENHO WHERE ") + c.text + " ORDER BY 1", c.params),
+                  expected)
+            << c.text;
     }
 }
 

@@ -222,8 +222,15 @@ void Tf_Conta_Corrente_Pneu::CheckBox2Click() {
     choice == 0 ? mountingChoice() : dismountingChoice();
 }
 
+void Tf_Conta_Corrente_Pneu::noMovement() {
+    // Closed, not merely cancelled: an open table would show its first stored movement in the controls, which
+    // the user could then edit and "store" as a new one.
+    TB_Conta_Corrente_Pneu.cancel();
+    TB_Conta_Corrente_Pneu.close();
+}
+
 void Tf_Conta_Corrente_Pneu::mountingChoice() {
-    TB_Conta_Corrente_Pneu.cancel(); // a movement started for the other choice is discarded
+    noMovement(); // a movement started for the other choice is discarded
     PageControl1->setTabVisible(1, false);
     PageControl1->setTabVisible(0, true);
     movimento_.TipoMovimento = "M";
@@ -256,7 +263,7 @@ void Tf_Conta_Corrente_Pneu::mountingChoice() {
 }
 
 void Tf_Conta_Corrente_Pneu::dismountingChoice() {
-    TB_Conta_Corrente_Pneu.cancel();
+    noMovement();
     PageControl1->setTabVisible(0, false);
     PageControl1->setTabVisible(1, true);
     movimento_.TipoMovimento = "D";

@@ -150,6 +150,12 @@ protected:
         };
     }
     QStringList messages() const { return dialogs->messages(); }
+    // Esc in a window, as the user presses it there.
+    static int escapeFrom(QDialog& w) {
+        QTest::keyClick(focused() && focused()->window() == &w ? focused() : &w, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        return int(framework::mrCancel);
+    }
     // A control of a window, by the name it carries.
     template <typename T = QWidget> static T* child(QWidget& window, const char* name) {
         T* c = window.findChild<T*>(name);
@@ -264,9 +270,7 @@ TEST_F(MovementScreen, PositionDialogRefusesOccupiedAndUnknownPositions) {
 // and of the position dialog, OK of the filters): nothing is written and no list parameter changes.
 TEST_F(MovementScreen, EscLeavesEveryWindowWithoutWriting) {
     auto escape = [](QDialog& w) {
-        QWidget* target = focused() && focused()->window() == &w ? focused() : &w;
-        QTest::keyClick(target, Qt::Key_Escape);
-        QCoreApplication::processEvents();
+        escapeFrom(w);
         EXPECT_FALSE(w.isVisible()) << w.objectName().toStdString();
         return int(framework::mrCancel);
     };
@@ -372,6 +376,34 @@ TEST_F(MovementScreen, EscLeavesEveryWindowWithoutWriting) {
         EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
         EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
     }
+}
+
+// Going back and forth between the choices with the position dialog cancelled leaves no movement under way, and
+// nothing else to show: the controls are empty, not the first movement the fleet ever stored, editable.
+TEST_F(MovementScreen, ACancelledChoiceLeavesNothingToEdit) {
+    chooseAvailable(3);
+    windows["F_Posicao_Movimentacao_Pneus"] = [](QDialog& w) {
+        static_cast<TF_Posicao_Movimentacao_Pneus&>(w).SpeedButton1->click();
+        return int(framework::mrCancel);
+    };
+    windows["F_Conta_Corrente_Pneu"] = [&](QDialog& w) {
+        auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+        account.CheckBox1->click(); // the position dialog cancelled
+        account.CheckBox2->click(); // a dismounting started
+        EXPECT_EQ(account.TB_Conta_Corrente_Pneu.state(), engine::DataSetState::Insert);
+        account.CheckBox2->click(); // back to mounting, cancelled again
+        EXPECT_NE(account.TB_Conta_Corrente_Pneu.state(), engine::DataSetState::Insert);
+        for (const char* code : {"DBEdit4", "DBEdit6", "DBEdit8", "DBEdit15"})
+            EXPECT_EQ(child<QLineEdit>(account, code)->text(), "") << code;
+        auto* date = child<QLineEdit>(account, "DBEDIT7");
+        date->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(date, "01012024");
+        account.B_Sair->click(); // nothing started: refused, nothing written
+        return escapeFrom(w);
+    };
+    const auto before = count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "1 = 1");
+    screen->SpeedButton1->click();
+    EXPECT_EQ(count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "1 = 1"), before);
 }
 
 TEST_F(MovementScreen, ALocationThatForbidsMountingBlocksIt) {

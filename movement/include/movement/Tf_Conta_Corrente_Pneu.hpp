@@ -48,6 +48,8 @@ public:
     void dismountingChoice();
     // Opens the tables and starts a record with the movement's codes.
     void startMovement();
+    // No movement under way: the record discarded and nothing shown to edit.
+    void noMovement();
     // The cause entered is copied into the scrapping reason.
     void causeEntered();
     void B_SairClick() override; // "&Ok": stores the movement

@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <set>
+#include <tuple>
 #include <mutex>
 
 #include <cctype>
@@ -201,6 +203,65 @@ void replaceFolder(const fs::path& staging, const fs::path& dir) {
 
 } // namespace detail
 
+namespace {
+
+// The tables whose definitions still carry a date check of fleets made before, with their definitions.
+std::vector<std::tuple<const Table*, std::string>> olderDateTables(sqlite3* db) {
+    std::vector<std::tuple<const Table*, std::string>> out;
+    for (const auto& t : tables()) {
+        const auto checks = olderDateChecks(t);
+        if (checks.empty()) continue;
+        Statement q(db, "SELECT sql FROM " + t.schema + ".sqlite_schema WHERE type = 'table' AND name = ?");
+        q.bind(1, t.name);
+        if (!q.step()) continue;
+        const std::string sql = q.text(0);
+        for (const auto& [older, current] : checks)
+            if (sql.find(older) != std::string::npos) {
+                out.emplace_back(&t, sql);
+                break;
+            }
+    }
+    return out;
+}
+
+// A fleet made while its date checks let a day the calendar does not have through (2024-13-01, 2024-02-00) gets
+// the stricter checks: only the checks' text changes in the tables' definitions, which SQLite documents as safe
+// for a change that leaves the stored rows as they are. Rows stored before stay; a write that gives an impossible
+// day is refused from now on.
+void tightenDateChecks(sqlite3* db) {
+    if (olderDateTables(db).empty()) return;
+    Transaction tx(db);
+    const auto older = olderDateTables(db); // again, under the write lock: another program may have done it
+    if (older.empty()) return;
+    exec(db, "PRAGMA writable_schema = ON");
+    try {
+        std::set<std::string> schemas;
+        for (const auto& [table, definition] : older) {
+            std::string sql = definition;
+            for (const auto& [before, current] : olderDateChecks(*table))
+                for (size_t at = sql.find(before); at != std::string::npos; at = sql.find(before, at + current.size()))
+                    sql.replace(at, before.size(), current);
+            Statement u(db, "UPDATE " + table->schema + ".sqlite_schema SET sql = ? WHERE type = 'table' AND name = ?");
+            u.bind(1, sql).bind(2, table->name).run();
+            schemas.insert(table->schema);
+        }
+        for (const auto& schema : schemas) {
+            Statement v(db, "PRAGMA " + schema + ".schema_version");
+            v.step();
+            const int64_t version = v.integer(0);
+            v = Statement();
+            exec(db, "PRAGMA " + schema + ".schema_version = " + std::to_string(version + 1));
+        }
+    } catch (...) {
+        sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
+        throw;
+    }
+    exec(db, "PRAGMA writable_schema = OFF");
+    tx.commit();
+}
+
+} // namespace
+
 // Attaches the schema files of `dir`, opened in `mode` (a URI parameter).
 static void attachSchemas(sqlite3* db, const fs::path& dir, const char* mode) {
     for (const auto& s : schemaNames()) {
@@ -309,6 +370,10 @@ Database Database::open(const fs::path& dir, const OpenOptions& options) {
             // cannot take them and cannot be written to either.
             try {
                 exec(db, occupancyTriggerDdl());
+            } catch (const std::exception&) {
+            }
+            try {
+                tightenDateChecks(db);
             } catch (const std::exception&) {
             }
             // A fleet made before the server kept the lives' figures gets them once; on a fleet nobody may write to,

@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kNoDescription = "Ocorreu um erro sem descrição.";
 constexpr const char* kRequired = "O campo {qcol 1} é obrigatório e não foi informado.";
 constexpr const char* kDuplicate = "Registro já existente: já há um registro com a mesma chave.";
+constexpr const char* kConnection = "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente.";
 
 std::string trim(std::string s) {
     const char* blanks = " \t\r\n";
@@ -198,7 +199,7 @@ const std::vector<ErrorRule>& errorRules() {
          "O banco de dados está disponível somente para leitura. A operação não foi gravada."},
         {R"re(unable to open database|ORA-03113|ORA-03114|ORA-12541|ORA-12170|server closed the connection unexpectedly|no connection to the server|could not connect to server|connection to server [^
 ]* failed|terminating connection)re",
-         true, "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente."},
+         true, kConnection},
         {R"re(no such table: ([\w.]+))re", true, "Tabela ou visão inexistente no banco de dados: $1."},
         {"ORA-00942", false, "Tabela ou visão inexistente no banco de dados."},
         {R"re(no such column: ([\w.]+))re", true, "Coluna inexistente no banco de dados: $1."},
@@ -210,6 +211,13 @@ const std::vector<ErrorRule>& errorRules() {
         {R"re(relation "([\w.]+)" does not exist)re", false, "Tabela ou visão inexistente no banco de dados: $1."},
         {R"re(column "?([\w.]+)"? does not exist)re", false, "Coluna inexistente no banco de dados: $1."},
         {R"re(ORA-01476|division by zero)re", true, "Divisão por zero: o divisor é igual a zero."},
+        // The server refuses a value that is no date or number of its column before any check can name the column:
+        // it names the value (its start, for a long one).
+        {R"re(date/time field value out of range: "([^"]{0,40}))re", true, "O valor informado ($1) não é uma data válida."},
+        {R"re(invalid input syntax for type (?:timestamp|date|time)[^:"]*: "([^"]{0,40}))re", true,
+         "O valor informado ($1) não é uma data válida."},
+        {R"re(invalid input syntax for type (?:numeric|integer|bigint|smallint|double precision|real): "([^"]{0,40}))re",
+         true, "O valor informado ($1) não é um número válido."},
         {R"re(ORA-01722|ORA-01481|ORA-01821|ORA-01858|ORA-01861|ORA-01843|ORA-01847|ORA-01830|invalid input syntax for type|date/time field value out of range)re",
          true, "Valor inválido: {clean}"},
     };

@@ -213,6 +213,17 @@ std::string join(const std::vector<std::string>& items) {
     return out;
 }
 
+// The end of a date column's check: a day the calendar has. 2024-02-31 has the form but comes back from the
+// calendar as another day; 2024-13-01 and 2024-02-00 come back as none (NULL, which a check lets through unless it
+// is compared with IS); the year 0000, which SQLite's calendar has, neither Oracle nor PostgreSQL keeps.
+std::string dateCheckTail(const std::string& column) {
+    return "AND " + column + " >= '0001' AND datetime(julianday(" + column + ")) IS " + column + ")";
+}
+// The same end as fleets made before had it.
+std::string olderDateCheckTail(const std::string& column) {
+    return "AND datetime(julianday(" + column + ")) = " + column + ")";
+}
+
 // Constraint names carry table, column and kind so that error messages can name what was refused.
 std::string constraintName(const Table& t, const Column& c, const std::string& kind) {
     return "\"" + t.name + "." + c.name + ":" + kind + "\"";
@@ -242,10 +253,8 @@ std::string columnDdl(const Table& t, const Column& c) {
         break;
     case ColumnType::DateTime:
     case ColumnType::Date:
-        // The form, and a day that exists: 2024-02-31 has the form but comes back from the calendar as another day.
         d += " CONSTRAINT " + constraintName(t, c, "data") + " CHECK (" + c.name + " IS NULL OR (typeof(" +
-             c.name + ") = 'text' AND " + c.name + " GLOB '" + kDateGlob + "' AND datetime(julianday(" + c.name +
-             ")) = " + c.name + "))";
+             c.name + ") = 'text' AND " + c.name + " GLOB '" + kDateGlob + "' " + dateCheckTail(c.name) + ")";
         break;
     default:
         break;
@@ -344,6 +353,14 @@ BEGIN
   WHERE CODIGO_PNEU = OLD.CODIGO_PNEU;
 END;
 )SQL" + occupancyTriggerDdl();
+}
+
+std::vector<std::pair<std::string, std::string>> olderDateChecks(const Table& table) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& c : table.columns)
+        if (c.type == ColumnType::DateTime || c.type == ColumnType::Date)
+            out.emplace_back(olderDateCheckTail(c.name), dateCheckTail(c.name));
+    return out;
 }
 
 std::string occupancyTriggerDdl() {

@@ -67,6 +67,12 @@ const std::vector<Translation>& translations() {
                     "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente."},
         Translation{"ORA-01476: divisor is equal to zero", "Divisão por zero: o divisor é igual a zero."},
         Translation{"ERROR:  division by zero", "Divisão por zero: o divisor é igual a zero."},
+        // What the server says of a value that is no date or number of its column.
+        Translation{"ERROR:  date/time field value out of range: \"2024-13-01 00:00:00\"\nHINT:  Perhaps you need a "
+                    "different \"datestyle\" setting.",
+                    "O valor informado (2024-13-01 00:00:00) não é uma data válida."},
+        Translation{"invalid input syntax for type timestamp: \"ontem\"", "O valor informado (ontem) não é uma data válida."},
+        Translation{"invalid input syntax for type numeric: \"doze\"", "O valor informado (doze) não é um número válido."},
         Translation{"", "Ocorreu um erro sem descrição."},
         Translation{"ORA-20001:   ", "Ocorreu um erro sem descrição."}};
     return cases;

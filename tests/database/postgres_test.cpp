@@ -332,7 +332,10 @@ TEST_F(Postgres, TheServersRefusalsReadAsTheEmbeddedOnes) {
         {"SELECT * FROM \"TRIVO_FRO\".\"PNEUS\"", "Tabela ou visão inexistente no banco de dados: TRIVO_FRO.PNEUS."},
     };
     for (const auto& c : cases) EXPECT_EQ(fleetdb::translateError(refusal(c.sql).second), c.message) << c.sql;
-    EXPECT_EQ(fleetdb::translateError(refusal("INSERT INTO \"TRIVO_FRO\".\"CATEGORIA\" VALUES ('um', 'Texto')").second).rfind("Valor inválido: ", 0), 0u);
+    // A value the server cannot read as its column's type is refused before any check names the column: the
+    // message names the value, in the words the embedded database's refusal uses.
+    EXPECT_EQ(fleetdb::translateError(refusal("INSERT INTO \"TRIVO_FRO\".\"CATEGORIA\" VALUES ('um', 'Texto')").second),
+              "O valor informado (um) não é um número válido.");
     // A connection the server ends in the middle of the work.
     server->exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name + "' AND pid <> pg_backend_pid()");
     EXPECT_EQ(fleetdb::translateError(refusal("SELECT 1").second),

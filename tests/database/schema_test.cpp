@@ -1,8 +1,10 @@
 #include <testing/fleet.hpp>
+#include <testing/server.hpp>
 #include <operations/sql/history.hpp>
 
 #include "fleetdb/schema.hpp"
 #include "fleetdb/server.hpp"
+#include "fleetdb/session.hpp"
 
 using namespace testing_fleet;
 
@@ -143,6 +145,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedWrite{"DuplicateKey", "INSERT INTO TRIVO_FRO.PNEU SELECT * FROM TRIVO_FRO.PNEU", "UNIQUE constraint"},
         RefusedWrite{"TextInNumberColumn", "UPDATE TRIVO_FRO.PNEU SET NR_LONAS = 'doze'", "PNEU.NR_LONAS:numero"},
         RefusedWrite{"DateInAnotherForm", "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '31/12/2024'",
+                     "PNEU.DATA_SUCATEAMENTO:data"},
+        // Days the calendar does not have, in the stored form.
+        RefusedWrite{"MonthThirteen", "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-13-01 00:00:00'",
+                     "PNEU.DATA_SUCATEAMENTO:data"},
+        RefusedWrite{"AllZero", "UPDATE TRIVO_FRO.PNEU SET DATA_RECUSA = '0000-00-00 00:00:00'", "PNEU.DATA_RECUSA:data"},
+        RefusedWrite{"MonthZero",
+                     "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (TIPO_MOVIMENTO, DATA_MOVIMENTO) VALUES ('D', "
+                     "'2024-00-10 00:00:00')",
+                     "CONTA_CORRENTE_PNEU.DATA_MOVIMENTO:data"},
+        RefusedWrite{"DayZero", "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-02-00 00:00:00'",
+                     "PNEU.DATA_SUCATEAMENTO:data"},
+        RefusedWrite{"YearZero", "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '0000-01-01 00:00:00'",
+                     "PNEU.DATA_SUCATEAMENTO:data"},
+        RefusedWrite{"MinuteSixty", "UPDATE TRIVO_FRO.PNEU SET DATA_SUCATEAMENTO = '2024-01-01 23:60:00'",
                      "PNEU.DATA_SUCATEAMENTO:data"}),
     [](const ::testing::TestParamInfo<RefusedWrite>& p) { return p.param.name; });
 
@@ -218,4 +234,115 @@ TEST_F(SchemaTest, KeysAreAssignedOnInsertAlsoWhenNamedEmpty) {
     sql(db, "DELETE FROM TRIVO_FRO.CONTA_CORRENTE_PNEU WHERE SEQUENCIAL = 2");
     sql(db, "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (TIPO_MOVIMENTO) VALUES ('D')");
     EXPECT_EQ(scalar(db, "SELECT MAX(SEQUENCIAL) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU"), "3");
+}
+
+// A day the calendar does not have is refused on both databases, bound or written in the statement, and the user
+// reads that the value is no valid date, in one sentence that names what the database knows (the embedded one
+// the column, the server the value); nothing is stored. The first and last days both keep are taken.
+class DatesOnEither : public FleetFixture, public ::testing::WithParamInterface<Backend> {
+protected:
+    std::unique_ptr<ServerDatabase> server;
+    std::unique_ptr<fleetdb::Session> session;
+
+    void SetUp() override {
+        if (GetParam() == Backend::Server && !serverUri()) GTEST_SKIP() << kNoServer;
+        FleetFixture::SetUp();
+        session = sessionOn(GetParam(), db, server);
+    }
+    void TearDown() override {
+        session.reset();
+        server.reset();
+        FleetFixture::TearDown();
+    }
+    // The raw error of a statement, empty when it ran.
+    std::string failure(const std::string& statement, const std::optional<std::string>& value) {
+        try {
+            auto q = session->prepare(statement);
+            if (value) q->bind("d", fleetdb::Value::of(*value));
+            q->execute();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return {};
+    }
+    std::vector<std::string> stored() {
+        std::vector<std::string> rows;
+        auto q = session->prepare("SELECT TO_CHAR(DATA_MOVIMENTO, 'YYYY-MM-DD HH24:MI:SS') FROM TRIVO_FRO.CONSERTO_PNEU "
+                                  "ORDER BY DATA_MOVIMENTO");
+        while (q->step()) rows.push_back(q->text(0));
+        return rows;
+    }
+};
+
+TEST_P(DatesOnEither, OnlyDaysTheCalendarHasAreStored) {
+    const char* impossible[] = {"2024-13-01 00:00:00", "0000-00-00 00:00:00", "2024-00-10 00:00:00", "2024-02-00 00:00:00",
+                                "2024-02-30 00:00:00", "2023-02-29 00:00:00", "0000-01-01 00:00:00", "2024-04-31 00:00:00",
+                                "2024-01-01 23:60:00"};
+    const std::string said = GetParam() == Backend::Embedded ? "para DATA_MOVIMENTO (tabela CONSERTO_PNEU)" : "";
+    for (const char* day : impossible) {
+        const std::string bound = failure("INSERT INTO TRIVO_FRO.CONSERTO_PNEU (CODIGO_PNEU, DATA_MOVIMENTO) VALUES (1, :d)", day);
+        const std::string written = failure(
+            std::string("INSERT INTO TRIVO_FRO.CONSERTO_PNEU (CODIGO_PNEU, DATA_MOVIMENTO) VALUES (1, '") + day + "')", {});
+        for (const std::string& raw : {bound, written}) {
+            ASSERT_FALSE(raw.empty()) << day << " was stored";
+            const std::string expected = "O valor informado " +
+                                         (GetParam() == Backend::Embedded ? said : "(" + std::string(day) + ")") +
+                                         " não é uma data válida.";
+            EXPECT_EQ(fleetdb::translateError(raw), expected) << raw;
+        }
+    }
+    EXPECT_EQ(stored(), std::vector<std::string>{});
+    const std::vector<std::string> possible{"0001-01-01 00:00:00", "2024-02-29 23:59:59", "9999-12-31 23:59:59"};
+    for (const auto& day : possible)
+        EXPECT_EQ(failure("INSERT INTO TRIVO_FRO.CONSERTO_PNEU (CODIGO_PNEU, DATA_MOVIMENTO) VALUES (1, :d)", day), "") << day;
+    EXPECT_EQ(stored(), possible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, DatesOnEither, ::testing::Values(Backend::Embedded, Backend::Server), backendName);
+
+// A fleet made while its date checks let impossible days through gets the stricter checks the first time it is
+// opened with the server; its rows are kept as they are.
+TEST(OlderFleet, GetsTheStricterDateCheckWhenOpened) {
+    TempDir dir;
+    fleetdb::Database::create(dir / "f", false);
+    {
+        // The fleet as it was made before: each date column's check compared the calendar's day with '=', which
+        // lets a day the calendar does not have through.
+        sqlite3* raw = fleetdb::openRaw(dir / "f", false);
+        sql(raw, "PRAGMA writable_schema = ON");
+        int changed = 0;
+        for (const auto& t : fleetdb::tables()) {
+            for (const auto& c : t.columns) {
+                if (c.type != fleetdb::ColumnType::DateTime && c.type != fleetdb::ColumnType::Date) continue;
+                const std::string now = "AND " + c.name + " >= '0001' AND datetime(julianday(" + c.name + ")) IS " + c.name + ")";
+                const std::string before = "AND datetime(julianday(" + c.name + ")) = " + c.name + ")";
+                fleetdb::Statement u(raw, "UPDATE " + t.schema + ".sqlite_schema SET sql = replace(sql, ?, ?) WHERE name = ?");
+                u.bind(1, now).bind(2, before).bind(3, t.name).run();
+                changed += sqlite3_changes(raw);
+            }
+        }
+        ASSERT_GT(changed, 10);
+        for (const auto& s : fleetdb::schemaNames())
+            sql(raw, "PRAGMA " + s + ".schema_version = " + std::to_string(std::stoi(*scalar(raw, "PRAGMA " + s + ".schema_version")) + 1));
+        sql(raw, "PRAGMA writable_schema = OFF");
+        sql(raw, "INSERT INTO TRIVO_FRO.CONSERTO_PNEU (CODIGO_PNEU, DATA_MOVIMENTO) VALUES (7, '2024-13-01 00:00:00')");
+        sqlite3_close(raw);
+    }
+    auto database = fleetdb::Database::open(dir / "f");
+    sqlite3* db = database.handle();
+    EXPECT_NE(errorOf(db, "INSERT INTO TRIVO_FRO.CONSERTO_PNEU (CODIGO_PNEU, DATA_MOVIMENTO) VALUES (8, '2024-02-00 00:00:00')")
+                  .find("CONSERTO_PNEU.DATA_MOVIMENTO:data"),
+              std::string::npos);
+    EXPECT_NE(errorOf(db, "INSERT INTO TRIVO_FIS.INCONSISTENCIA_CONTABILIZACAO (DATA) VALUES ('2024-00-10 00:00:00')")
+                  .find("INCONSISTENCIA_CONTABILIZACAO.DATA:data"),
+              std::string::npos);
+    EXPECT_EQ(scalar(db, "SELECT DATA_MOVIMENTO FROM TRIVO_FRO.CONSERTO_PNEU"), "2024-13-01 00:00:00"); // kept
+    // A fleet made now has the same checks as one brought up to date.
+    TempDir fresh;
+    fleetdb::Database::create(fresh / "f", false);
+    auto made = fleetdb::Database::open(fresh / "f");
+    for (const auto& s : fleetdb::schemaNames())
+        EXPECT_EQ(scalar(made.handle(), "SELECT group_concat(sql, ';') FROM (SELECT sql FROM " + s + ".sqlite_schema WHERE type = 'table' ORDER BY name)"),
+                  scalar(db, "SELECT group_concat(sql, ';') FROM (SELECT sql FROM " + s + ".sqlite_schema WHERE type = 'table' ORDER BY name)"))
+            << s;
 }

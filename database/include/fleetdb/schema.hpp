@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fleetdb {
@@ -45,6 +46,9 @@ std::string indexDdl(const std::string& schema);
 std::string triggerDdl(const std::string& schema);
 // The triggers that keep one tire per position and one position per tire; safe to run on a fleet that has them.
 std::string occupancyTriggerDdl();
+// The date checks of a table as fleets made before had them (letting a day the calendar does not have through),
+// each with the text that takes its place in the table's definition: {older, current}.
+std::vector<std::pair<std::string, std::string>> olderDateChecks(const Table& table);
 
 // The sortable text form in which every date is stored.
 inline constexpr const char* kDateGlob =

@@ -197,9 +197,32 @@ const std::vector<ErrorRule>& errorRules() {
         {R"re(malformed|file is not a database|ORA-01578)re", true, "O arquivo do banco de dados está danificado. Avise o suporte."},
         {R"re(readonly database|read-only|ORA-16000|ORA-00372)re", true,
          "O banco de dados está disponível somente para leitura. A operação não foi gravada."},
+        // The server's bounds on a statement and on a session left idle inside a unit: either way the unit is gone.
+        {R"re(canceling statement due to (?:statement timeout|user request)|ORA-01013)re", true,
+         "O banco de dados demorou mais que o permitido para responder e a operação foi cancelada. Nada foi gravado; "
+         "tente novamente."},
+        {R"re(idle-in-transaction (?:session )?timeout)re", true,
+         "A conexão com o banco de dados ficou parada por tempo demais no meio de uma operação e foi encerrada. A "
+         "operação não foi gravada; tente novamente."},
+        // libpq's complaints about a connection address; its text may quote the address, so it is never repeated.
+        {R"re(invalid percent-encoded token|invalid URI query parameter|invalid connection option|missing "=" after|unterminated quoted string in connection info string|for connection option|invalid port number|in IPv6 host address|unexpected spaces found in)re",
+         false, "O endereço do banco de dados não é válido. Verifique o endereço informado."},
+        {R"re(too many clients already|remaining connection slots are reserved|too many connections for)re", true,
+         "O servidor do banco de dados não aceita mais conexões no momento. Aguarde alguns instantes e tente novamente."},
+        {R"re(password authentication failed|no password supplied|authentication failed for user|no pg_hba\.conf entry|role "[^"]*" does not exist|ORA-01017)re",
+         true, "O servidor do banco de dados recusou o acesso desta estação (usuário ou senha). Verifique o acesso "
+               "configurado para ela."},
+        {R"re(database "[^"]*" does not exist)re", true, "O banco de dados indicado não existe no servidor."},
         {R"re(unable to open database|ORA-03113|ORA-03114|ORA-12541|ORA-12170|server closed the connection unexpectedly|no connection to the server|could not connect to server|connection to server [^
-]* failed|terminating connection)re",
+]* failed|terminating connection|could not receive data from server|could not send data to server|SSL SYSCALL error|SSL connection has been closed unexpectedly|lost synchronization with server|the database system is (?:shutting down|starting up|in recovery mode|not yet accepting connections)|timeout expired|could not translate host name|Connection refused|Network is unreachable|No route to host)re",
          true, kConnection},
+        {R"re(permission denied (?:for|to)|must be owner of|ORA-01031)re", false,
+         "O usuário do banco de dados não tem permissão para esta operação. Avise o suporte."},
+        {R"re(out of memory|ORA-04030)re", true,
+         "Não há memória suficiente para concluir a operação. Feche outros programas e tente novamente."},
+        // A pattern that ends with the escape character ESCAPE names (Oracle's ORA-01424).
+        {R"re(LIKE pattern must not end with escape character|ORA-01424|invalid escape string)re", true,
+         "Texto de pesquisa inválido: o caractere de escape (ESCAPE) precisa ser seguido de %, _ ou dele mesmo."},
         {R"re(no such table: ([\w.]+))re", true, "Tabela ou visão inexistente no banco de dados: $1."},
         {"ORA-00942", false, "Tabela ou visão inexistente no banco de dados."},
         {R"re(no such column: ([\w.]+))re", true, "Coluna inexistente no banco de dados: $1."},

@@ -8,9 +8,15 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace fleetdb::pg {
@@ -76,21 +82,186 @@ std::string joinQuoted(const std::vector<std::string>& names) {
 
 } // namespace
 
+namespace {
+
+// A figure of the environment in seconds; `fallback` when unset or not a number of seconds.
+double secondsFromEnvironment(const char* name, double fallback) {
+    const char* given = std::getenv(name);
+    if (!given || !*given) return fallback;
+    char* end = nullptr;
+    const double value = std::strtod(given, &end);
+    if (end == given || *end != '\0' || !(value >= 0) || value > 86400 * 7) return fallback;
+    return value;
+}
+
+int milliseconds(double seconds) { return static_cast<int>(std::lround(seconds * 1000)); }
+
+// The pieces a connection string is made of (user, password, host, port, database, parameters), as written and
+// percent-decoded: none of them may reach a message.
+std::vector<std::string> piecesOf(const std::string& conninfo) {
+    std::vector<std::string> pieces{conninfo};
+    std::string piece;
+    const auto decode = [](const std::string& text) {
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+                out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += text[i];
+            }
+        }
+        return out;
+    };
+    const auto flush = [&] {
+        if (piece.size() >= 2) {
+            pieces.push_back(piece);
+            pieces.push_back(decode(piece));
+        }
+        piece.clear();
+    };
+    for (const char c : conninfo) {
+        if (std::strchr(":/@?&=[], \t'\"", c)) flush();
+        else piece += c;
+    }
+    flush();
+    return pieces;
+}
+
+// libpq's own words on a failure, when they hold nothing of the connection string: the quoted parts (where
+// libpq and the server quote the URI, a host, a user, a database) left out, and nothing at all if any other
+// piece of the string is in them. Empty when nothing is left to say.
+std::string technicalText(const std::string& libpqText, const std::string& conninfo) {
+    std::string text = libpqText.substr(0, libpqText.find('\n'));
+    std::string unquoted;
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"') quoted = !quoted;
+        else if (!quoted) unquoted += c;
+    }
+    while (!unquoted.empty() && (unquoted.back() == ' ' || unquoted.back() == ':')) unquoted.pop_back();
+    for (const std::string& piece : piecesOf(conninfo))
+        if (!piece.empty() && unquoted.find(piece) != std::string::npos) return {};
+    return unquoted;
+}
+
+// What went wrong when connecting, in the user's words and without any part of the connection string: libpq's
+// messages quote the URI whole when it is malformed, and the password with it.
+std::string connectFailure(PGconn* conn, const std::string& conninfo, std::optional<int> timeoutSeconds) {
+    const std::string raw = conn ? PQerrorMessage(conn) : "";
+    const auto has = [&](const char* words) { return raw.find(words) != std::string::npos; };
+    const std::string malformed = "O endereço do servidor PostgreSQL é inválido: ";
+    const std::string cannot = "Não foi possível conectar ao servidor PostgreSQL: ";
+    if (!conn) return cannot + "não há memória para a conexão.";
+    if (has("percent-encoded") || has("%00"))
+        return malformed + "há um código com \"%\" malformado (no usuário, na senha ou em outra parte).";
+    if (has("IPv6 host address")) return malformed + "o endereço IPv6 do servidor está malformado.";
+    if (has("unexpected character") || has("invalid URI") || has("missing \"=\" after") || has("connection info string"))
+        return malformed + "o texto não é um endereço postgresql:// bem formado.";
+    if (has("URI query parameter")) return malformed + "um parâmetro depois de \"?\" está malformado.";
+    if (has("invalid connection option")) return malformed + "ele traz um parâmetro de conexão desconhecido.";
+    if (has("invalid port number") || has("port numbers to")) return malformed + "o número da porta é inválido.";
+    if (has("host names to") || has("could not parse network address"))
+        return malformed + "o endereço de rede do servidor é inválido.";
+    if (has("invalid integer value") || (has("invalid ") && has(" value: ")))
+        return malformed + "um parâmetro de conexão tem um valor inválido.";
+    if (has("service file") || has("definition of service")) return malformed + "o serviço indicado não foi encontrado.";
+    if (has("Unix-domain socket path")) return malformed + "o caminho do soquete do servidor é inválido.";
+    if (has("could not translate host name"))
+        return cannot + "o nome do servidor não foi encontrado. Verifique o endereço e a rede.";
+    if (has("timeout expired")) {
+        const std::string seconds = timeoutSeconds ? std::to_string(std::max(*timeoutSeconds, 2)) + " s" : "o tempo permitido";
+        return cannot + "o servidor não respondeu em " + seconds + ". Verifique a rede e se o servidor está no ar.";
+    }
+    if (has("Connection refused") || has("No such file or directory"))
+        return cannot + "nenhum servidor atende no endereço indicado. Verifique o endereço e se o servidor está no ar.";
+    if (has("Network is unreachable") || has("No route to host"))
+        return cannot + "o servidor não pode ser alcançado pela rede.";
+    if (has("password authentication failed") || has("no password supplied") || has("authentication failed"))
+        return cannot + "o servidor recusou o usuário ou a senha.";
+    if (has("pg_hba.conf")) return cannot + "o servidor não aceita este usuário a partir deste computador.";
+    if (has("does not exist") && has("database")) return cannot + "o banco de dados indicado não existe no servidor.";
+    if (has("does not exist") && has("role")) return cannot + "o usuário indicado não existe no servidor.";
+    if (has("starting up") || has("shutting down") || has("recovery mode") || has("not yet accepting"))
+        return cannot + "o servidor está sendo iniciado ou parado. Tente novamente em instantes.";
+    if (has("too many") || has("connection slots")) return cannot + "o servidor não aceita mais conexões agora. Tente novamente em instantes.";
+    if (has("SSL") || has("GSSAPI") || has("certificate"))
+        return cannot + "não foi possível estabelecer a conexão segura (SSL) com o servidor.";
+    if (has("server closed the connection") || has("terminating connection"))
+        return cannot + "o servidor encerrou a conexão ao iniciá-la. Tente novamente em instantes.";
+    const std::string technical = technicalText(raw, conninfo);
+    return cannot.substr(0, cannot.size() - 2) + (technical.empty() ? "." : " (" + technical + ").");
+}
+
+} // namespace
+
+Limits limits() {
+    Limits l;
+    if (std::getenv("FROTA_PG_CONNECT_TIMEOUT") || !std::getenv("PGCONNECT_TIMEOUT"))
+        l.connectSeconds = static_cast<int>(std::ceil(secondsFromEnvironment("FROTA_PG_CONNECT_TIMEOUT", Limits::kConnectSeconds)));
+    l.lockMilliseconds = milliseconds(secondsFromEnvironment("FROTA_PG_LOCK_TIMEOUT", Limits::kLockSeconds));
+    l.idleInTransactionMilliseconds = milliseconds(secondsFromEnvironment("FROTA_PG_IDLE_TIMEOUT", Limits::kIdleInTransactionSeconds));
+    return l;
+}
+
 Connection::Connection(const std::string& conninfo) : Connection(conninfo, {}) {}
 
-Connection::Connection(const std::string& conninfo, const std::string& database) {
-    // The first "dbname" may be a whole connection string or URI; a later one names the database alone.
-    const char* keywords[] = {"dbname", database.empty() ? nullptr : "dbname", nullptr};
-    const char* values[] = {conninfo.c_str(), database.empty() ? nullptr : database.c_str(), nullptr};
-    conn_ = PQconnectdbParams(keywords, values, 1);
+Connection::Connection(const std::string& conninfo, const std::string& database) : conninfo_(conninfo) {
+    // The module's bounds come first: the first "dbname" may be a whole connection string or URI, whose own
+    // settings then win over them; a later "dbname" names the database alone.
+    const Limits bounds = limits();
+    const std::string timeout = bounds.connectSeconds ? std::to_string(*bounds.connectSeconds) : std::string();
+    const std::string idle = std::to_string(Limits::kKeepaliveIdleSeconds),
+                      interval = std::to_string(Limits::kKeepaliveIntervalSeconds),
+                      count = std::to_string(Limits::kKeepaliveCount);
+    std::vector<const char*> keywords, values;
+    const auto add = [&](const char* keyword, const char* value) {
+        keywords.push_back(keyword);
+        values.push_back(value);
+    };
+    if (bounds.connectSeconds) add("connect_timeout", timeout.c_str());
+    add("keepalives", "1");
+    add("keepalives_idle", idle.c_str());
+    add("keepalives_interval", interval.c_str());
+    add("keepalives_count", count.c_str());
+    add("dbname", conninfo.c_str());
+    if (!database.empty()) add("dbname", database.c_str());
+    add(nullptr, nullptr);
+    conn_ = PQconnectdbParams(keywords.data(), values.data(), 1);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-        const std::string message = "Não foi possível conectar ao servidor PostgreSQL: " + errorText(conn_);
+        const std::string message = connectFailure(conn_, conninfo, bounds.connectSeconds);
         PQfinish(conn_);
         conn_ = nullptr;
         throw Error(message, "08001");
     }
     // Notices (an existing schema, for instance) are the server's business, not the user's.
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+}
+
+bool Connection::lost() {
+    if (PQstatus(conn_) != CONNECTION_OK) return true;
+    // An idle connection the server closed has its last words and its end waiting on the socket: reading them
+    // marks it bad. Anything else waiting there is kept for the next statement.
+    for (int i = 0; i < 4; ++i) {
+        pollfd ready{PQsocket(conn_), POLLIN, 0};
+        if (::poll(&ready, 1, 0) <= 0 || !(ready.revents & (POLLIN | POLLHUP | POLLERR))) break;
+        if (PQconsumeInput(conn_) != 1) break;
+    }
+    return PQstatus(conn_) != CONNECTION_OK;
+}
+
+void Connection::reconnect() {
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        std::optional<int> timeout;
+        if (PQconninfoOption* options = PQconninfo(conn_)) {
+            for (PQconninfoOption* o = options; o->keyword; ++o)
+                if (std::strcmp(o->keyword, "connect_timeout") == 0 && o->val && *o->val) timeout = std::atoi(o->val);
+            PQconninfoFree(options);
+        }
+        throw Error(connectFailure(conn_, conninfo_, timeout), "08001");
+    }
 }
 
 Connection::~Connection() { PQfinish(conn_); }
@@ -772,6 +943,8 @@ bool upgradeFleet(Connection& db) {
     if (db.query(current).at(0).at(0) == "t") return false;
     try {
         db.exec("BEGIN");
+        // Bounded as every write unit's wait is: a stalled workstation leaves the fleet as it is for now.
+        if (const int wait = limits().lockMilliseconds; wait > 0) db.exec("SET LOCAL lock_timeout = " + std::to_string(wait));
         db.exec("SELECT pg_advisory_xact_lock(7418252)");
         if (db.query(current).at(0).at(0) != "t") {
             db.exec(upgradableDdl());

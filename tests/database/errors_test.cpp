@@ -67,12 +67,58 @@ const std::vector<Translation>& translations() {
                     "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente."},
         Translation{"ORA-01476: divisor is equal to zero", "Divisão por zero: o divisor é igual a zero."},
         Translation{"ERROR:  division by zero", "Divisão por zero: o divisor é igual a zero."},
-        // What the server says of a value that is no date or number of its column.
+        // What the server says of a value that is no date or number of its column, and what the databases and
+        // their drivers say in English when the connection, a wait or the disk gives way: each kind has its message.
         Translation{"ERROR:  date/time field value out of range: \"2024-13-01 00:00:00\"\nHINT:  Perhaps you need a "
                     "different \"datestyle\" setting.",
                     "O valor informado (2024-13-01 00:00:00) não é uma data válida."},
         Translation{"invalid input syntax for type timestamp: \"ontem\"", "O valor informado (ontem) não é uma data válida."},
         Translation{"invalid input syntax for type numeric: \"doze\"", "O valor informado (doze) não é um número válido."},
+        Translation{"ERROR:  canceling statement due to statement timeout",
+                    "O banco de dados demorou mais que o permitido para responder e a operação foi cancelada. Nada foi "
+                    "gravado; tente novamente."},
+        Translation{"FATAL:  terminating connection due to idle-in-transaction timeout",
+                    "A conexão com o banco de dados ficou parada por tempo demais no meio de uma operação e foi "
+                    "encerrada. A operação não foi gravada; tente novamente."},
+        Translation{"attempt to write a readonly database",
+                    "O banco de dados está disponível somente para leitura. A operação não foi gravada."},
+        Translation{"ERROR:  cannot execute UPDATE in a read-only transaction",
+                    "O banco de dados está disponível somente para leitura. A operação não foi gravada."},
+        Translation{"ERROR:  LIKE pattern must not end with escape character",
+                    "Texto de pesquisa inválido: o caractere de escape (ESCAPE) precisa ser seguido de %, _ ou dele "
+                    "mesmo."},
+        Translation{"no connection to the server",
+                    "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente."},
+        Translation{"could not receive data from server: Connection reset by peer",
+                    "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente."},
+        Translation{"could not send data to server: Broken pipe",
+                    "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente."},
+        Translation{"SSL SYSCALL error: EOF detected",
+                    "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente."},
+        Translation{"Não foi possível conectar ao servidor PostgreSQL: timeout expired",
+                    "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente."},
+        Translation{"FATAL:  the database system is shutting down",
+                    "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente."},
+        Translation{"could not translate host name \"servidor\" to address: Name or service not known",
+                    "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente."},
+        Translation{"FATAL:  sorry, too many clients already",
+                    "O servidor do banco de dados não aceita mais conexões no momento. Aguarde alguns instantes e tente "
+                    "novamente."},
+        Translation{"FATAL:  password authentication failed for user \"frota\"",
+                    "O servidor do banco de dados recusou o acesso desta estação (usuário ou senha). Verifique o acesso "
+                    "configurado para ela."},
+        Translation{"fe_sendauth: no password supplied",
+                    "O servidor do banco de dados recusou o acesso desta estação (usuário ou senha). Verifique o acesso "
+                    "configurado para ela."},
+        Translation{"FATAL:  database \"frota\" does not exist", "O banco de dados indicado não existe no servidor."},
+        Translation{"ERROR:  permission denied for table PNEU",
+                    "O usuário do banco de dados não tem permissão para esta operação. Avise o suporte."},
+        Translation{"invalid percent-encoded token: \"segredo%ZZ\"",
+                    "O endereço do banco de dados não é válido. Verifique o endereço informado."},
+        Translation{"invalid URI query parameter: \"nada\"",
+                    "O endereço do banco de dados não é válido. Verifique o endereço informado."},
+        Translation{"out of memory", "Não há memória suficiente para concluir a operação. Feche outros programas e tente "
+                                     "novamente."},
         Translation{"", "Ocorreu um erro sem descrição."},
         Translation{"ORA-20001:   ", "Ocorreu um erro sem descrição."}};
     return cases;

@@ -32,10 +32,30 @@ private:
 
 using Row = std::vector<std::optional<std::string>>;
 
+// How long the module waits on a server, so that a server gone silent or a stalled workstation never freezes
+// the others. Read from the environment when a connection or a session opens: FROTA_PG_CONNECT_TIMEOUT,
+// FROTA_PG_LOCK_TIMEOUT and FROTA_PG_IDLE_TIMEOUT, in seconds (decimals allowed; 0 is no bound). A URI's own
+// connect_timeout and keepalives_* win over the connection's.
+struct Limits {
+    static constexpr double kConnectSeconds = 10;           // a server that never answers the connection
+    static constexpr double kLockSeconds = 15;              // another workstation's write unit, waited for
+    static constexpr double kIdleInTransactionSeconds = 60; // a unit left open: the server rolls it back
+    // TCP keepalives: a server gone silent is given up after 30 s of quiet and three probes 10 s apart.
+    static constexpr int kKeepaliveIdleSeconds = 30, kKeepaliveIntervalSeconds = 10, kKeepaliveCount = 3;
+
+    // libpq counts whole seconds and waits at least 2; 0 waits for ever. Unset when PGCONNECT_TIMEOUT is
+    // given and FROTA_PG_CONNECT_TIMEOUT is not, so that libpq's own variable applies.
+    std::optional<int> connectSeconds;
+    int lockMilliseconds = 0;
+    int idleInTransactionMilliseconds = 0;
+};
+Limits limits();
+
 class Connection {
 public:
     // A libpq connection string or URI; libpq's environment variables and password file apply. The text is
-    // never repeated in a message, since it may hold a password.
+    // never repeated in a message, nor any part of it (it may hold a password): a failure to connect is told
+    // by what went wrong.
     explicit Connection(const std::string& conninfo);
     // The same server and settings, another database of it.
     Connection(const std::string& conninfo, const std::string& database);
@@ -49,8 +69,16 @@ public:
     std::vector<Row> query(const std::string& sql, const std::vector<std::optional<std::string>>& params = {});
     pg_conn* handle() const { return conn_; }
 
+    // Whether the connection is known to be gone: the server closed it (a restart, an administrator), which is
+    // noticed without a round trip, or a statement found it broken.
+    bool lost();
+    // Connects again with the same settings, as a new session of the server: nothing of the old one remains.
+    // Throws Error (SQLSTATE 08001) told as a failure to connect is.
+    void reconnect();
+
 private:
     pg_conn* conn_ = nullptr;
+    std::string conninfo_; // kept only to tell its parts apart from a message, never shown
 };
 
 // The schemas, tables, keys, column checks and indexes of the fleet, for an empty PostgreSQL database. Checks

@@ -1,0 +1,253 @@
+// The connection to a PostgreSQL server: what a failure to connect says (never any part of the address, which may
+// hold a password), and how long a server that never answers is waited for.
+#include "fleetdb/postgres.hpp"
+#include "fleetdb/server.hpp"
+#include "fleetdb/session.hpp"
+
+#include <testing/cluster.hpp>
+#include <testing/server.hpp>
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+using testing_fleet::ScopedEnvironment;
+
+namespace {
+
+// The password of every address below: no message may ever hold it.
+constexpr const char* kMarker = "Zq7Marker";
+constexpr const char* kMalformed = "O endereço do servidor PostgreSQL é inválido: ";
+constexpr const char* kCannot = "Não foi possível conectar ao servidor PostgreSQL";
+
+// A program run to its end, or killed once `bound` passed.
+struct Ran {
+    bool finished = false;
+    int status = -1;
+    std::string out, err;
+};
+
+Ran runBounded(const std::vector<std::string>& args, std::chrono::seconds bound) {
+    Ran ran;
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) return ran;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        ::close(out[0]);
+        ::close(err[0]);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        std::_Exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open = 2;
+    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+        if (::poll(fds, 2, 100) <= 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buf[512];
+            const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) (i == 0 ? ran.out : ran.err).append(buf, static_cast<size_t>(n));
+            else {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    if (open > 0) ::kill(pid, SIGKILL);
+    for (const pollfd& f : fds)
+        if (f.fd >= 0) ::close(f.fd);
+    ::waitpid(pid, &ran.status, 0);
+    ran.finished = open == 0;
+    return ran;
+}
+
+// The message a call throws, or nullopt when it threw nothing; "(still waiting)" when it had not returned once
+// `bound` passed (it is left running on a thread of its own, and ends with the test program).
+std::optional<std::string> failureWithin(std::function<void()> call, std::chrono::seconds bound) {
+    auto done = std::make_shared<std::promise<std::optional<std::string>>>();
+    auto future = done->get_future();
+    std::thread([call = std::move(call), done] {
+        try {
+            call();
+            done->set_value(std::nullopt);
+        } catch (const std::exception& e) {
+            done->set_value(std::string(e.what()));
+        }
+    }).detach();
+    if (future.wait_for(bound) != std::future_status::ready) return std::string("(still waiting)");
+    return future.get();
+}
+
+// A TCP listener on the loopback that takes connections and never says a word; it stops with the test.
+class SilentListener {
+public:
+    SilentListener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(fd_, 8) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            const auto end = std::chrono::steady_clock::now() + 120s;
+            while (!stop_ && std::chrono::steady_clock::now() < end) {
+                pollfd ready{fd_, POLLIN, 0};
+                if (::poll(&ready, 1, 100) > 0) {
+                    const int taken = ::accept(fd_, nullptr, nullptr);
+                    if (taken >= 0) taken_.push_back(taken);
+                }
+            }
+        });
+    }
+    ~SilentListener() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        for (const int t : taken_) ::close(t);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1, port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::vector<int> taken_;
+};
+
+void expectNothingOf(const std::string& uri, const std::string& text, const char* where) {
+    EXPECT_EQ(text.find(kMarker), std::string::npos) << where << ": " << text;
+    EXPECT_EQ(text.find(uri), std::string::npos) << where << ": " << text;
+}
+
+} // namespace
+
+// A malformed address, or one that reaches no server, is told by what is wrong with it: the message holds no part of
+// it, neither in the session's error nor in anything frotadb prints.
+TEST(ServerConnection, AFailureToConnectNeverShowsTheAddress) {
+    const struct {
+        std::string uri;
+        const char* told;
+    } cases[] = {
+        {"postgresql://frota:Zq7Marker%ZZ@127.0.0.1/f1", kMalformed},
+        {"postgresql://frota:Zq7Marker%0@127.0.0.1/f1", kMalformed},
+        {"postgresql://frota:Zq7Marker%00@127.0.0.1/f1", kMalformed},
+        {"postgresql://frota:Zq7Marker@[::1/f1", kMalformed},
+        {"postgresql://frota:Zq7Marker@[]/f1", kMalformed},
+        {"postgresql://frota:Zq7Marker@[::1]x/f1", kMalformed},
+        {"postgresql://frota:Zq7Marker@127.0.0.1:99999/f1", kMalformed},
+        {"postgresql://frota:Zq7Marker@127.0.0.1:porta/f1", kMalformed},
+        {"postgresql://frota:Zq7Marker@127.0.0.1/f1?opcao=Zq7Marker", kMalformed},
+        {"postgresql://frota:Zq7Marker@127.0.0.1/f1?sslmode=Zq7Marker", kMalformed},
+        {"postgresql://frota:Zq7Marker@127.0.0.1/f1?connect_timeout=Zq7Marker", kMalformed},
+        {"postgresql://frota:Zq7Marker@127.0.0.1/f1?a=b=c", kMalformed},
+        {"postgresql://frota:Zq7Marker@127.0.0.1/f1?semvalor", kMalformed},
+        {"postgresql://frota:Zq7Marker@127.0.0.1:1/f1", kCannot},
+        {"postgresql://frota:Zq7Marker@/f1?host=/nonexistent-Zq7Marker", kCannot},
+    };
+    std::vector<std::pair<std::string, const char*>> all;
+    for (const auto& c : cases) all.emplace_back(c.uri, c.told);
+    if (const auto server = testing_fleet::serverUri()) {
+        // A server that answers, asked for a database it does not have.
+        const size_t authority = server->find("://") + 3;
+        const size_t path = server->find_first_of("/?", authority);
+        const size_t query = server->find('?', path);
+        all.emplace_back(server->substr(0, path) + "/frota_Zq7Marker" + (query == std::string::npos ? "" : server->substr(query)),
+                         kCannot);
+    }
+    for (const auto& [uri, told] : all) {
+        SCOPED_TRACE(uri);
+        const auto message = failureWithin([uri = uri] { fleetdb::openSession(uri); }, 30s);
+        ASSERT_TRUE(message) << "connected";
+        EXPECT_EQ(message->rfind(told, 0), 0u) << *message;
+        expectNothingOf(uri, *message, "the session's error");
+
+        const Ran tool = runBounded({FROTADB_PATH, "check", uri}, 30s);
+        ASSERT_TRUE(tool.finished);
+        EXPECT_TRUE(WIFEXITED(tool.status) && WEXITSTATUS(tool.status) != 0);
+        EXPECT_NE(tool.err.find(told), std::string::npos) << tool.err;
+        expectNothingOf(uri, tool.out, "frotadb's output");
+        expectNothingOf(uri, tool.err, "frotadb's errors");
+    }
+}
+
+// A server that takes the connection and never answers is given up once the connect bound ran out (set short here),
+// by a session and by frotadb alike; the message says so and holds nothing of the address.
+TEST(ServerConnection, AServerThatNeverAnswersIsGivenUpAfterTheConnectBound) {
+    SilentListener listener;
+    ASSERT_NE(listener.port(), 0);
+    const ScopedEnvironment bound("FROTA_PG_CONNECT_TIMEOUT", "2");
+    const std::string uri = "postgresql://frota:Zq7Marker@127.0.0.1:" + std::to_string(listener.port()) + "/f1";
+    const auto message = failureWithin([uri] { fleetdb::openSession(uri); }, 30s);
+    ASSERT_TRUE(message) << "connected";
+    EXPECT_EQ(*message, std::string(kCannot) + ": o servidor não respondeu em 2 s. Verifique a rede e se o servidor está no ar.");
+    expectNothingOf(uri, *message, "the session's error");
+
+    const Ran tool = runBounded({FROTADB_PATH, "check", uri}, 30s);
+    ASSERT_TRUE(tool.finished) << "frotadb still waiting";
+    EXPECT_TRUE(WIFEXITED(tool.status) && WEXITSTATUS(tool.status) != 0);
+    EXPECT_NE(tool.err.find("não respondeu em 2 s"), std::string::npos) << tool.err;
+    expectNothingOf(uri, tool.out + tool.err, "frotadb");
+}
+
+// Every connection bounds its waits: the connect bound (10 s unless FROTA_PG_CONNECT_TIMEOUT says otherwise, and
+// the address's own connect_timeout over both) and TCP keepalives that give up a silent server.
+TEST(ServerConnection, AConnectionCarriesTheBoundsOfItsWaits) {
+    const auto server = testing_fleet::serverUri();
+    if (!server) GTEST_SKIP() << testing_fleet::kNoServer;
+    const std::string separator = server->find('?') == std::string::npos ? "?" : "&";
+    const struct {
+        std::optional<std::string> environment;
+        std::string uri;
+        const char* connectTimeout;
+    } cases[] = {
+        {std::nullopt, *server, "10"},
+        {"3", *server, "3"},
+        {"3", *server + separator + "connect_timeout=7", "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uri + " " + c.environment.value_or("-"));
+        const ScopedEnvironment bound("FROTA_PG_CONNECT_TIMEOUT", c.environment);
+        const ScopedEnvironment libpqs("PGCONNECT_TIMEOUT", std::nullopt);
+        fleetdb::pg::Connection connection(c.uri);
+        std::map<std::string, std::string> options;
+        PQconninfoOption* all = PQconninfo(connection.handle());
+        for (PQconninfoOption* o = all; o && o->keyword; ++o) options[o->keyword] = o->val ? o->val : "";
+        PQconninfoFree(all);
+        EXPECT_EQ(options["connect_timeout"], c.connectTimeout);
+        EXPECT_EQ(options["keepalives"], "1");
+        EXPECT_EQ(options["keepalives_idle"], "30");
+        EXPECT_EQ(options["keepalives_interval"], "10");
+        EXPECT_EQ(options["keepalives_count"], "3");
+    }
+}

@@ -148,7 +148,7 @@ std::string technicalText(const std::string& libpqText, const std::string& conni
 
 // What went wrong when connecting, in the user's words and without any part of the connection string: libpq's
 // messages quote the URI whole when it is malformed, and the password with it.
-std::string connectFailure(PGconn* conn, const std::string& conninfo, std::optional<int> timeoutSeconds) {
+std::string connectFailure(PGconn* conn, const std::string& conninfo) {
     const std::string raw = conn ? PQerrorMessage(conn) : "";
     const auto has = [&](const char* words) { return raw.find(words) != std::string::npos; };
     const std::string malformed = "O endereço do servidor PostgreSQL é inválido: ";
@@ -171,7 +171,14 @@ std::string connectFailure(PGconn* conn, const std::string& conninfo, std::optio
     if (has("could not translate host name"))
         return cannot + "o nome do servidor não foi encontrado. Verifique o endereço e a rede.";
     if (has("timeout expired")) {
-        const std::string seconds = timeoutSeconds ? std::to_string(std::max(*timeoutSeconds, 2)) + " s" : "o tempo permitido";
+        // The bound in force: the module's, or the address's own.
+        std::string seconds = "o tempo permitido";
+        if (PQconninfoOption* options = PQconninfo(conn)) {
+            for (PQconninfoOption* o = options; o->keyword; ++o)
+                if (std::strcmp(o->keyword, "connect_timeout") == 0 && o->val && std::atoi(o->val) > 0)
+                    seconds = std::to_string(std::max(std::atoi(o->val), 2)) + " s";
+            PQconninfoFree(options);
+        }
         return cannot + "o servidor não respondeu em " + seconds + ". Verifique a rede e se o servidor está no ar.";
     }
     if (has("Connection refused") || has("No such file or directory"))
@@ -230,7 +237,7 @@ Connection::Connection(const std::string& conninfo, const std::string& database)
     add(nullptr, nullptr);
     conn_ = PQconnectdbParams(keywords.data(), values.data(), 1);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-        const std::string message = connectFailure(conn_, conninfo, bounds.connectSeconds);
+        const std::string message = connectFailure(conn_, conninfo);
         PQfinish(conn_);
         conn_ = nullptr;
         throw Error(message, "08001");
@@ -253,15 +260,7 @@ bool Connection::lost() {
 
 void Connection::reconnect() {
     PQreset(conn_);
-    if (PQstatus(conn_) != CONNECTION_OK) {
-        std::optional<int> timeout;
-        if (PQconninfoOption* options = PQconninfo(conn_)) {
-            for (PQconninfoOption* o = options; o->keyword; ++o)
-                if (std::strcmp(o->keyword, "connect_timeout") == 0 && o->val && *o->val) timeout = std::atoi(o->val);
-            PQconninfoFree(options);
-        }
-        throw Error(connectFailure(conn_, conninfo_, timeout), "08001");
-    }
+    if (PQstatus(conn_) != CONNECTION_OK) throw Error(connectFailure(conn_, conninfo_), "08001");
 }
 
 Connection::~Connection() { PQfinish(conn_); }

@@ -1,6 +1,7 @@
 // A fleet on a PostgreSQL server as a session. Lists are read through server-side cursors a batch at a time, in
 // a reading transaction that ends as soon as no cursor is open, so that no list pins a snapshot; a cursor whose
-// transaction ended runs again and passes over the rows it gave. Writes hold the fleet's write lock.
+// transaction ended runs again and passes over the rows it gave. Writes hold the fleet's write lock, waited for
+// a bounded time. A connection the server closed is opened again before the next unit of work, never inside one.
 #include "fleetdb/postgres.hpp"
 #include "fleetdb/session.hpp"
 
@@ -31,6 +32,20 @@ constexpr int kFirstBatch = 32;
 
 // The advisory lock every write of the module holds: the embedded database's single writer, on the server.
 constexpr const char* kWriteLock = "SELECT pg_advisory_xact_lock(7418252)";
+
+// A connection lost under a statement is told by the server's or libpq's own words, which the error package
+// turns into the module's message for an unreachable database; only a commit whose answer was lost is told
+// apart, since the server may have made it and trying again could write it twice.
+constexpr const char* kLostAtCommit =
+    "A conexão com o servidor PostgreSQL foi perdida ao concluir a gravação; confira se ela foi feita antes de "
+    "repeti-la.";
+constexpr const char* kNoConnection = "no connection to the server";
+constexpr const char* kLostState = "08006";
+
+// SQLSTATEs of a session the server ended: an administrator or a restart, a crash, a unit left idle too long.
+bool endsSession(std::string_view state) {
+    return state.starts_with("08") || state == "57P01" || state == "57P02" || state == "57P03" || state == "25P03";
+}
 
 constexpr Oid kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kBool = 16, kFloat4 = 700, kFloat8 = 701,
               kTimestamp = 1114, kNumeric = 1700;
@@ -105,35 +120,50 @@ private:
 
 class PgSession final : public fleetdb::Session {
 public:
-    explicit PgSession(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {
-        std::string path;
-        for (const auto& s : schemaNames()) path += "\"" + s + "\", ";
-        run("SET search_path TO " + path + "public");
+    explicit PgSession(std::unique_ptr<Connection> connection)
+        : connection_(std::move(connection)), limits_(limits()) {
+        setUp();
     }
     ~PgSession() override = default;
 
     Target target() const override { return Target::PostgreSQL; }
     std::unique_ptr<Cursor> prepare(std::string_view sql) override { return std::make_unique<PgCursor>(*this, sql); }
-    bool inTransaction() const override { return unit_; }
+    // A unit whose connection was lost stays open until its owner rolls it back, so that no part of it runs on
+    // the next connection as a unit of its own.
+    bool inTransaction() const override { return unit_ || cut_; }
 
     void beginWrite() override {
         endReading();
         run("BEGIN");
         unit_ = true;
         try {
-            run(kWriteLock);
+            takeWriteLock();
         } catch (...) {
             rollback();
             throw;
         }
     }
     void commit() override {
+        if (cut_) {
+            cut_ = false;
+            throw Error(cutMessage_, kLostState);
+        }
         unit_ = false;
         ++generation_;
         openCursors_ = 0;
-        run("COMMIT");
+        // Sent as it is: a connection lost now must fail the commit, not open a new one for it.
+        committing_ = true;
+        Result r(PQexec(conn(), "COMMIT"));
+        try {
+            check(r);
+        } catch (...) {
+            committing_ = false;
+            throw;
+        }
+        committing_ = false;
     }
     void rollback() noexcept override {
+        cut_ = false;
         if (!unit_) return;
         unit_ = false;
         ++generation_;
@@ -157,7 +187,7 @@ public:
 
     // A statement that returns no rows the caller needs; throws Error with the server's SQLSTATE.
     Result run(const std::string& sql) {
-        keepPendingInconsistencies();
+        beforeStatement();
         Result r(PQexec(conn(), sql.c_str()));
         check(r);
         return r;
@@ -211,7 +241,7 @@ public:
     // not be done so; the caller then declares and fetches one statement at a time.
     Result declareAndFetch(const std::string& declare, const std::vector<const Value*>& values,
                            const std::vector<std::string>& then) {
-        keepPendingInconsistencies();
+        beforeStatement();
         const Parameters params(values);
         const bool begin = !unit_ && !reading_;
         if (PQenterPipelineMode(conn()) != 1) return nullptr;
@@ -240,7 +270,7 @@ public:
     }
 
     Result run(const std::string& sql, const std::vector<const Value*>& values, bool describeOnly = false) {
-        keepPendingInconsistencies();
+        beforeStatement();
         Parameters params(values);
         std::vector<Oid>& types = params.types;
         const std::vector<const char*>& pointers = params.pointers;
@@ -297,7 +327,7 @@ public:
         run("BEGIN");
         autonomous_ = true;
         try {
-            run(kWriteLock);
+            takeWriteLock();
             const int64_t changed = body();
             autonomous_ = false;
             run("COMMIT");
@@ -315,6 +345,7 @@ public:
         if (auto known = origins_.find(key); known != origins_.end()) return known->second;
         const std::string t = std::to_string(table), c = std::to_string(column);
         const char* values[] = {t.c_str(), c.c_str()};
+        ensureConnected();
         Result r(PQexecParams(conn(),
                               "SELECT n.nspname, c.relname, a.attname FROM pg_class c "
                               "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
@@ -330,6 +361,55 @@ public:
     }
 
 private:
+    // What every session needs of the server, on its first connection and again on each new one: the fleet's
+    // schemas as the search path, and the bounds that keep a stalled workstation from holding the others (a unit
+    // left idle is rolled back by the server, which frees the write lock; a workstation gone silent is noticed).
+    // Nothing else of a session survives it: its temporary tables (the accounting stand-in's pending list)
+    // start empty again, and its advisory locks were a unit's and went with it.
+    void setUp() {
+        std::string sql = "SET search_path TO ";
+        for (const auto& schema : schemaNames()) sql += "\"" + schema + "\", ";
+        sql += "public; SET idle_in_transaction_session_timeout = " + std::to_string(limits_.idleInTransactionMilliseconds) +
+               "; SET tcp_keepalives_idle = " + std::to_string(Limits::kKeepaliveIdleSeconds) +
+               "; SET tcp_keepalives_interval = " + std::to_string(Limits::kKeepaliveIntervalSeconds) +
+               "; SET tcp_keepalives_count = " + std::to_string(Limits::kKeepaliveCount);
+        Result r(PQexec(conn(), sql.c_str()));
+        check(r);
+    }
+
+    // Before a statement: a connection the server closed is opened again, but only between units of work. A
+    // unit that lost its connection stays lost until its owner rolls it back.
+    void ensureConnected() {
+        if (cut_) throw Error(cutMessage_, kLostState);
+        if (unit_ || reading_ || autonomous_ || committing_) return;
+        if (!reconnectDue_ && !connection_->lost()) return;
+        reconnectDue_ = true;
+        connection_->reconnect();
+        ++generation_; // every cursor of the old connection is gone; each declares itself again
+        openCursors_ = 0;
+        setUp();
+        reconnectDue_ = false;
+    }
+    void beforeStatement() {
+        ensureConnected();
+        keepPendingInconsistencies();
+    }
+
+    // The fleet's write lock, waited for as long as the bound allows; the wait only, not the unit's other locks.
+    void takeWriteLock() {
+        if (limits_.lockMilliseconds <= 0) {
+            run(kWriteLock);
+            return;
+        }
+        try {
+            run("SET LOCAL lock_timeout = " + std::to_string(limits_.lockMilliseconds) + "; " + kWriteLock +
+                "; SET LOCAL lock_timeout TO DEFAULT");
+        } catch (const Error& e) {
+            if (e.sqlState() == "55P03") throw Error(kAnotherWorkstationWriting, e.sqlState());
+            throw;
+        }
+    }
+
     void check(const Result& r) {
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
@@ -343,16 +423,25 @@ private:
         const char* detail = r ? PQresultErrorField(r.get(), PG_DIAG_MESSAGE_DETAIL) : nullptr;
         std::string message = primary ? std::string(primary) + (detail ? std::string("\n") + detail : std::string())
                                       : trimmed(PQerrorMessage(conn()));
-        if (message.empty()) message = "o servidor PostgreSQL não respondeu";
-        if (PQstatus(conn()) != CONNECTION_OK) {
-            // Nothing of an open transaction survives a lost connection: the server rolled it back.
+        if (PQstatus(conn()) != CONNECTION_OK || (state && endsSession(state))) {
+            // Nothing of an open transaction survives a lost connection: the server rolled it back. The unit that
+            // was under way is told so, and stays lost until its owner rolls it back; a read fails; the next unit
+            // of work connects again.
+            const std::string told = committing_ ? kLostAtCommit : message.empty() ? kNoConnection : message;
+            if (unit_) {
+                cut_ = true;
+                cutMessage_ = told;
+            }
             unit_ = reading_ = false;
             ++generation_;
             openCursors_ = 0;
+            reconnectDue_ = true;
+            throw Error(told, state && *state ? state : kLostState);
         } else if (reading_) {
             // A failed read spoils the reading transaction; the next read begins another.
             endReading();
         }
+        if (message.empty()) message = "o servidor PostgreSQL não respondeu";
         throw Error(message, state ? state : "");
     }
     void quiet(const std::string& sql) noexcept { PQclear(PQexec(conn(), sql.c_str())); }
@@ -371,6 +460,11 @@ private:
     }
 
     std::unique_ptr<Connection> connection_;
+    Limits limits_;
+    bool cut_ = false;           // the unit under way lost its connection
+    std::string cutMessage_;
+    bool committing_ = false;
+    bool reconnectDue_ = false;  // the connection is gone, or going
     bool unit_ = false;
     bool reading_ = false;
     bool autonomous_ = false; // a write outside a unit is under way

@@ -62,7 +62,15 @@ public:
     Target target() const override { return Target::SQLite; }
     std::unique_ptr<Cursor> prepare(std::string_view sql) override { return std::make_unique<SqliteCursor>(db_, sql); }
     bool inTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
-    void beginWrite() override { exec(db_, "BEGIN IMMEDIATE"); }
+    void beginWrite() override {
+        try {
+            exec(db_, "BEGIN IMMEDIATE");
+        } catch (const SqlError& e) {
+            // The busy timeout ran out: another program's unit holds the fleet's single writer.
+            if ((e.code() & 0xff) == SQLITE_BUSY) throw SqlError(e.code(), kAnotherWorkstationWriting);
+            throw;
+        }
+    }
     void commit() override { exec(db_, "COMMIT"); }
     void rollback() noexcept override {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

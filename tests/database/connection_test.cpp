@@ -1,5 +1,6 @@
 // The connection to a PostgreSQL server: what a failure to connect says (never any part of the address, which may
-// hold a password), and how long a server that never answers is waited for.
+// hold a password), how long a server that never answers is waited for, and the session living through a restart
+// of the server (on a cluster of the test's own, so that the tests sharing the other one go on undisturbed).
 #include "fleetdb/postgres.hpp"
 #include "fleetdb/server.hpp"
 #include "fleetdb/session.hpp"
@@ -249,5 +250,141 @@ TEST(ServerConnection, AConnectionCarriesTheBoundsOfItsWaits) {
         EXPECT_EQ(options["keepalives_idle"], "30");
         EXPECT_EQ(options["keepalives_interval"], "10");
         EXPECT_EQ(options["keepalives_count"], "3");
+    }
+}
+
+namespace {
+
+// A fleet on a cluster of the test's own, which the test may restart.
+class Restarted : public ::testing::Test {
+protected:
+    std::unique_ptr<testing_fleet::OwnCluster> cluster;
+    std::string fleet;
+
+    void SetUp() override {
+        if (!testing_fleet::serverUri()) GTEST_SKIP() << testing_fleet::kNoServer;
+        cluster = std::make_unique<testing_fleet::OwnCluster>(FROTA_PG_CLUSTER_SCRIPT);
+        ASSERT_TRUE(cluster->running()) << cluster->error();
+        fleetdb::pg::Connection server(cluster->uri());
+        server.exec("CREATE DATABASE frota");
+        fleetdb::pg::Connection db(cluster->uri(), "frota");
+        fleetdb::pg::createFleet(db);
+        fleet = cluster->uri();
+        fleet.replace(fleet.find(":///postgres") + 4, 8, "frota");
+    }
+    void TearDown() override { cluster.reset(); }
+
+    static void put(fleetdb::Session& s, const std::string& name) {
+        auto insert = s.prepare("INSERT INTO TRIVO.PARAMETRO_SERVIDOR (NOME, VALOR) VALUES (:NOME, 'x')");
+        insert->bind("NOME", fleetdb::Value::of(name));
+        insert->execute();
+    }
+    static std::string names(fleetdb::Session& s) {
+        auto q = s.prepare("SELECT NOME FROM TRIVO.PARAMETRO_SERVIDOR WHERE NOME LIKE 'T%' ORDER BY NOME");
+        std::string out;
+        while (q->step()) out += (out.empty() ? "" : " ") + q->text(0);
+        return out;
+    }
+    static std::optional<std::string> failureOf(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+// The server restarted between two units (as an administrator would, or after a crash): the next unit connects
+// again and goes through, with no error at all.
+TEST_F(Restarted, TheUnitAfterARestartConnectsAgainAndGoesThrough) {
+    auto session = fleetdb::openSession(fleet);
+    for (const char* mode : {"fast", "immediate"}) {
+        SCOPED_TRACE(mode);
+        const std::string before = std::string("T_ANTES_") + mode, after = std::string("T_DEPOIS_") + mode;
+        session->beginWrite();
+        put(*session, before);
+        session->commit();
+        ASSERT_TRUE(cluster->restart(mode));
+        EXPECT_FALSE(failureOf([&] {
+            session->beginWrite();
+            put(*session, after);
+            session->commit();
+        }).has_value());
+        // And a read after another restart.
+        ASSERT_TRUE(cluster->restart(mode));
+        EXPECT_NE(names(*session).find(after), std::string::npos);
+    }
+    EXPECT_EQ(names(*session), "T_ANTES_fast T_ANTES_immediate T_DEPOIS_fast T_DEPOIS_immediate");
+}
+
+// The server restarted in the middle of a unit: that unit fails, and so does every later statement of it (none
+// runs on a new connection as a unit of its own) until its owner rolls it back; nothing of it was written; the
+// next unit connects again and goes through.
+TEST_F(Restarted, AUnitCutByARestartFailsWholeAndTheNextGoesThrough) {
+    auto session = fleetdb::openSession(fleet);
+    for (const char* mode : {"fast", "immediate"}) {
+        SCOPED_TRACE(mode);
+        session->beginWrite();
+        put(*session, std::string("T_CORTADA_1_") + mode);
+        ASSERT_TRUE(cluster->restart(mode));
+        const auto cut = failureOf([&] { put(*session, std::string("T_CORTADA_2_") + mode); });
+        ASSERT_TRUE(cut);
+        EXPECT_EQ(fleetdb::translateError(*cut), "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente.")
+            << *cut;
+        EXPECT_TRUE(session->inTransaction());
+        EXPECT_TRUE(failureOf([&] { put(*session, std::string("T_CORTADA_3_") + mode); }));
+        EXPECT_TRUE(failureOf([&] { session->savepoint("depois"); }));
+        EXPECT_TRUE(failureOf([&] { session->beginWrite(); }));
+        session->rollback();
+        EXPECT_FALSE(session->inTransaction());
+        EXPECT_FALSE(failureOf([&] {
+            session->beginWrite();
+            put(*session, std::string("T_SEGUINTE_") + mode);
+            session->commit();
+        }).has_value());
+    }
+    EXPECT_EQ(names(*session), "T_SEGUINTE_fast T_SEGUINTE_immediate");
+    // A commit told of the loss ends the unit as a rollback does.
+    session->beginWrite();
+    put(*session, "T_COMMIT");
+    ASSERT_TRUE(cluster->restart("fast"));
+    EXPECT_TRUE(failureOf([&] { put(*session, "T_COMMIT_2"); }));
+    EXPECT_TRUE(failureOf([&] { session->commit(); }));
+    EXPECT_FALSE(session->inTransaction());
+    EXPECT_EQ(names(*session), "T_SEGUINTE_fast T_SEGUINTE_immediate");
+}
+
+// The server restarted while a list was being read through its cursor: that read fails; the next one connects
+// again, declares the cursor anew and goes on past the rows already given, none twice and none missed.
+TEST_F(Restarted, AListCutByARestartReadsOnAfterConnectingAgain) {
+    auto session = fleetdb::openSession(fleet);
+    // More rows than the first batch and the cursor's first fetch give (32 and 128): a fetch after the restart.
+    constexpr int kRows = 300;
+    const auto name = [](int i) { return "T" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i); };
+    session->beginWrite();
+    for (int i = 0; i < kRows; ++i) put(*session, name(i));
+    session->commit();
+    for (const char* mode : {"fast", "immediate"}) {
+        SCOPED_TRACE(mode);
+        auto list = session->prepare("SELECT NOME FROM TRIVO.PARAMETRO_SERVIDOR WHERE NOME LIKE 'T%' ORDER BY NOME");
+        std::vector<std::string> seen;
+        while (seen.size() < 40 && list->step()) seen.push_back(list->text(0)); // past the first batch: a cursor
+        ASSERT_TRUE(cluster->restart(mode));
+        bool failed = false;
+        for (int guard = 0; guard < 2 * kRows; ++guard) {
+            try {
+                if (!list->step()) break;
+                seen.push_back(list->text(0));
+            } catch (const std::exception& e) {
+                EXPECT_FALSE(failed) << "failed twice: " << e.what();
+                failed = true;
+            }
+        }
+        EXPECT_TRUE(failed);
+        ASSERT_EQ(seen.size(), static_cast<size_t>(kRows));
+        for (int i = 0; i < kRows; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], name(i));
     }
 }

@@ -2,8 +2,11 @@
 // each time a byte arrives on its standard input, does its part of the round on equipment 10:
 //   position  mounts its own tire (first tire + 2 * round + side) on the round's position (first position + round);
 //   tire      mounts the round's tire (first tire + round) on its own position (first position + 2 * round + side);
-//   dispatch  sends the round's tire (first tire + round) to a retreader.
-// Answers 1 when it won, 0 when it was refused, 2 for anything else.
+//   dispatch  sends the round's tire (first tire + round) to a retreader;
+//   hold      a workstation that stalls inside a write unit: mounts the round's tire (first tire + round) on the
+//             round's position (first position + round) in a unit it keeps open, answers H, and commits the unit
+//             on the next byte.
+// Answers 1 when it won, 0 when it was refused, 2 for anything else (its message on the standard error).
 #include <engine/connection.hpp>
 #include <engine/fleet.hpp>
 #include <fleetdb/session.hpp>
@@ -12,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -30,7 +34,19 @@ int main(int argc, char** argv) {
         const QDateTime when(QDate(2024, 6, 1), QTime(8, 0));
         char won = '0';
         try {
-            if (kind == "dispatch") {
+            if (kind == "hold") {
+                engine::Connection::Transaction unit(connection);
+                operations::Movement m;
+                m.kind = operations::Movement::Kind::Mounting;
+                m.tire = firstTire + round;
+                m.equipment = 10;
+                m.position = firstPosition + round;
+                m.date = when;
+                operations::storeMovement(m);
+                const char holding = 'H';
+                if (::write(1, &holding, 1) != 1 || ::read(0, &start, 1) != 1) return 1;
+                unit.commit();
+            } else if (kind == "dispatch") {
                 operations::Dispatch d;
                 d.tire = firstTire + round;
                 d.date = when;
@@ -46,7 +62,9 @@ int main(int argc, char** argv) {
             }
             won = '1';
         } catch (const operations::Refusal&) {
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            std::fflush(stderr);
             won = '2';
         }
         if (::write(1, &won, 1) != 1) return 1;

@@ -51,6 +51,11 @@ public:
     virtual std::string text(int col) const = 0;
 };
 
+// What a write unit that waited for another workstation's unit as long as it may says, on either database:
+// nothing was written.
+inline constexpr const char* kAnotherWorkstationWriting =
+    "Outra estação está gravando na frota neste momento. Nada foi gravado; tente novamente em instantes.";
+
 class Session {
 public:
     virtual ~Session() = default;
@@ -61,7 +66,9 @@ public:
     // Whether a transaction is open (a write unit's, or one the host began).
     virtual bool inTransaction() const = 0;
     // Begins a write unit on the fleet as it is now, holding the fleet's write lock from the start, so that two
-    // programs' units never interleave and none starts from an old snapshot.
+    // programs' units never interleave and none starts from an old snapshot. The lock is waited for a bounded
+    // time (the embedded database's busy timeout, the server's lock bound), then refused with
+    // kAnotherWorkstationWriting.
     virtual void beginWrite() = 0;
     virtual void commit() = 0;
     virtual void rollback() noexcept = 0;

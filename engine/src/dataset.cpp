@@ -515,41 +515,58 @@ int DataSet::fetchMore(int count) {
     if (!active() || allFetched_ || !reader_) return 0;
     if (suspended_) {
         // The statement runs again on the database as it is now; the rows already shown are passed over.
-        suspended_ = false;
-        for (int skipped = 0; skipped < dbRowsFetched_; ++skipped) {
-            if (!reader_->step()) {
-                allFetched_ = true;
-                releaseReader(std::move(reader_));
-                return 0;
+        try {
+            for (int skipped = 0; skipped < dbRowsFetched_; ++skipped) {
+                if (!reader_->step()) {
+                    suspended_ = false;
+                    allFetched_ = true;
+                    releaseReader(std::move(reader_));
+                    return 0;
+                }
             }
+        } catch (...) {
+            // Passed over in part (the connection was lost, say): the next read passes over them all again.
+            reader_->reset();
+            throw;
         }
+        suspended_ = false;
     }
     const int first = static_cast<int>(rows_.size());
     int read = 0;
+    const auto appended = [&] {
+        // Rows left to read keep the statement's snapshot until the event loop is back; then it is let go.
+        if (!allFetched_ && connection_) connection_->readerPending();
+        if (read > 0) emit rowsAppended(first, first + read - 1);
+    };
     const fleetdb::Cursor& st = reader_->cursor();
-    while (read < count) {
-        const bool row = peeked_ ? peekedRow_ : reader_->step();
-        peeked_ = false;
-        if (!row) {
-            allFetched_ = true;
-            releaseReader(std::move(reader_)); // its read lock goes with it
-            break;
+    try {
+        while (read < count) {
+            const bool row = peeked_ ? peekedRow_ : reader_->step();
+            peeked_ = false;
+            if (!row) {
+                allFetched_ = true;
+                releaseReader(std::move(reader_)); // its read lock goes with it
+                break;
+            }
+            Record r;
+            r.values.resize(fields_.size());
+            for (const auto& f : fields_) {
+                const int col = columnOfField_[static_cast<size_t>(f->index())];
+                if (col >= 0) r.values[static_cast<size_t>(f->index())] = detail::readColumn(st, col, f->type());
+            }
+            r.original = r.values;
+            computeCalculated(r);
+            rows_.push_back(std::move(r));
+            ++read;
+            ++dbRowsFetched_;
         }
-        Record r;
-        r.values.resize(fields_.size());
-        for (const auto& f : fields_) {
-            const int col = columnOfField_[static_cast<size_t>(f->index())];
-            if (col >= 0) r.values[static_cast<size_t>(f->index())] = detail::readColumn(st, col, f->type());
-        }
-        r.original = r.values;
-        computeCalculated(r);
-        rows_.push_back(std::move(r));
-        ++read;
-        ++dbRowsFetched_;
+    } catch (...) {
+        // A read that failed midway (a lost connection) keeps the rows it gave, shown; the next one goes on from
+        // there, the statement's cursor declared again past them.
+        appended();
+        throw;
     }
-    // Rows left to read keep the statement's snapshot until the event loop is back; then it is let go.
-    if (!allFetched_ && connection_) connection_->readerPending();
-    if (read > 0) emit rowsAppended(first, first + read - 1);
+    appended();
     return read;
 }
 

@@ -72,6 +72,10 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
+    // A column the user sized by hand keeps its width: the grid stops fitting its columns to its room.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!fitting_) userSized_ = true;
+    });
 }
 
 QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
@@ -111,6 +115,31 @@ void DataGrid::resizeEvent(QResizeEvent* event) {
     // A grid may open its list before it is laid out; the reading follows the size the user sees.
     if (model_) model_->setBatchSize(screenful());
     QTableView::resizeEvent(event);
+    fitColumns();
+}
+
+void DataGrid::fitColumns() {
+    if (!model_ || userSized_ || drawn_.size() != static_cast<size_t>(model_->columnCount())) return;
+    // The widths the list was drawn with, grown in proportion to fill a wider grid: the room the window gives
+    // shows more of each text instead of staying empty beside cut ones.
+    int total = 0, last = -1;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (!isColumnHidden(c)) {
+            total += drawn_[static_cast<size_t>(c)];
+            last = c;
+        }
+    const int room = viewport()->width();
+    fitting_ = true;
+    int given = 0;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (isColumnHidden(c)) continue;
+        const int drawn = drawn_[static_cast<size_t>(c)];
+        int width = drawn;
+        if (total > 0 && room > total) width = c == last ? room - given : drawn * room / total;
+        given += width;
+        setColumnWidth(c, width);
+    }
+    fitting_ = false;
 }
 
 void DataGrid::rebuild() {
@@ -141,11 +170,17 @@ void DataGrid::rebuild() {
     // Either width was drawn for the original's narrower font: it grows as far as its title needs, so that no
     // title loses its last letters.
     const QFontMetrics title(horizontalHeader()->font());
+    drawn_.clear();
+    userSized_ = false; // new columns: a new layout
+    fitting_ = true;
     for (int c = 0; c < model_->columnCount(); ++c) {
         const engine::GridColumn& column = model_->columns()[c];
         const int drawn = column.widthPixels > 0 ? column.widthPixels : digit * column.widthChars + 8;
-        setColumnWidth(c, column.title.isEmpty() ? drawn : std::max(drawn, title.horizontalAdvance(column.title) + 12));
+        drawn_.push_back(column.title.isEmpty() ? drawn : std::max(drawn, title.horizontalAdvance(column.title) + 12));
+        setColumnWidth(c, drawn_.back());
     }
+    fitting_ = false;
+    fitColumns();
     updateGeometry();
     // Moving in the grid moves the dataset (after-scroll runs); moving the dataset moves the grid.
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
@@ -166,7 +201,7 @@ QSize DataGrid::sizeHint() const {
     if (!model_) return hint;
     int width = 2 * frameWidth() + verticalHeader()->width() + verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < model_->columnCount(); ++c)
-        if (!isColumnHidden(c)) width += columnWidth(c);
+        if (!isColumnHidden(c)) width += c < static_cast<int>(drawn_.size()) ? drawn_[static_cast<size_t>(c)] : columnWidth(c);
     return {width, hint.height()};
 }
 

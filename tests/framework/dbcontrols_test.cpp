@@ -271,13 +271,26 @@ TEST_F(Controls, AGridReadsTheRowsItShowsAndOneMore) {
     EXPECT_EQ(grid->currentIndex().row(), 499);
 }
 
-// A column drawn narrower than its title grows to show the title whole, in characters as in pixels.
+// A column drawn narrower than its title grows to show the title whole, in characters as in pixels; the grid's
+// room beyond its columns goes to them.
 TEST_F(Controls, AGridColumnShowsItsTitleWhole) {
     auto* grid = add(new TwwDBGrid);
     grid->setDataSet(&motives, {{"CODIGO_MOTIVO", "Sulco Máximo", 3, {}, true}, {"DESCRICAO", "Motivo da retirada", 0, {}, true, 20}});
     const QFontMetrics title(grid->horizontalHeader()->font());
     for (int c : {0, 1})
         EXPECT_GT(grid->columnWidth(c), title.horizontalAdvance(grid->model()->headerData(c, Qt::Horizontal).toString())) << c;
+    // A grid wider than its columns shares its room out among them, in proportion; a width the user gives a
+    // column stays.
+    const int drawn = grid->columnWidth(0) + grid->columnWidth(1);
+    window.resize(drawn * 3, 300);
+    showWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->columnWidth(0) + grid->columnWidth(1), grid->viewport()->width());
+    EXPECT_GT(grid->columnWidth(0) + grid->columnWidth(1), drawn * 2);
+    grid->setColumnWidth(0, 50);
+    window.resize(drawn * 4, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->columnWidth(0), 50);
 }
 
 TEST_F(Controls, AGridRowHoldsOneLineWhateverTheStyle) {

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <vector>
+
 namespace framework {
 
 class DataGrid : public QTableView {
@@ -38,7 +40,10 @@ protected:
 
 private:
     void rebuild();
+    void fitColumns();
     int screenful() const;
+    std::vector<int> drawn_; // each column's width as drawn, before the grid's room is shared out
+    bool fitting_ = false, userSized_ = false;
     QPointer<engine::DataSet> dataSet_;
     QVector<engine::GridColumn> columns_;
     engine::GridModel* model_ = nullptr;

@@ -33,7 +33,7 @@ const NativeList& nativeList(sqlite3* db, const std::string& name) {
             "AND ((?5 <> 0 AND e.CODIGO_DENOMINACAO = ?5) OR (?5 = 0 AND e.CODIGO_DENOMINACAO <> 0)) "
             "AND ((?6 <> 0 AND e.CODIGO_TIPO = ?6) OR (?6 = 0 AND e.CODIGO_TIPO <> 0)) "
             "AND ((?7 <> 0 AND e.CODIGO_PROPRIETARIO = ?7) OR (?7 = 0 AND e.CODIGO_PROPRIETARIO <> 0)) "
-            "AND ((?8 <> 'N' AND e.CONDICAO_EQUIPAMENTO = ?8) OR (?8 = 'N' AND e.CONDICAO_EQUIPAMENTO <> 'N')) "
+            "AND ((?8 <> 'N' AND e.CONDICAO_EQUIPAMENTO = ?8) OR (?8 = 'N' AND IFNULL(e.CONDICAO_EQUIPAMENTO, ' ') <> 'N')) "
             "ORDER BY e.CODIGO_EQUIPAMENTO",
             [](sqlite3_stmt* s) {
                 for (int i = 1; i <= 7; ++i) sqlite3_bind_int64(s, i, 0);
@@ -57,8 +57,7 @@ const NativeList& nativeList(sqlite3* db, const std::string& name) {
             [first](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, first); }};
         m["available"] = {
             "SELECT DISTINCT p.CODIGO_PNEU, ma.DESCRICAO || '-' || me.DESCRICAO || '-' || tp.DESCRICAO, "
-            "p.NR_VIDA_ATUAL, IFNULL(TRIVO_FRO__KMHS_ACUMULADOS_PNEUS(p.CODIGO_PNEU) - "
-            "TRIVO_FRO__KMHS_VIDA_PNEU(p.CODIGO_PNEU, p.NR_VIDA_ATUAL - 1), 0), "
+            "p.NR_VIDA_ATUAL, IFNULL(TRIVO_FRO__KMHS_VIDA_PNEU(p.CODIGO_PNEU, p.NR_VIDA_ATUAL), 0), "
             "TRIVO_FRO__KMHS_ACUMULADOS_PNEUS(p.CODIGO_PNEU) "
             "FROM TRIVO_FRO.PNEU p JOIN TRIVO_FRO.PNEUS_VIDAS v ON v.CODIGO_PNEU = p.CODIGO_PNEU "
             "JOIN TRIVO_FRO.MARCA_PNEU ma ON ma.CODIGO_MARCA = p.CODIGO_MARCA "
@@ -78,8 +77,7 @@ const NativeList& nativeList(sqlite3* db, const std::string& name) {
             }};
         m["scrapped"] = {
             "SELECT p.CODIGO_PNEU, ma.DESCRICAO || '-' || me.DESCRICAO || '-' || tp.DESCRICAO, p.CODIGO_SUCATEAMENTO, "
-            "s.DESCRICAO, p.NR_VIDA_ATUAL, IFNULL(TRIVO_FRO__KMHS_ACUMULADOS_PNEUS(p.CODIGO_PNEU) - "
-            "TRIVO_FRO__KMHS_VIDA_PNEU(p.CODIGO_PNEU, p.NR_VIDA_ATUAL - 1), 0), "
+            "s.DESCRICAO, p.NR_VIDA_ATUAL, IFNULL(TRIVO_FRO__KMHS_VIDA_PNEU(p.CODIGO_PNEU, p.NR_VIDA_ATUAL), 0), "
             "TRIVO_FRO__KMHS_ACUMULADOS_PNEUS(p.CODIGO_PNEU) "
             "FROM TRIVO_FRO.PNEU p JOIN TRIVO_FRO.MARCA_PNEU ma ON ma.CODIGO_MARCA = p.CODIGO_MARCA "
             "JOIN TRIVO_FRO.MEDIDA me ON me.CODIGO_MEDIDA = p.CODIGO_MEDIDA "

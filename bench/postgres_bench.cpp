@@ -124,7 +124,7 @@ const HandWritten& handWritten(const std::string& list) {
             "AND (($5::int8 <> 0 AND e.\"CODIGO_DENOMINACAO\" = $5) OR ($5 = 0 AND e.\"CODIGO_DENOMINACAO\" <> 0)) "
             "AND (($6::int8 <> 0 AND e.\"CODIGO_TIPO\" = $6) OR ($6 = 0 AND e.\"CODIGO_TIPO\" <> 0)) "
             "AND (($7::int8 <> 0 AND e.\"CODIGO_PROPRIETARIO\" = $7) OR ($7 = 0 AND e.\"CODIGO_PROPRIETARIO\" <> 0)) "
-            "AND (($8::text <> 'N' AND e.\"CONDICAO_EQUIPAMENTO\" = $8) OR ($8 = 'N' AND e.\"CONDICAO_EQUIPAMENTO\" <> 'N')) "
+            "AND (($8::text <> 'N' AND e.\"CONDICAO_EQUIPAMENTO\" = $8) OR ($8 = 'N' AND COALESCE(e.\"CONDICAO_EQUIPAMENTO\", ' ') <> 'N')) "
             "ORDER BY e.\"CODIGO_EQUIPAMENTO\"",
             {}};
         m["mounted"] = {
@@ -144,8 +144,7 @@ const HandWritten& handWritten(const std::string& list) {
             {"first equipment"}};
         m["available"] = {
             "SELECT DISTINCT p.\"CODIGO_PNEU\", ma.\"DESCRICAO\" || '-' || me.\"DESCRICAO\" || '-' || tp.\"DESCRICAO\", "
-            "p.\"NR_VIDA_ATUAL\", COALESCE(\"TRIVO_FRO\".\"KMHS_ACUMULADOS_PNEUS\"(p.\"CODIGO_PNEU\") - "
-            "\"TRIVO_FRO\".\"KMHS_VIDA_PNEU\"(p.\"CODIGO_PNEU\", p.\"NR_VIDA_ATUAL\" - 1), 0), "
+            "p.\"NR_VIDA_ATUAL\", COALESCE(\"TRIVO_FRO\".\"KMHS_VIDA_PNEU\"(p.\"CODIGO_PNEU\", p.\"NR_VIDA_ATUAL\"), 0), "
             "\"TRIVO_FRO\".\"KMHS_ACUMULADOS_PNEUS\"(p.\"CODIGO_PNEU\") "
             "FROM \"TRIVO_FRO\".\"PNEU\" p JOIN \"TRIVO_FRO\".\"PNEUS_VIDAS\" v ON v.\"CODIGO_PNEU\" = p.\"CODIGO_PNEU\" "
             "JOIN \"TRIVO_FRO\".\"MARCA_PNEU\" ma ON ma.\"CODIGO_MARCA\" = p.\"CODIGO_MARCA\" "

@@ -4,10 +4,12 @@
 #include "fleetdb/fleetdb.h"
 #include "fleetdb/session.hpp"
 #include "fleetdb/tools.hpp"
+#include "open_failure.hpp"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -45,6 +47,18 @@ std::string serverName(const QString& db) {
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "frota: %s\n", message.c_str());
+    return 1;
+}
+
+// A fleet that cannot be opened is said in a dialog, not only on stderr: frota is started from a desktop as often
+// as from a terminal. The technical text is the dialog's details.
+int failOpening(const QString& name, const std::string& raw, bool creating) {
+    const frota::OpenFailure failure = frota::openFailure(name.toStdString(), raw, creating);
+    std::fprintf(stderr, "frota: %s\n", failure.technical.c_str());
+    QMessageBox box(QMessageBox::Critical, "Abrir a frota", QString::fromStdString(failure.message), QMessageBox::Ok);
+    box.setObjectName("FalhaAbrirFrota");
+    box.setDetailedText(QString::fromStdString(failure.technical));
+    box.exec();
     return 1;
 }
 
@@ -100,15 +114,15 @@ int main(int argc, char** argv) {
                 };
                 fleetdb::seedDatabase(dbDir.toStdString(), o);
             } catch (const std::exception& e) {
-                return fail(std::string("cannot create the demo fleet: ") + e.what());
+                std::fputc('\n', stderr);
+                return failOpening(dbDir, e.what(), true);
             }
         }
     }
 
     fleetdb_db* db = nullptr;
     char error[512];
-    if (fleetdb_open(dbDir.toUtf8().constData(), &db, error, sizeof error) != 0)
-        return fail(std::string("cannot open the fleet database: ") + error);
+    if (fleetdb_open(dbDir.toUtf8().constData(), &db, error, sizeof error) != 0) return failOpening(dbDir, error, false);
 
     void* lib = dlopen(libPath.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!lib) {

@@ -161,6 +161,14 @@ const std::vector<ErrorRule>& errorRules() {
     // qualified name; {qtable N} its table; {u N} a group without quotes; {nokey N} a constraint's name without
     // _pkey or _key; {cols N M} the columns of a key; {clean} the whole text without the engines' prefixes.
     static const std::vector<ErrorRule> rules{
+        // A fleet folder that cannot be opened, as the embedded database's opening says it, whatever lies beneath.
+        {R"re(holds a fleet database of an unknown version)re", false,
+         "A frota foi criada por uma versão desconhecida do programa e não pode ser aberta por esta."},
+        {R"re(is not a fleet database)re", false, "A pasta indicada não contém uma base de dados de frota."},
+        {R"re((?:^|: )folder .* does not exist)re", false, "A pasta indicada não existe."},
+        {R"re( is not a folder)re", false, "O caminho indicado não é uma pasta."},
+        {R"re(is being replaced; try again shortly)re", false,
+         "A frota está sendo substituída por outra neste momento. Tente novamente em instantes."},
         // Our own constraints carry TABLE.COLUMN:kind in their names.
         {R"re(CHECK constraint failed: "?(\w+)\.(\w+):tamanho:(\d+)"?)re", false,
          "O valor informado para {col 1 2} é maior que o permitido (no máximo $3 caracteres)."},

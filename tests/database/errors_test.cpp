@@ -119,6 +119,19 @@ const std::vector<Translation>& translations() {
                     "O endereço do banco de dados não é válido. Verifique o endereço informado."},
         Translation{"out of memory", "Não há memória suficiente para concluir a operação. Feche outros programas e tente "
                                      "novamente."},
+        // A fleet folder that cannot be opened.
+        Translation{"folder /home/ana/frota does not exist", "A pasta indicada não existe."},
+        Translation{"/home/ana/notas.txt is not a folder", "O caminho indicado não é uma pasta."},
+        Translation{"/home/ana/frota is not a fleet database (TRIVO.db is missing)",
+                    "A pasta indicada não contém uma base de dados de frota."},
+        Translation{"/home/ana/frota is not a fleet database (file is not a database)",
+                    "A pasta indicada não contém uma base de dados de frota."},
+        Translation{"/home/ana/frota holds a fleet database of an unknown version (7)",
+                    "A frota foi criada por uma versão desconhecida do programa e não pode ser aberta por esta."},
+        Translation{"the fleet in /home/ana/frota is being replaced; try again shortly",
+                    "A frota está sendo substituída por outra neste momento. Tente novamente em instantes."},
+        Translation{"cannot open the fleet database: attempt to write a readonly database",
+                    "O banco de dados está disponível somente para leitura. A operação não foi gravada."},
         Translation{"", "Ocorreu um erro sem descrição."},
         Translation{"ORA-20001:   ", "Ocorreu um erro sem descrição."}};
     return cases;

@@ -15,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -128,6 +130,21 @@ TEST(PostgresConnection, ABadAddressIsAClearMessageWithoutTheAddress) {
         EXPECT_EQ(message.rfind("Não foi possível conectar ao servidor PostgreSQL: ", 0), 0u) << message;
         EXPECT_EQ(message.find("segredo"), std::string::npos) << message;
     }
+}
+
+// The throwaway cluster of the tests (scripts/pg-cluster.sh) takes every local user without a password: its socket,
+// and the folder it lies in, are its owner's alone.
+TEST_F(Postgres, TheThrowawayClusterIsReachedByItsOwnerOnly) {
+    const size_t at = uri.find("host=/");
+    if (at == std::string::npos) GTEST_SKIP() << "FROTA_PG_URI names no socket folder";
+    const std::string folder = uri.substr(at + 5, uri.find('&', at) == std::string::npos ? std::string::npos
+                                                                                          : uri.find('&', at) - at - 5);
+    if (!std::filesystem::exists(std::filesystem::path(folder) / "server.log"))
+        GTEST_SKIP() << "FROTA_PG_URI names a server that is not a throwaway cluster";
+    EXPECT_EQ(server->query("SELECT current_setting('unix_socket_permissions')").at(0).at(0), "0700");
+    struct stat st{};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 // The server behaviour: a stored mounting puts the tire on its position, EQUIPAMENTO_MONTADO follows, and a

@@ -4,6 +4,7 @@
 
 #include "ui_TF_Erro.h"
 
+#include <fleetdb/server.hpp>
 #include <engine/oneoff.hpp>
 #include <framework/dialogs.hpp>
 #include <framework/singleform.hpp>
@@ -58,7 +59,9 @@ void TF_Erro::Translate(QObject*, const QString& message) {
         try {
             shown = engine::openQuery(operations::sql::kErrorMessage, {{"1", message}})->fieldByName("mensagem")->asString();
         } catch (...) {
-            // Without the translation (connection lost, package missing) the raw text is shown.
+            // Without the server's package (connection lost, package missing) the same rules, read here, still
+            // give the user the module's message rather than the driver's raw text.
+            shown = QString::fromStdString(fleetdb::translateError(message.toStdString()));
         }
         present(shown, message);
     } catch (...) {

@@ -88,12 +88,22 @@ TEST_F(ErrorWindow, AnErrorInAModalWindowLeavesThatWindowOpen) {
     EXPECT_TRUE(modalTexts[0].startsWith("Falha de leitura ou gravação"));
 }
 
-TEST_F(ErrorWindow, WithoutTheTranslationTheRawTextIsShown) {
+// Without the server's package (a connection lost, the package missing) the user still reads the module's
+// message, not the driver's raw text, which stays as the technical information.
+TEST_F(ErrorWindow, WithoutTheServersTranslationTheSameMessageIsShown) {
+    const QStringList raws{"database is locked", "server closed the connection unexpectedly"};
+    for (const QString& raw : raws) raise(raw); // translated by the server's package
     sqlite3_create_function_v2(db, "TRIVO__PKG_ERRO__MENSAGEM_ERRO", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
-    raise("database is locked");
-    ASSERT_EQ(modalTexts.size(), 1);
-    EXPECT_EQ(modalTexts[0], "database is locked");
-    EXPECT_EQ(dialogs->modalShowings("F_Erro"), 1); // and no second error window
+    for (const QString& raw : raws) {
+        raise(raw);
+        EXPECT_TRUE(erro().technicalInformation().contains(raw));
+    }
+    ASSERT_EQ(modalTexts.size(), 4);
+    for (int i : {0, 1}) {
+        EXPECT_NE(modalTexts[i], raws[i]);
+        EXPECT_EQ(modalTexts[i + 2], modalTexts[i]);
+    }
+    EXPECT_EQ(dialogs->modalShowings("F_Erro"), 4); // one window each time, never a second over the first
 }
 
 TEST_F(ErrorWindow, AccountingErrorsListTheInconsistenciesAndClearThem) {

@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,11 +89,32 @@ public:
     }
     void stall() { ::kill(pid_, SIGSTOP); }
     void resume() { ::kill(pid_, SIGCONT); }
+    // Gone, with everything it held.
+    void kill() { ::kill(pid_, SIGKILL); }
 
 private:
     pid_t pid_ = -1;
     int go_ = -1, answer_ = -1, errors_ = -1;
 };
+
+// How a movement ended: nullopt when it went through, else its message; "(still waiting)" when it had not ended
+// within `bound`, in which case `unblock` is run so that it ends (the test fails either way, but ends).
+std::optional<std::string> within(std::chrono::seconds bound, const std::function<void()>& call, const std::function<void()>& unblock) {
+    auto done = std::make_shared<std::promise<std::optional<std::string>>>();
+    auto ended = done->get_future();
+    std::thread([call, done] {
+        try {
+            call();
+            done->set_value(std::nullopt);
+        } catch (const std::exception& e) {
+            done->set_value(std::string(e.what()));
+        }
+    }).detach();
+    if (ended.wait_for(bound) == std::future_status::ready) return ended.get();
+    unblock();
+    ended.wait_for(60s);
+    return std::string("(still waiting)");
+}
 
 operations::Movement mounting(qint64 tire, qint64 position) {
     operations::Movement m;
@@ -150,15 +173,10 @@ TEST_P(BothDatabases, AStalledWorkstationHoldsTheOthersBackForABoundedTimeOnly) 
     stalled.go();
     ASSERT_EQ(stalled.answer(30s), 'H') << stalled.errors();
     stalled.stall();
-    const auto started = std::chrono::steady_clock::now();
-    try {
-        operations::storeMovement(mounting(101, 101));
-        ADD_FAILURE() << "written";
-    } catch (const std::exception& e) {
-        EXPECT_EQ(std::string(e.what()), fleetdb::kAnotherWorkstationWriting);
-        EXPECT_EQ(fleetdb::translateError(e.what()), fleetdb::kAnotherWorkstationWriting);
-    }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
+    const auto refused = within(20s, [] { operations::storeMovement(mounting(101, 101)); }, [&] { stalled.kill(); });
+    ASSERT_TRUE(refused) << "written";
+    EXPECT_EQ(*refused, fleetdb::kAnotherWorkstationWriting);
+    EXPECT_EQ(fleetdb::translateError(*refused), fleetdb::kAnotherWorkstationWriting);
     EXPECT_EQ(movementsOf(101), "0");
     EXPECT_FALSE(session->inTransaction());
 
@@ -185,9 +203,8 @@ TEST_F(OnTheServer, TheServerRollsBackTheUnitOfAStalledWorkstation) {
     stalled->go();
     ASSERT_EQ(stalled->answer(30s), 'H') << stalled->errors();
     stalled->stall();
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_NO_THROW(operations::storeMovement(mounting(101, 101)));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
+    const auto failed = within(20s, [] { operations::storeMovement(mounting(101, 101)); }, [&] { stalled->kill(); });
+    ASSERT_FALSE(failed) << *failed;
 
     stalled->resume();
     stalled->go();

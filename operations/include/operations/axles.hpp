@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 namespace operations {
 
 struct WheelPlace {
@@ -24,5 +27,26 @@ struct WheelPlace {
 // - anything else goes to the row "Outras", never lost: the wheel is still drawn there.
 // Blanks around it and the letters' case do not matter.
 WheelPlace wheelPlace(const QString& abbreviation, int axle);
+
+// How much tread a wheel's tire has left against its minimum: at least 2 mm above it, within 2 mm, at or below
+// it; an empty position; a tire with no reading (or no minimum) to judge from.
+enum class Tread { Good, Near, Worn, Empty, Unknown };
+Tread treadState(bool mounted, std::optional<double> tread, std::optional<double> minimum);
+
+// One position of a vehicle, and the tire on it when there is one (tire 0: empty).
+struct VehicleWheel {
+    qint64 position = 0;
+    QString abbreviation, description;
+    int axle = 0;
+    WheelPlace place;
+    qint64 tire = 0;
+    int life = 0;
+    std::optional<double> tread, minimum; // at the mounting in force; the tire's pull point
+    Tread state = Tread::Empty;
+};
+
+// The wheels of a vehicle, by axle: the positions vehicles of its model have used and those holding a tire on
+// it now, each with its tire as the mounted list shows it (a tire away at a retreader is not on the vehicle).
+std::vector<VehicleWheel> vehicleWheels(qint64 equipment);
 
 } // namespace operations

@@ -420,4 +420,27 @@ inline constexpr const char* kStoreMovement =
     ":codigo_pneu, :codigo_equipamento, :codigo_posicao, :codigo_localizacao, :codigo_causa, :codigo_motivo, "
     ":codigo_servico, :sulco_montagem, :sulco_desmontagem, :kmhs_montagem, :kmhs_desmontagem, :observacao)";
 
+// The axle diagram (the module's own): the positions a vehicle has (those vehicles of its model have ever used, and
+// those holding a tire on it now), and the tires on it as the mounted list shows them, each with the tread at
+// its mounting in force and its minimum.
+inline constexpr const char* kVehiclePositions =
+    "select p.codigo_posicao, p.sigla_posicao, p.nr_eixo, p.descricao_posicao from trivo_fro.posicao p\n"
+    "where exists (select 1 from trivo_fro.conta_corrente_pneu c, trivo_fro.equipamento e, trivo_fro.equipamento v\n"
+    "               where v.codigo_equipamento = :equipamento and e.codigo_modelo = v.codigo_modelo\n"
+    "                 and c.codigo_equipamento = e.codigo_equipamento and c.codigo_posicao = p.codigo_posicao)\n"
+    "   or exists (select 1 from trivo_fro.pneu_equipamento pe\n"
+    "               where pe.codigo_equipamento = :equipamento and pe.codigo_posicao = p.codigo_posicao)\n"
+    "order by p.nr_eixo, p.codigo_posicao";
+inline constexpr const char* kVehicleTires =
+    "select pe.codigo_posicao, pe.codigo_pneu, pn.nr_vida_atual, pn.sulco_minimo,\n"
+    "       (select c.sulco_montagem from trivo_fro.conta_corrente_pneu c\n"
+    "         where c.sequencial = (select max(m.sequencial) from trivo_fro.conta_corrente_pneu m\n"
+    "                                where m.codigo_pneu = pe.codigo_pneu and m.codigo_equipamento = pe.codigo_equipamento\n"
+    "                                  and m.codigo_posicao = pe.codigo_posicao and m.tipo_movimento = 'M')) sulco\n"
+    "  from trivo_fro.pneu_equipamento pe, trivo_fro.pneu pn\n"
+    " where pe.codigo_equipamento = :equipamento and pn.codigo_pneu = pe.codigo_pneu and pn.data_sucateamento is null\n"
+    "   and not exists (select 1 from trivo_fro.manutencao_externa m where m.codigo_pneu = pe.codigo_pneu\n"
+    "                   and not exists (select 1 from trivo_fro.retorno_manutencao_externa r\n"
+    "                                    where r.sequencial_manutencao_externa = m.sequencial_manutencao_externa))";
+
 } // namespace operations::sql

@@ -5,6 +5,7 @@
 #include "fleetdb/server.hpp"
 #include "fleetdb/session.hpp"
 
+#include <testing/bounded.hpp>
 #include <testing/cluster.hpp>
 #include <testing/server.hpp>
 
@@ -90,22 +91,6 @@ Ran runBounded(const std::vector<std::string>& args, std::chrono::seconds bound)
     return ran;
 }
 
-// The message a call throws, or nullopt when it threw nothing; "(still waiting)" when it had not returned once
-// `bound` passed (it is left running on a thread of its own, and ends with the test program).
-std::optional<std::string> failureWithin(std::function<void()> call, std::chrono::seconds bound) {
-    auto done = std::make_shared<std::promise<std::optional<std::string>>>();
-    auto future = done->get_future();
-    std::thread([call = std::move(call), done] {
-        try {
-            call();
-            done->set_value(std::nullopt);
-        } catch (const std::exception& e) {
-            done->set_value(std::string(e.what()));
-        }
-    }).detach();
-    if (future.wait_for(bound) != std::future_status::ready) return std::string("(still waiting)");
-    return future.get();
-}
 
 // A TCP listener on the loopback that takes connections and never says a word; it stops with the test.
 class SilentListener {
@@ -188,7 +173,7 @@ TEST(ServerConnection, AFailureToConnectNeverShowsTheAddress) {
     }
     for (const auto& [uri, told] : all) {
         SCOPED_TRACE(uri);
-        const auto message = failureWithin([uri = uri] { fleetdb::openSession(uri); }, 30s);
+        const auto message = testing_bounded::failureWithin(30s, [uri = uri] { fleetdb::openSession(uri); });
         ASSERT_TRUE(message) << "connected";
         EXPECT_EQ(message->rfind(told, 0), 0u) << *message;
         expectNothingOf(uri, *message, "the session's error");
@@ -209,7 +194,7 @@ TEST(ServerConnection, AServerThatNeverAnswersIsGivenUpAfterTheConnectBound) {
     ASSERT_NE(listener.port(), 0);
     const ScopedEnvironment bound("FROTA_PG_CONNECT_TIMEOUT", "2");
     const std::string uri = "postgresql://frota:Zq7Marker@127.0.0.1:" + std::to_string(listener.port()) + "/f1";
-    const auto message = failureWithin([uri] { fleetdb::openSession(uri); }, 30s);
+    const auto message = testing_bounded::failureWithin(30s, [uri] { fleetdb::openSession(uri); });
     ASSERT_TRUE(message) << "connected";
     EXPECT_EQ(*message, std::string(kCannot) + ": o servidor não respondeu em 2 s. Verifique a rede e se o servidor está no ar.");
     expectNothingOf(uri, *message, "the session's error");

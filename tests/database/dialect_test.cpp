@@ -336,23 +336,15 @@ TEST_F(DialectTest, NestingHasALimit) {
 }
 
 // The same statements on the embedded database and on a PostgreSQL copy of the fleet, through one session.
-class DialectOnEither : public FleetFixture, public ::testing::WithParamInterface<Backend> {
+class DialectOnEither : public OnEitherDatabase<FleetFixture> {
 protected:
-    std::unique_ptr<ServerDatabase> server;
-    std::unique_ptr<fleetdb::Session> session;
-
     void SetUp() override {
-        if (GetParam() == Backend::Server && !serverUri()) GTEST_SKIP() << kNoServer;
-        FleetFixture::SetUp();
+        OnEitherDatabase::SetUp();
+        if (IsSkipped()) return;
         sql(db, "INSERT INTO TRIVO_FRO.GRUPO VALUES (3, 'Utilitário'), (0, 'Nenhum')");
         addTire(1);
         addLife(1, 1, "2024-03-05 07:08:09");
-        session = sessionOn(GetParam(), db, server);
-    }
-    void TearDown() override {
-        session.reset();
-        server.reset();
-        FleetFixture::TearDown();
+        useFleet();
     }
     Rows q(const std::string& s, const Params& p = {}) { return oracleRows(*session, s, p); }
     // The user's message for the error a statement raises; empty when it runs.

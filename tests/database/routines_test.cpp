@@ -147,20 +147,11 @@ TEST_F(RoutinesTest, ServerClockCarriesTheConfiguredOffset) {
 // Tire 1 of the fixture above, written through one session on either database: each life's stored
 // KMHS_ACUMULADO, which the history card's lives page shows, follows every write that changes what
 // Kmhs_Vida_Pneu gives for it.
-class LifeFigures : public RoutinesTest, public ::testing::WithParamInterface<Backend> {
+class LifeFigures : public OnEitherDatabase<RoutinesTest> {
 protected:
-    std::unique_ptr<ServerDatabase> server;
-    std::unique_ptr<fleetdb::Session> session;
-
     void SetUp() override {
-        if (GetParam() == Backend::Server && !serverUri()) GTEST_SKIP() << kNoServer;
-        RoutinesTest::SetUp();
-        session = sessionOn(GetParam(), db, server);
-    }
-    void TearDown() override {
-        session.reset();
-        server.reset();
-        RoutinesTest::TearDown();
+        OnEitherDatabase::SetUp();
+        if (!IsSkipped()) useFleet();
     }
     void write(const std::string& statement) { session->prepare(statement)->execute(); }
     std::string joined(const std::string& query) {

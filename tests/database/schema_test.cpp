@@ -239,20 +239,11 @@ TEST_F(SchemaTest, KeysAreAssignedOnInsertAlsoWhenNamedEmpty) {
 // A day the calendar does not have is refused on both databases, bound or written in the statement, and the user
 // reads that the value is no valid date, in one sentence that names what the database knows (the embedded one
 // the column, the server the value); nothing is stored. The first and last days both keep are taken.
-class DatesOnEither : public FleetFixture, public ::testing::WithParamInterface<Backend> {
+class DatesOnEither : public OnEitherDatabase<FleetFixture> {
 protected:
-    std::unique_ptr<ServerDatabase> server;
-    std::unique_ptr<fleetdb::Session> session;
-
     void SetUp() override {
-        if (GetParam() == Backend::Server && !serverUri()) GTEST_SKIP() << kNoServer;
-        FleetFixture::SetUp();
-        session = sessionOn(GetParam(), db, server);
-    }
-    void TearDown() override {
-        session.reset();
-        server.reset();
-        FleetFixture::TearDown();
+        OnEitherDatabase::SetUp();
+        if (!IsSkipped()) useFleet();
     }
     // The raw error of a statement, empty when it ran.
     std::string failure(const std::string& statement, const std::optional<std::string>& value) {

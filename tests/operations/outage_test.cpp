@@ -3,6 +3,7 @@
 // the server its unit is rolled back once left idle too long; a server restarted between two movements or during
 // one costs one clear failure at most, and the next movement goes through. Each workstation is a process of its
 // own (tests/operations/racer).
+#include <testing/bounded.hpp>
 #include <testing/cluster.hpp>
 #include <testing/connected.hpp>
 
@@ -97,24 +98,6 @@ private:
     int go_ = -1, answer_ = -1, errors_ = -1;
 };
 
-// How a movement ended: nullopt when it went through, else its message; "(still waiting)" when it had not ended
-// within `bound`, in which case `unblock` is run so that it ends (the test fails either way, but ends).
-std::optional<std::string> within(std::chrono::seconds bound, const std::function<void()>& call, const std::function<void()>& unblock) {
-    auto done = std::make_shared<std::promise<std::optional<std::string>>>();
-    auto ended = done->get_future();
-    std::thread([call, done] {
-        try {
-            call();
-            done->set_value(std::nullopt);
-        } catch (const std::exception& e) {
-            done->set_value(std::string(e.what()));
-        }
-    }).detach();
-    if (ended.wait_for(bound) == std::future_status::ready) return ended.get();
-    unblock();
-    ended.wait_for(60s);
-    return std::string("(still waiting)");
-}
 
 operations::Movement mounting(qint64 tire, qint64 position) {
     operations::Movement m;
@@ -173,7 +156,7 @@ TEST_P(BothDatabases, AStalledWorkstationHoldsTheOthersBackForABoundedTimeOnly) 
     stalled.go();
     ASSERT_EQ(stalled.answer(30s), 'H') << stalled.errors();
     stalled.stall();
-    const auto refused = within(20s, [] { operations::storeMovement(mounting(101, 101)); }, [&] { stalled.kill(); });
+    const auto refused = testing_bounded::failureWithin(20s, [] { operations::storeMovement(mounting(101, 101)); }, [&] { stalled.kill(); });
     ASSERT_TRUE(refused) << "written";
     EXPECT_EQ(*refused, fleetdb::kAnotherWorkstationWriting);
     EXPECT_EQ(fleetdb::translateError(*refused), fleetdb::kAnotherWorkstationWriting);
@@ -203,7 +186,7 @@ TEST_F(OnTheServer, TheServerRollsBackTheUnitOfAStalledWorkstation) {
     stalled->go();
     ASSERT_EQ(stalled->answer(30s), 'H') << stalled->errors();
     stalled->stall();
-    const auto failed = within(20s, [] { operations::storeMovement(mounting(101, 101)); }, [&] { stalled->kill(); });
+    const auto failed = testing_bounded::failureWithin(20s, [] { operations::storeMovement(mounting(101, 101)); }, [&] { stalled->kill(); });
     ASSERT_FALSE(failed) << *failed;
 
     stalled->resume();

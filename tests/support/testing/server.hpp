@@ -85,4 +85,24 @@ inline std::unique_ptr<fleetdb::Session> sessionOn(Backend backend, sqlite3* db,
     return server->copyOf(db);
 }
 
+// A fixture whose fleet, set up on the embedded database `db` of `Base`, is reached through `session` on the
+// database the test's parameter names (skipped where there is no server). A derived SetUp sets the fleet up after
+// this one's and then calls useFleet().
+template <typename Base> class OnEitherDatabase : public Base, public ::testing::WithParamInterface<Backend> {
+protected:
+    std::unique_ptr<ServerDatabase> server;
+    std::unique_ptr<fleetdb::Session> session;
+
+    void SetUp() override {
+        if (this->GetParam() == Backend::Server && !serverUri()) GTEST_SKIP() << kNoServer;
+        Base::SetUp();
+    }
+    void TearDown() override {
+        session.reset();
+        server.reset();
+        Base::TearDown();
+    }
+    void useFleet() { session = sessionOn(this->GetParam(), this->db, server); }
+};
+
 } // namespace testing_fleet

@@ -355,8 +355,16 @@ Database Database::open(const fs::path& dir, const OpenOptions& options) {
     try {
         db = openRaw(dir, false);
     } catch (...) {
-        if (lock >= 0) ::close(lock);
-        throw;
+        // A fleet on a medium nobody may write to (a read-only mount, a folder without write permission) is
+        // opened to read; the database itself refuses any write, which the user reads as the module's message
+        // for a read-only database.
+        try {
+            if (::access(dir.c_str(), W_OK) == 0) throw;
+            db = openRaw(dir, false, true);
+        } catch (...) {
+            if (lock >= 0) ::close(lock);
+            throw;
+        }
     }
     if (lock >= 0) {
         std::lock_guard guard(locksMutex());

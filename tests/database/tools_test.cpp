@@ -606,6 +606,36 @@ TEST(Frotadb, CheckOpensTheFleetReadOnly) {
     sqlite3_close(db);
 }
 
+// A fleet on a medium nobody may write to (here a read-only mount of its folder, in a mount namespace of the
+// tool's own) opens to read, and a write is refused by the database; nothing changes.
+TEST(Frotadb, AFleetOnAReadOnlyMediumOpensToRead) {
+    if (std::system("unshare -m true > /dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace here";
+    TempDir dir;
+    const std::string f = (dir / "f").string(), seen = (dir / "ro").string();
+    std::string out;
+    ASSERT_EQ(runFrotadb("seed " + f + " --equipment 20 --tires 100 --years 1 --until 2025-01-31", &out), 0) << out;
+    std::filesystem::create_directory(seen);
+    auto readOnly = [&](const std::string& args) {
+        return "unshare -m sh -c 'mount --bind " + f + " " + seen + " && mount -o remount,bind,ro " + seen + " && " +
+               FROTADB_PATH + " " + args + "'";
+    };
+    auto run = [&](const std::string& command) {
+        TempDir o;
+        const int status = std::system((command + " > " + (o / "out").string() + " 2>&1").c_str());
+        std::ifstream in(o / "out");
+        out.assign(std::istreambuf_iterator<char>(in), {});
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    if (run("unshare -m sh -c 'mount --bind " + f + " " + seen + " && mount -o remount,bind,ro " + seen + "'") != 0)
+        GTEST_SKIP() << "no read-only mount here: " << out;
+    EXPECT_EQ(run(readOnly("sql " + seen + " \"select count(*) from trivo_fro.pneu\"")), 0) << out;
+    EXPECT_NE(out.find("100"), std::string::npos) << out;
+    EXPECT_EQ(run(readOnly("sql " + seen + " \"update trivo_fro.pneu set nr_lonas = 3\"")), 1) << out;
+    EXPECT_NE(out.find("readonly"), std::string::npos) << out;
+    EXPECT_EQ(runFrotadb("sql " + f + " \"select count(*) from trivo_fro.pneu where nr_lonas = 3\"", &out), 0);
+    EXPECT_NE(out.find("\n0\n"), std::string::npos) << out;
+}
+
 // A fleet put on a PostgreSQL server by the tool: an empty one, then a seeded one on another database, each
 // refused a second time; the address is never printed.
 TEST(Frotadb, InitSeedCheckSettingAndSqlOnAServer) {

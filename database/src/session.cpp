@@ -62,6 +62,7 @@ public:
     Target target() const override { return Target::SQLite; }
     std::unique_ptr<Cursor> prepare(std::string_view sql) override { return std::make_unique<SqliteCursor>(db_, sql); }
     bool inTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
+    bool readOnly() const override { return sqlite3_db_readonly(db_, "TRIVO_FRO") == 1; }
     void beginWrite() override {
         try {
             exec(db_, "BEGIN IMMEDIATE");

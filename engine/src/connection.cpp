@@ -86,6 +86,8 @@ public:
     }
 };
 
+bool Connection::readOnly() const { return handle_ && Binding::session(*this).readOnly(); }
+
 void attach(Connection& connection, sqlite3* handle) {
     std::shared_ptr<fleetdb::Session> session = fleetdb::sqliteSession(handle);
     Binding::attach(connection, session.get(), session);

@@ -12,6 +12,7 @@
 #include <history/TF_Consulta_Ficha_Historica_Pneu.hpp>
 #include <register/TF_Pneu.hpp>
 
+#include <engine/connection.hpp>
 #include <engine/oneoff.hpp>
 
 #include "ui_Tf_Movimentacao_Pneus.h"
@@ -122,6 +123,9 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     setClient(content);
     setWindowTitle("Movimentação Pneus");
     setTitle("Movimentação Pneus");
+    // A fleet that could only be opened to read says so before the user tries to move a tire.
+    if (const engine::Connection* fleet = engine::Connection::find("data_base"); fleet && fleet->readOnly())
+        setWindowTitle("Movimentação Pneus (somente leitura)");
     resize(697, 479);
 
     SpeedButton1 = ui_->SpeedButton1;

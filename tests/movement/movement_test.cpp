@@ -787,6 +787,19 @@ TEST_F(MovementScreen, AListThatCannotBeReadIsToldOnceAndTheScreenCanBeLeft) {
     EXPECT_FALSE(screen->isVisible());
 }
 
+// A fleet that could only be opened to read says so in the screen's title.
+TEST_F(MovementScreen, AReadOnlyFleetSaysSoInTheTitle) {
+    EXPECT_EQ(screen->windowTitle(), "Movimentação Pneus");
+    screen.reset();
+    sqlite3* readOnly = fleetdb::openRaw(dir / "fleet", false, true);
+    engine::attach(*connection, readOnly);
+    screen = std::make_unique<Tf_Movimentacao_Pneus>();
+    EXPECT_EQ(screen->windowTitle(), "Movimentação Pneus (somente leitura)");
+    screen.reset();
+    engine::attach(*connection, db);
+    sqlite3_close(readOnly);
+}
+
 TEST_F(MovementScreen, ThePositionPickList) {
     chooseAvailable(3);
     QString caption;

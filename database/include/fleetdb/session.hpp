@@ -81,6 +81,8 @@ public:
 
     // The embedded database's connection, for its own tools; nullptr on a server.
     virtual sqlite3* embeddedHandle() const { return nullptr; }
+    // Whether the fleet could only be opened to read (a medium nobody may write to): every write is refused.
+    virtual bool readOnly() const { return false; }
 };
 
 // Opens a fleet by its name: a database folder, or a PostgreSQL URI (libpq's environment variables and password

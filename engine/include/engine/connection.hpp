@@ -39,6 +39,8 @@ public:
     // A host's open connection is handed over through the backend's binding (engine/fleet.hpp, engine/sqlite.hpp).
     void close();
     bool connected() const { return handle_ != nullptr; }
+    // Whether the fleet behind it could only be opened to read.
+    bool readOnly() const;
     // Which open connection of the database this is, to tell handles apart; nullptr when closed.
     const void* identity() const { return handle_; }
 

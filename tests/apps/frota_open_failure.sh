@@ -3,8 +3,9 @@
 # status 1, and neither the dialog's process output nor anything else repeats the address's secret.
 # Usage: frota_open_failure.sh FROTA
 set -u
+# -noreset: the display would reset as each frota leaves it, and the next one could not connect meanwhile.
 if [ -z "${FROTA_ON_XVFB:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" env FROTA_ON_XVFB=1 bash "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" env FROTA_ON_XVFB=1 bash "$0" "$@"
 fi
 export QT_QPA_PLATFORM=xcb
 frota="$1"
@@ -26,7 +27,9 @@ run() {
         echo "no dialog for $2"; kill "$pid" 2>/dev/null; cat "$work/frota.out"; exit 1
     fi
     sleep 0.3
-    xdotool key --window "$wid" Return 2>/dev/null
+    # No window manager gives the dialog the keyboard: it is given it here.
+    xdotool windowfocus --sync "$wid" 2>/dev/null
+    xdotool key Return 2>/dev/null
     for _ in $(seq 1 50); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.2

@@ -3,7 +3,7 @@
 # with status 0. Usage: frota_window.sh FROTA FROTADB
 set -u
 if [ -z "${FROTA_ON_XVFB:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" env FROTA_ON_XVFB=1 bash "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" env FROTA_ON_XVFB=1 bash "$0" "$@"
 fi
 # The window must reach the virtual display, whatever platform the other tests use.
 export QT_QPA_PLATFORM=xcb

@@ -1,9 +1,12 @@
-// The movement screen on a PostgreSQL fleet whose server restarts under it (a cluster of the test's own): the
-// screen reads and writes on once the server is back, without the user doing anything but the next movement.
+// The movement screen on a PostgreSQL fleet whose server restarts under it (a cluster of the test's own) or ends
+// its session in the middle of a movement: the screen reads and writes on once the server is back, without the
+// user doing anything but the next movement.
 #include <testing/cluster.hpp>
 #include <testing/connected.hpp>
 #include <testing/scripted.hpp>
 
+#include <fleetdb/database.hpp>
+#include <fleetdb/server.hpp>
 #include <framework/dialogs.hpp>
 #include <movement/Tf_Conta_Corrente_Pneu.hpp>
 #include <movement/Tf_Movimentacao_Pneus.hpp>
@@ -74,6 +77,24 @@ TEST_F(ScreenOnARestartedServer, TheNextMovementAfterARestartGoesThrough) {
     EXPECT_EQ(collected.messages.join("\n").toStdString(), "");
     EXPECT_EQ(onPosition(2), "0");
     EXPECT_TRUE(screen->Q_Pneu_Montado.isEmpty());
+    expectConsistent();
+}
+
+// The connection lost in the middle of a movement, after its first write (the server ends the session there): the
+// user is told once that the database could not be reached and nothing of the movement is written; the same
+// movement, done again, goes through on a connection made anew.
+TEST_F(ScreenOnARestartedServer, AMovementCutMidwayIsToldOnceAndTheNextGoesThrough) {
+    auto other = another();
+    fleetdb::setSetting(*other, fleetdb::setting::kConnectionLoss, "CONTA_CORRENTE_PNEU:INSERT");
+    dismount(1);
+    fleetdb::setSetting(*other, fleetdb::setting::kConnectionLoss, std::nullopt);
+    ASSERT_EQ(collected.messages.size(), 1);
+    EXPECT_EQ(fleetdb::translateError(collected.messages[0].toStdString()),
+              "Não foi possível comunicar com o banco de dados. Verifique a conexão e tente novamente.");
+    EXPECT_EQ(onPosition(1), "1");
+    dismount(1);
+    EXPECT_EQ(collected.messages.size(), 1);
+    EXPECT_EQ(onPosition(1), "0");
     expectConsistent();
 }
 

@@ -408,8 +408,9 @@ private:
         return i + 1;
     }
 
-    // Whether an operand of an arithmetic operator can start at the node.
-    static bool operandStart(const Node& n) {
+    // Whether an operand of an arithmetic operator can start at the node (`start`), or ends there, so that a sign
+    // after it adds or subtracts.
+    static bool operandEdge(const Node& n, bool start) {
         if (n.group) return !isOuterMark(n);
         switch (n.tok.kind) {
         case Kind::Number:
@@ -418,30 +419,15 @@ private:
         case Kind::Quoted:
             return true;
         case Kind::Ident:
-            return !reserved().count(n.tok.key) || n.tok.key == "NULL" || n.tok.key == "CASE";
+            return !reserved().count(n.tok.key) || n.tok.key == "NULL" || n.tok.key == (start ? "CASE" : "END");
         case Kind::Op:
-            return n.tok.key == "-" || n.tok.key == "+";
+            return start ? n.tok.key == "-" || n.tok.key == "+" : n.tok.key == "*"; // t.*
         default:
             return false;
         }
     }
-    // Whether the node ends an operand, so that a sign after it adds or subtracts.
-    static bool operandLast(const Node& n) {
-        if (n.group) return !isOuterMark(n);
-        switch (n.tok.kind) {
-        case Kind::Number:
-        case Kind::String:
-        case Kind::Param:
-        case Kind::Quoted:
-            return true;
-        case Kind::Ident:
-            return !reserved().count(n.tok.key) || n.tok.key == "NULL" || n.tok.key == "END";
-        case Kind::Op:
-            return n.tok.key == "*"; // t.*
-        default:
-            return false;
-        }
-    }
+    static bool operandStart(const Node& n) { return operandEdge(n, true); }
+    static bool operandLast(const Node& n) { return operandEdge(n, false); }
 
     // The end of the product or quotient that starts at i: operands joined by * and /, which bind tighter than
     // the other operators.

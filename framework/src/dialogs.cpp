@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDrag>
+#include <QMenu>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -75,6 +78,10 @@ void QtDialogService::beep() { QApplication::beep(); }
 
 void QtDialogService::setClipboardText(const QString& text) { QApplication::clipboard()->setText(text); }
 
+QAction* QtDialogService::popupMenu(QMenu& menu, const QPoint& at) { return menu.exec(at); }
+
+bool QtDialogService::drag(QDrag& drag) { return drag.exec(Qt::CopyAction) != Qt::IgnoreAction; }
+
 int ScriptedDialogService::showModal(QDialog& window) {
     shown.push_back({Shown::What::Modal, window.objectName()});
     // The window really shows (on the offscreen platform), so that its show and activation handlers run,
@@ -108,6 +115,24 @@ void ScriptedDialogService::beep() { shown.push_back({Shown::What::Beep, {}}); }
 void ScriptedDialogService::setClipboardText(const QString& text) {
     clipboard = text;
     shown.push_back({Shown::What::Clipboard, text});
+}
+
+QAction* ScriptedDialogService::popupMenu(QMenu& menu, const QPoint&) {
+    QStringList texts;
+    for (QAction* a : menu.actions())
+        if (!a->isSeparator()) texts << a->text();
+    shown.push_back({Shown::What::Menu, texts.join("|")});
+    if (menuChoices.empty()) return nullptr;
+    const QString choice = menuChoices.front();
+    menuChoices.pop_front();
+    for (QAction* a : menu.actions())
+        if (a->text() == choice && a->isEnabled()) return a;
+    return nullptr;
+}
+
+bool ScriptedDialogService::drag(QDrag& drag) {
+    shown.push_back({Shown::What::Drag, drag.mimeData() ? drag.mimeData()->text() : QString()});
+    return false;
 }
 
 QStringList ScriptedDialogService::messages() const {

@@ -11,7 +11,11 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QDialog;
+class QDrag;
+class QMenu;
+class QPoint;
 class QWidget;
 
 namespace framework {
@@ -32,6 +36,10 @@ public:
     virtual void showMessage(const QString& text) = 0;
     virtual void beep() = 0;
     virtual void setClipboardText(const QString& text) = 0;
+    // A pop-up menu at a point of the screen; the action chosen, or none.
+    virtual QAction* popupMenu(QMenu& menu, const QPoint& at) = 0;
+    // A drag the user started; true when it was dropped somewhere that took it.
+    virtual bool drag(QDrag& drag) = 0;
 
     static DialogService& instance();
     // Replaces the service (tests install a scripted one); returns the previous one.
@@ -46,14 +54,18 @@ public:
     void showMessage(const QString& text) override;
     void beep() override;
     void setClipboardText(const QString& text) override;
+    QAction* popupMenu(QMenu& menu, const QPoint& at) override;
+    bool drag(QDrag& drag) override;
 };
 
 // Answers in order what a test scripted, and records what was shown.
 class ScriptedDialogService : public DialogService {
 public:
     struct Shown {
-        enum class What { Modal, MessageDialog, Message, Beep, Clipboard } what;
-        QString text; // the window's object name, the message, or the clipboard text
+        enum class What { Modal, MessageDialog, Message, Beep, Clipboard, Menu, Drag } what;
+        // The window's object name, the message, the clipboard text, a menu's actions joined by "|", or what a
+        // drag carries as text.
+        QString text;
         MessageKind kind = MessageKind::Information;
         int defaultButton = mrNone; // of a message dialog
     };
@@ -63,6 +75,7 @@ public:
     std::function<int(QDialog&)> onModal;
     std::deque<int> modalResults;
     std::deque<int> answers; // message dialog buttons, in order (mrOk when none is left)
+    std::deque<QString> menuChoices; // the text of the action chosen in each menu, in order (none when none is left)
     std::vector<Shown> shown;
     QString clipboard;
 
@@ -71,6 +84,8 @@ public:
     void showMessage(const QString& text) override;
     void beep() override;
     void setClipboardText(const QString& text) override;
+    QAction* popupMenu(QMenu& menu, const QPoint& at) override;
+    bool drag(QDrag& drag) override; // recorded, never dropped
 
     QStringList messages() const; // texts of message dialogs and plain messages, in order
     int modalShowings(const QString& name) const; // times the window of that object name was shown modally

@@ -55,6 +55,8 @@ std::vector<VehicleWheel> vehicleWheels(qint64 equipment) {
             w.life = static_cast<int>(tires->fieldByName("NR_VIDA_ATUAL")->asInteger());
             w.tread = tires->fieldByName("SULCO")->asOptionalFloat();
             w.minimum = tires->fieldByName("SULCO_MINIMO")->asOptionalFloat();
+            if (!tires->fieldByName("DATA_MONTAGEM")->isNull()) w.mounted = tires->fieldByName("DATA_MONTAGEM")->asDateTime();
+            w.run = tires->fieldByName("KMHS")->asOptionalFloat();
             w.state = treadState(true, w.tread, w.minimum);
         }
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace testing_fleet;
 
 namespace {
@@ -92,6 +94,9 @@ protected:
             sql(db, "UPDATE TRIVO_FRO.CONTA_CORRENTE_PNEU SET SULCO_MONTAGEM = " + std::to_string(tread) +
                         " WHERE CODIGO_PNEU = " + std::to_string(tire));
         sql(db, "INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA) VALUES (6, '2024-03-01 00:00:00')");
+        trip("2024-01-20 10:00:00", 100); // before the mountings
+        trip("2024-02-10 10:00:00", 250);
+        trip("2024-02-20 10:00:00", 40, 11);
         useFleet();
     }
     static std::string drawn(qint64 equipment) {
@@ -113,6 +118,15 @@ TEST_P(VehicleWheels, TheLayoutFromHistoryAndTheTiresAsTheMountedListShowsThem) 
                          "XX:outras:3:vermelho 3DE:eixo:0:vazio");
     EXPECT_EQ(drawn(11), "EST:estepe:0:vazio DE:eixo:0:vazio 2EE:eixo:4:verde 2EI:eixo:0:vazio XX:outras:0:vazio 3DE:eixo:0:vazio");
     EXPECT_EQ(drawn(12), ""); // a model without history, nothing mounted
+}
+
+TEST_P(VehicleWheels, TheDistanceSinceTheMountingWherePositionsCountIt) {
+    std::map<QString, std::pair<QString, std::optional<double>>> run;
+    for (const auto& w : operations::vehicleWheels(10))
+        if (w.tire != 0) run[w.abbreviation] = {w.mounted.toString("yyyy-MM-dd hh:mm"), w.run};
+    EXPECT_EQ(run["DE"], std::pair(QString("2024-02-01 08:00"), std::optional<double>(250)));
+    EXPECT_EQ(run["EST"], std::pair(QString("2024-02-01 08:00"), std::optional<double>())); // a spare runs nothing
+    EXPECT_EQ(run["2EI"].second, std::optional<double>(250));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VehicleWheels, testing_engine::kBothDatabases, testing_engine::backendName);

@@ -2,6 +2,7 @@
 // whether it is the inner wheel of a pair, read from the position's abbreviation as fleets write it.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -42,6 +43,8 @@ struct VehicleWheel {
     qint64 tire = 0;
     int life = 0;
     std::optional<double> tread, minimum; // at the mounting in force; the tire's pull point
+    QDateTime mounted;                    // the mounting in force; invalid when none is recorded
+    std::optional<double> run;            // km or hours since then, where the position counts them
     Tread state = Tread::Empty;
 };
 

@@ -422,7 +422,8 @@ inline constexpr const char* kStoreMovement =
 
 // The axle diagram (the module's own): the positions a vehicle has (those vehicles of its model have ever used, and
 // those holding a tire on it now), and the tires on it as the mounted list shows them, each with the tread at
-// its mounting in force and its minimum.
+// its mounting in force, its minimum, and the distance the vehicle has run since that mounting where the position
+// counts distance.
 inline constexpr const char* kVehiclePositions =
     "select p.codigo_posicao, p.sigla_posicao, p.nr_eixo, p.descricao_posicao from trivo_fro.posicao p\n"
     "where exists (select 1 from trivo_fro.conta_corrente_pneu c, trivo_fro.equipamento e, trivo_fro.equipamento v\n"
@@ -432,13 +433,19 @@ inline constexpr const char* kVehiclePositions =
     "               where pe.codigo_equipamento = :equipamento and pe.codigo_posicao = p.codigo_posicao)\n"
     "order by p.nr_eixo, p.codigo_posicao";
 inline constexpr const char* kVehicleTires =
-    "select pe.codigo_posicao, pe.codigo_pneu, pn.nr_vida_atual, pn.sulco_minimo,\n"
-    "       (select c.sulco_montagem from trivo_fro.conta_corrente_pneu c\n"
-    "         where c.sequencial = (select max(m.sequencial) from trivo_fro.conta_corrente_pneu m\n"
-    "                                where m.codigo_pneu = pe.codigo_pneu and m.codigo_equipamento = pe.codigo_equipamento\n"
-    "                                  and m.codigo_posicao = pe.codigo_posicao and m.tipo_movimento = 'M')) sulco\n"
-    "  from trivo_fro.pneu_equipamento pe, trivo_fro.pneu pn\n"
-    " where pe.codigo_equipamento = :equipamento and pn.codigo_pneu = pe.codigo_pneu and pn.data_sucateamento is null\n"
+    "select pe.codigo_posicao, pe.codigo_pneu, pn.nr_vida_atual, pn.sulco_minimo, c.sulco_montagem sulco,\n"
+    "       c.data_movimento data_montagem,\n"
+    "       case when p.atualiza_km = 1 then nvl((select sum(l.km_final - l.km_inicial) from trivo_fro.lancamento_despesa l\n"
+    "                                              where l.codigo_equipamento = pe.codigo_equipamento\n"
+    "                                                and l.data_viagem >= c.data_movimento), 0) end kmhs\n"
+    "  from trivo_fro.pneu_equipamento pe\n"
+    "  join trivo_fro.pneu pn on pn.codigo_pneu = pe.codigo_pneu\n"
+    "  left join trivo_fro.posicao p on p.codigo_posicao = pe.codigo_posicao\n"
+    "  left join trivo_fro.conta_corrente_pneu c\n"
+    "    on c.sequencial = (select max(m.sequencial) from trivo_fro.conta_corrente_pneu m\n"
+    "                        where m.codigo_pneu = pe.codigo_pneu and m.codigo_equipamento = pe.codigo_equipamento\n"
+    "                          and m.codigo_posicao = pe.codigo_posicao and m.tipo_movimento = 'M')\n"
+    " where pe.codigo_equipamento = :equipamento and pn.data_sucateamento is null\n"
     "   and not exists (select 1 from trivo_fro.manutencao_externa m where m.codigo_pneu = pe.codigo_pneu\n"
     "                   and not exists (select 1 from trivo_fro.retorno_manutencao_externa r\n"
     "                                    where r.sequencial_manutencao_externa = m.sequencial_manutencao_externa))";

@@ -19,6 +19,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <utility>
+
 namespace movement {
 
 namespace sql = operations::sql;
@@ -190,6 +192,13 @@ void Tf_Conta_Corrente_Pneu::FormShow() {
 }
 
 void Tf_Conta_Corrente_Pneu::FormActivate() {
+    if (const QString ready = std::exchange(movimento_.EscolhaPronta, {}); !ready.isEmpty() && !scrapping()) {
+        // A movement asked for on a wheel: the account opens on its choice, as if the user had ticked it.
+        QCheckBox* box = ready == "M" ? CheckBox1 : CheckBox2;
+        box->setChecked(true);
+        ready == "M" ? CheckBox1Click() : CheckBox2Click();
+        return;
+    }
     if (!scrapping()) return;
     startMovement();
     ui_->DBEDIT7->setFocus();
@@ -244,7 +253,14 @@ void Tf_Conta_Corrente_Pneu::mountingChoice() {
         framework::DialogService::instance().showMessage("Atenção este Pneu não pode ser Montado !");
         framework::abortSilently();
     }
-    {
+    if (const qint64 chosen = std::exchange(movimento_.PosicaoEscolhida, 0); chosen != 0) {
+        // Chosen on a wheel of the axle diagram: checked as the position dialog checks its "&Ok", on the
+        // fleet as it is now.
+        if (!screen_.TB_Posicao.locate("CODIGO_POSICAO", {chosen})) refuse("Posição não encontrada!");
+        if (engine::returnsRow(sql::kOccupiedPosition, {{"posicao", chosen}, {"equipamento", screen_.currentEquipment()}}))
+            refuse("Já existe pneu para a posição desejada");
+        movimento_.Confirmado = 1;
+    } else {
         TF_Posicao_Movimentacao_Pneus dialog(screen_, movimento_);
         framework::DialogService::instance().showModal(dialog);
     }

@@ -1,5 +1,6 @@
 #include "movement/Tf_Movimentacao_Pneus.hpp"
 
+#include "movement/AxleDiagram.hpp"
 #include "movement/Tf_Conta_Corrente_Pneu.hpp"
 #include "movement/TF_Filtro_Equipamento.hpp"
 #include "movement/TF_Filtro_Pneu_Disponivel.hpp"
@@ -18,8 +19,16 @@
 #include "ui_Tf_Movimentacao_Pneus.h"
 
 #include <framework/dialogs.hpp>
+#include <framework/preferences.hpp>
+#include <operations/axles.hpp>
 #include <operations/sql/movement.hpp>
 #include <framework/guard.hpp>
+
+#include <QApplication>
+#include <QDrag>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 
 #include <QEvent>
 #include <QPointer>
@@ -108,6 +117,49 @@ private:
     std::function<void()> action_;
 };
 
+// Pressing on a row of the available list and moving away drags its tire, to be let go on a wheel of the axle
+// diagram.
+class DragsTire : public QObject {
+public:
+    DragsTire(framework::TwwDBGrid* grid, engine::Query& list) : QObject(grid), grid_(grid), list_(list) {
+        grid->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* press = static_cast<QMouseEvent*>(event);
+            from_ = press->button() == Qt::LeftButton && grid_->indexAt(press->position().toPoint()).isValid()
+                        ? press->position().toPoint()
+                        : QPoint(-1, -1);
+            return false;
+        }
+        if (event->type() != QEvent::MouseMove || from_.x() < 0) return false;
+        auto* move = static_cast<QMouseEvent*>(event);
+        if (!(move->buttons() & Qt::LeftButton)) {
+            from_ = QPoint(-1, -1);
+            return false;
+        }
+        if ((move->position().toPoint() - from_).manhattanLength() < QApplication::startDragDistance()) return false;
+        from_ = QPoint(-1, -1);
+        // The row pressed is the list's current one by now.
+        if (!list_.active() || list_.isEmpty()) return false;
+        const QByteArray tire = list_.fieldByName("CODIGO_PNEU")->asString().toUtf8();
+        auto* drag = new QDrag(grid_);
+        auto* data = new QMimeData;
+        data->setData(AxleDiagram::kTireFormat, tire);
+        data->setText(QString::fromUtf8(tire));
+        drag->setMimeData(data);
+        framework::DialogService::instance().drag(*drag);
+        return true;
+    }
+
+private:
+    framework::TwwDBGrid* grid_;
+    engine::Query& list_;
+    QPoint from_{-1, -1};
+};
+
 QToolButton* toolBarButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint) {
     QToolButton* b = framework::addToolButton(bar, name, caption, hint);
     b->setFixedHeight(26);
@@ -144,6 +196,14 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     b_ficha = toolBarButton(ToolBar1, "b_ficha", "Fi&cha Histórica", "Exibe ficha histórica do pneu");
     b_cadastro = toolBarButton(ToolBar1, "b_cadastro", "C&adastro Pneu", {});
     b_manutencao = toolBarButton(ToolBar1, "b_manutencao", "Em &Manutenção", "Pneus em manutenção externa e o retorno deles");
+    b_diagrama = toolBarButton(ToolBar1, "b_diagrama", "Dia&grama", "Mostra ou esconde o diagrama dos eixos do equipamento");
+    b_diagrama->setCheckable(true);
+    DiagramaEixos = ui_->DiagramaEixos;
+    // Until the user chooses, the diagram shows where the desktop leaves the mounted list room beside it.
+    const QScreen* room = screen();
+    const bool shown = framework::preference("movimentacao/diagrama", room && room->availableGeometry().width() >= 1024);
+    b_diagrama->setChecked(shown);
+    DiagramaEixos->setVisible(shown);
 
     // The lists; their data sources never start editing.
     for (engine::DataSource* s : {&DSQ_Equipamento, &DSQ_Pneu_Montado, &DSQ_Pneu}) s->setAutoEdit(false);
@@ -209,6 +269,20 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     framework::onEvent(B_Recapar, &QToolButton::clicked, this, [this] { B_RecaparClick(); });
     framework::onEvent(b_manutencao, &QToolButton::clicked, this, [this] { b_manutencaoClick(); });
     framework::onEvent(b_ficha, &QToolButton::clicked, this, [this] { b_fichaClick(); });
+
+    // The diagram follows the mounted list: read with it, marking the wheel of its current row.
+    framework::onEvent(&Q_Pneu_Montado, &engine::DataSet::opened, this, [this] { refreshDiagram(); });
+    framework::onEvent(&Q_Pneu_Montado, &engine::DataSet::scrolled, this, [this] {
+        if (DiagramaEixos->isVisible() && Q_Pneu_Montado.active() && !Q_Pneu_Montado.isEmpty())
+            DiagramaEixos->markPosition(Q_Pneu_Montado.fieldByName("CODIGO_POSICAO")->asInteger());
+    });
+    framework::onEvent(DiagramaEixos, &AxleDiagram::chosen, this, [this](int index) { wheelChosen(index); });
+    framework::onEvent(DiagramaEixos, &AxleDiagram::activated, this, [this](int index) { wheelActivated(index); });
+    framework::onEvent(DiagramaEixos, &AxleDiagram::menuAsked, this, [this](int index, const QPoint& at) { wheelMenu(index, at); });
+    framework::onEvent(DiagramaEixos, &AxleDiagram::tireDropped, this, [this](qint64 tire, int index) { tireDroppedOnWheel(tire, index); });
+    framework::enterActs(DiagramaEixos); // Enter opens the wheel's correction, as on the mounted list
+    new DragsTire(wwDBGrid3, Q_Pneu);
+    framework::onEvent(b_diagrama, &QToolButton::toggled, this, [this](bool on) { showDiagram(on); });
     created();
 }
 
@@ -393,7 +467,7 @@ void Tf_Movimentacao_Pneus::B_RecaparClick() {
         dispatch.fieldByName("DATA")->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
         // The grid the user worked in last keeps the focus: the screen's buttons take none.
         QWidget* worked = focusWidget();
-        engine::Query* list = worked == wwDBGrid2 ? &Q_Pneu_Montado : worked == wwDBGrid3 ? &Q_Pneu : nullptr;
+        engine::Query* list = worked == wwDBGrid2 || worked == DiagramaEixos ? &Q_Pneu_Montado : worked == wwDBGrid3 ? &Q_Pneu : nullptr;
         if (list && list->active() && !list->isEmpty())
             dispatch.fieldByName("CODIGO_PNEU")->setValue(list->fieldByName("CODIGO_PNEU")->value());
         holder.detalhe()->setDataSet(&dispatch);
@@ -449,6 +523,99 @@ void Tf_Movimentacao_Pneus::B_SucatearClick() {
     }
     Movimento.TipoDesmontagem.clear();
     Movimento.TipoMovimento.clear();
+}
+
+void Tf_Movimentacao_Pneus::refreshDiagram() {
+    if (!DiagramaEixos->isVisibleTo(this)) return; // hidden: nothing is read for it
+    DiagramaEixos->setWheels(operations::vehicleWheels(currentEquipment()));
+    if (Q_Pneu_Montado.active() && !Q_Pneu_Montado.isEmpty())
+        DiagramaEixos->markPosition(Q_Pneu_Montado.fieldByName("CODIGO_POSICAO")->asInteger());
+}
+
+void Tf_Movimentacao_Pneus::showDiagram(bool shown) {
+    framework::setPreference("movimentacao/diagrama", shown);
+    DiagramaEixos->setVisible(shown);
+    if (shown) refreshDiagram();
+}
+
+bool Tf_Movimentacao_Pneus::chooseMountedTire(qint64 tire) {
+    if (!Q_Pneu_Montado.active() || Q_Pneu_Montado.isEmpty()) return false;
+    if (Q_Pneu_Montado.fieldByName("CODIGO_PNEU")->asInteger() != tire && !Q_Pneu_Montado.locate("CODIGO_PNEU", {tire}))
+        return false;
+    wwDBGrid2Event(); // the tire buttons act on the mounted list, as if the user had moved in it
+    return true;
+}
+
+void Tf_Movimentacao_Pneus::wheelChosen(int index) {
+    const auto& wheels = DiagramaEixos->wheels();
+    if (index < 0 || index >= static_cast<int>(wheels.size())) return;
+    if (const qint64 tire = wheels[static_cast<size_t>(index)].tire; tire != 0) chooseMountedTire(tire);
+}
+
+void Tf_Movimentacao_Pneus::wheelActivated(int index) {
+    const auto& wheels = DiagramaEixos->wheels();
+    if (index < 0 || index >= static_cast<int>(wheels.size())) return;
+    const qint64 tire = wheels[static_cast<size_t>(index)].tire;
+    if (tire != 0 && chooseMountedTire(tire)) wwDBGrid2DblClick();
+}
+
+void Tf_Movimentacao_Pneus::wheelMenu(int index, const QPoint& at) {
+    const auto& wheels = DiagramaEixos->wheels();
+    if (index < 0 || index >= static_cast<int>(wheels.size())) return;
+    const qint64 tire = wheels[static_cast<size_t>(index)].tire;
+    if (tire == 0 || !chooseMountedTire(tire)) return; // an empty wheel has no tire to act on
+    QMenu menu(this);
+    QAction* dismount = menu.addAction("&Desmontar");
+    QAction* scrap = menu.addAction("&Sucatear");
+    QAction* card = menu.addAction("Ficha &Histórica");
+    QAction* chosen = framework::DialogService::instance().popupMenu(menu, at);
+    if (chosen == dismount) {
+        Movimento.EscolhaPronta = "D";
+        try {
+            openCurrentAccount();
+        } catch (...) {
+            Movimento.EscolhaPronta.clear();
+            throw;
+        }
+        Movimento.EscolhaPronta.clear();
+    } else if (chosen == scrap) {
+        B_SucatearClick();
+    } else if (chosen == card) {
+        b_fichaClick();
+    }
+}
+
+void Tf_Movimentacao_Pneus::tireDroppedOnWheel(qint64 tire, int index) {
+    const auto& wheels = DiagramaEixos->wheels();
+    if (index < 0 || index >= static_cast<int>(wheels.size()) || currentEquipment() == 0) return;
+    const qint64 position = wheels[static_cast<size_t>(index)].position;
+    // Checked on the fleet as it is now, not as the drawing was read: another workstation may have moved a tire.
+    if (engine::returnsRow(sql::kOccupiedPosition, {{"posicao", position}, {"equipamento", currentEquipment()}})) {
+        framework::DialogService::instance().messageDialog("Já existe pneu para a posição desejada", framework::MessageKind::Error,
+                                                           {framework::mrOk});
+        return;
+    }
+    // The tire dragged is the available list's current row; the list may have been read again meanwhile.
+    const bool current = Q_Pneu.active() && !Q_Pneu.isEmpty() && Q_Pneu.fieldByName("CODIGO_PNEU")->asInteger() == tire;
+    if (!current && !(Q_Pneu.active() && Q_Pneu.locate("CODIGO_PNEU", {tire}))) {
+        framework::DialogService::instance().messageDialog(QString("O pneu %1 não está mais disponível para montagem.").arg(tire),
+                                                           framework::MessageKind::Error, {framework::mrOk});
+        return;
+    }
+    Movimento.GradeAtual = 0;
+    Movimento.EscolhaPronta = "M";
+    Movimento.PosicaoEscolhida = position;
+    auto clear = [this] {
+        Movimento.EscolhaPronta.clear();
+        Movimento.PosicaoEscolhida = 0;
+    };
+    try {
+        openCurrentAccount();
+    } catch (...) {
+        clear();
+        throw;
+    }
+    clear();
 }
 
 } // namespace movement

@@ -53,6 +53,7 @@ std::vector<VehicleWheel> vehicleWheels(qint64 equipment) {
             if (w.position != position) continue;
             w.tire = tires->fieldByName("CODIGO_PNEU")->asInteger();
             w.life = static_cast<int>(tires->fieldByName("NR_VIDA_ATUAL")->asInteger());
+            w.tireDescription = tires->fieldByName("DESCRICAO_PNEU")->asString();
             w.tread = tires->fieldByName("SULCO")->asOptionalFloat();
             w.minimum = tires->fieldByName("SULCO_MINIMO")->asOptionalFloat();
             if (!tires->fieldByName("DATA_MONTAGEM")->isNull()) w.mounted = tires->fieldByName("DATA_MONTAGEM")->asDateTime();

@@ -6,6 +6,8 @@
 
 #include <framework/dialogs.hpp>
 #include <framework/guard.hpp>
+#include <framework/preferences.hpp>
+#include <movement/AxleDiagram.hpp>
 #include <movement/Tf_Conta_Corrente_Pneu.hpp>
 #include <movement/Tf_Movimentacao_Pneus.hpp>
 #include <movement/TF_Posicao_Movimentacao_Pneus.hpp>
@@ -27,6 +29,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -80,6 +83,7 @@ protected:
         // The fixture's own disagreements (a scrapped tire still recorded on a position, a mounted tire away
         // at a retreader); whatever a test writes must add none.
         for (const auto& p : fleetdb::checkConsistency(db)) planted << QString::number(p.tire) + ": " + QString::fromStdString(p.text);
+        framework::setPreference("movimentacao/diagrama", true); // whatever the size of the test's desktop
         screen = std::make_unique<Tf_Movimentacao_Pneus>();
         screen->show();
         QApplication::setActiveWindow(screen.get());
@@ -1470,4 +1474,170 @@ TEST_F(MovementScreen, TheEquipmentFiltersFields) {
     EXPECT_EQ(messages(), (QStringList{"Marca inexistente !", "Equipamento inexistente !"}));
     EXPECT_EQ(screen->Q_Equipamento.paramByName("condicao").value().toString(), "N"); // cancelled: nothing written
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
+// The axle diagram beside the mounted list: equipment 10's model has used positions 1 (DE), 2 (EST) and 3 (TE).
+class AxleDiagramOnTheScreen : public MovementScreen {
+protected:
+    AxleDiagram* diagram() const { return screen->DiagramaEixos; }
+    int wheelOf(const QString& abbreviation) const {
+        const auto& wheels = diagram()->wheels();
+        for (size_t i = 0; i < wheels.size(); ++i)
+            if (wheels[i].abbreviation.trimmed() == abbreviation) return static_cast<int>(i);
+        ADD_FAILURE() << "no wheel " << abbreviation.toStdString();
+        return -1;
+    }
+    QString drawn() const {
+        QStringList out;
+        for (const auto& w : diagram()->wheels()) out << w.abbreviation.trimmed() + ":" + (w.tire ? QString::number(w.tire) : "-");
+        return out.join(" ");
+    }
+    QString marked() const {
+        const int i = diagram()->current();
+        return i < 0 ? QString() : diagram()->wheels()[static_cast<size_t>(i)].abbreviation.trimmed();
+    }
+    // An available tire let go over a wheel, as the drag from the available list delivers it.
+    void dropOnWheel(int tire, const QString& abbreviation) {
+        QMimeData data;
+        data.setData(AxleDiagram::kTireFormat, QByteArray::number(tire));
+        const QPoint at = diagram()->wheelRect(wheelOf(abbreviation)).center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(diagram(), &enter);
+        QDragMoveEvent over(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(diagram(), &over);
+        EXPECT_TRUE(over.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(diagram(), &drop);
+        QCoreApplication::processEvents(); // the mounting starts once the drag is over
+    }
+    // Every tire on a wheel is in the mounted list at that position, and every row of the list is on a wheel.
+    void agreeWithTheMountedList() {
+        QStringList fromList, fromDiagram;
+        engine::Query& q = screen->Q_Pneu_Montado;
+        for (q.first(); !q.eof(); q.next())
+            fromList << q.fieldByName("CODIGO_POSICAO")->asString() + ":" + q.fieldByName("CODIGO_PNEU")->asString();
+        for (const auto& w : diagram()->wheels())
+            if (w.tire != 0) fromDiagram << QString::number(w.position) + ":" + QString::number(w.tire);
+        fromList.sort();
+        fromDiagram.sort();
+        EXPECT_EQ(fromDiagram.join(" ").toStdString(), fromList.join(" ").toStdString());
+    }
+};
+
+TEST_F(AxleDiagramOnTheScreen, MountsOnAnEmptyWheelRefusesAnOccupiedOneAndFollowsTheLists) {
+    ASSERT_TRUE(diagram()->isVisible());
+    EXPECT_EQ(drawn(), "EST:- DE:1 TE:-"); // tire 2 is scrapped, 6 away at a retreader
+    EXPECT_EQ(marked(), "DE");             // the mounted list's current row
+    agreeWithTheMountedList();
+
+    // Tire 3 dropped on the spare: the account opens on "Montar" at that position, without the position dialog.
+    chooseAvailable(3);
+    windows["F_Conta_Corrente_Pneu"] = [this](QDialog& w) {
+        auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+        EXPECT_TRUE(account.CheckBox1->isChecked());
+        EXPECT_EQ(account.TB_Conta_Corrente_Pneu.state(), engine::DataSetState::Insert);
+        EXPECT_EQ(account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_POSICAO")->asInteger(), 2);
+        EXPECT_EQ(account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_PNEU")->asInteger(), 3);
+        account.TB_Conta_Corrente_Pneu.fieldByName("SULCO_MONTAGEM")->setValue(15.0);
+        account.B_Sair->click();
+        return int(framework::mrOk);
+    };
+    dropOnWheel(3, "EST");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(dialogs->modalShowings("F_Posicao_Movimentacao_Pneus"), 0);
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU = 3 AND CODIGO_EQUIPAMENTO = 10 AND CODIGO_POSICAO = 2"), 1);
+    EXPECT_EQ(drawn(), "EST:3 DE:1 TE:-");
+    agreeWithTheMountedList();
+
+    // Dropped on an occupied wheel: refused with the position dialog's message; nothing opens, nothing is written.
+    const auto movements = count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "1 = 1");
+    screen->Q_Pneu.first();
+    dropOnWheel(screen->Q_Pneu.fieldByName("CODIGO_PNEU")->asInteger(), "DE");
+    EXPECT_EQ(messages(), QStringList{"Já existe pneu para a posição desejada"});
+    EXPECT_EQ(dialogs->modalShowings("F_Conta_Corrente_Pneu"), 1);
+    EXPECT_EQ(count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "1 = 1"), movements);
+
+    // A click on a wheel makes its tire the mounted list's current row; the list moving marks its wheel.
+    QTest::mouseClick(diagram(), Qt::LeftButton, {}, diagram()->wheelRect(wheelOf("EST")).center());
+    EXPECT_EQ(screen->Q_Pneu_Montado.fieldByName("CODIGO_PNEU")->asInteger(), 3);
+    EXPECT_EQ(screen->Movimento.GradeAtual, 1);
+    EXPECT_TRUE(screen->B_Sucatear->isEnabled());
+    ASSERT_TRUE(screen->Q_Pneu_Montado.locate("CODIGO_PNEU", {1}));
+    EXPECT_EQ(marked(), "DE");
+
+    // The wheel's menu dismounts its tire through the account, opened on "Desmontar".
+    windows["F_Conta_Corrente_Pneu"] = [](QDialog& w) {
+        auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+        EXPECT_TRUE(account.CheckBox2->isChecked());
+        EXPECT_EQ(account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_PNEU")->asInteger(), 3);
+        account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_MOTIVO")->setValue(1);
+        account.B_Sair->click();
+        return int(framework::mrOk);
+    };
+    dialogs->menuChoices = {"&Desmontar"};
+    const QPoint spare = diagram()->wheelRect(wheelOf("EST")).center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, spare, diagram()->mapToGlobal(spare));
+    QApplication::sendEvent(diagram(), &menu);
+    EXPECT_EQ(dialogs->shown.at(dialogs->shown.size() - 2).text, "&Desmontar|&Sucatear|Ficha &Histórica");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(count(db, "TRIVO_FRO.PNEU_EQUIPAMENTO", "CODIGO_PNEU = 3"), 0);
+    EXPECT_EQ(drawn(), "EST:- DE:1 TE:-");
+    agreeWithTheMountedList();
+}
+
+TEST_F(AxleDiagramOnTheScreen, TheKeyboardReachesEveryWheelAndActsOnIt) {
+    screen->wwDBGrid2->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), diagram());
+    EXPECT_EQ(marked(), "DE");
+    // Axle 1, axle 2, then the spare box below them.
+    for (auto [key, wheel] : {std::pair{Qt::Key_Down, "TE"}, {Qt::Key_Down, "EST"}, {Qt::Key_Down, "EST"},
+                              {Qt::Key_Up, "TE"}, {Qt::Key_Right, "TE"}, {Qt::Key_Up, "DE"}}) {
+        press(key);
+        EXPECT_EQ(marked(), wheel) << "after key " << key;
+    }
+    press(Qt::Key_Return); // a mounted wheel: its mounting's correction
+    EXPECT_EQ(dialogs->modalShowings("F_Movimentacao_Pneu_Altera_Montagem"), 1);
+    backTo(*screen);
+    diagram()->setFocus(Qt::OtherFocusReason);
+    press(Qt::Key_Space);
+    ASSERT_FALSE(dialogs->shown.empty());
+    EXPECT_EQ(dialogs->shown.back().what, ScriptedDialogService::Shown::What::Menu);
+    EXPECT_EQ(dialogs->shown.back().text, "&Desmontar|&Sucatear|Ficha &Histórica");
+    const size_t shown = dialogs->shown.size();
+    press(Qt::Key_Down); // TE, empty (its tire is away): nothing to correct or act on
+    press(Qt::Key_Return);
+    press(Qt::Key_Space);
+    EXPECT_EQ(dialogs->shown.size(), shown);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), screen->SpeedButton1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
+TEST_F(AxleDiagramOnTheScreen, HiddenFromTheToolBarRememberedAndDraggedOnto) {
+    screen->b_diagrama->click();
+    EXPECT_FALSE(diagram()->isVisible());
+    {
+        Tf_Movimentacao_Pneus again; // the choice outlives the screen
+        EXPECT_FALSE(again.b_diagrama->isChecked());
+        EXPECT_TRUE(again.DiagramaEixos->isHidden());
+    }
+    // Shown again, it draws the vehicle as it is now.
+    sql(db, "DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 1");
+    screen->b_diagrama->click();
+    EXPECT_TRUE(diagram()->isVisible());
+    EXPECT_EQ(drawn(), "EST:- DE:- TE:-");
+    sql(db, "INSERT INTO TRIVO_FRO.PNEU_EQUIPAMENTO (CODIGO_PNEU, CODIGO_EQUIPAMENTO, CODIGO_POSICAO) VALUES (1, 10, 1)");
+
+    // Pressing on an available tire and moving away drags it, carrying its code.
+    QWidget* rows = screen->wwDBGrid3->viewport();
+    const QPoint second = screen->wwDBGrid3->visualRect(screen->wwDBGrid3->model()->index(1, 0)).center();
+    QTest::mousePress(rows, Qt::LeftButton, {}, second);
+    QMouseEvent away(QEvent::MouseMove, QPointF(second + QPoint(40, 0)), rows->mapToGlobal(QPointF(second + QPoint(40, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rows, &away);
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, second + QPoint(40, 0));
+    ASSERT_FALSE(dialogs->shown.empty());
+    EXPECT_EQ(dialogs->shown.back().what, ScriptedDialogService::Shown::What::Drag);
+    EXPECT_EQ(dialogs->shown.back().text, "4");
 }

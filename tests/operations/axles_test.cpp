@@ -127,6 +127,10 @@ TEST_P(VehicleWheels, TheDistanceSinceTheMountingWherePositionsCountIt) {
     EXPECT_EQ(run["DE"], std::pair(QString("2024-02-01 08:00"), std::optional<double>(250)));
     EXPECT_EQ(run["EST"], std::pair(QString("2024-02-01 08:00"), std::optional<double>())); // a spare runs nothing
     EXPECT_EQ(run["2EI"].second, std::optional<double>(250));
+    for (const auto& w : operations::vehicleWheels(10))
+        if (w.tire == 1) {
+            EXPECT_EQ(w.tireDescription.toStdString(), "SER1 MICHELIN 295/80R22.5 LISO");
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VehicleWheels, testing_engine::kBothDatabases, testing_engine::backendName);

@@ -17,6 +17,11 @@ struct MovimentoEmCurso {
     qint64 CodigoEquipamento = 0, CodigoPosicao = 0, CodigoPneu = 0;
     // 1 when the mounted-tires grid was used last, 0 when the available-tires grid was.
     int GradeAtual = 0;
+    // A movement asked for on a wheel of the axle diagram: the current account opens on that choice, "M"
+    // (mounting) or "D" (dismounting), as if the user had ticked it; empty when the user chooses there as usual.
+    QString EscolhaPronta;
+    // With "M": the position of the wheel, taken without the position dialog.
+    qint64 PosicaoEscolhida = 0;
 };
 
 } // namespace movement

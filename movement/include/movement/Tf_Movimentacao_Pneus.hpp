@@ -13,6 +13,10 @@
 
 class QToolButton;
 
+namespace movement {
+class AxleDiagram;
+}
+
 namespace Ui {
 class Tf_Movimentacao_Pneus;
 }
@@ -30,6 +34,9 @@ public:
                 *B_Recapar = nullptr, *b_sucateado = nullptr, *B_Montar = nullptr, *B_Desmontar = nullptr,
                 *b_ficha = nullptr, *b_cadastro = nullptr, *b_manutencao = nullptr;
     framework::TwwDBGrid *wwDBGrid1 = nullptr, *wwDBGrid2 = nullptr, *wwDBGrid3 = nullptr;
+    // The current equipment's axles beside the mounted list, and the tool bar's button that shows or hides them.
+    AxleDiagram* DiagramaEixos = nullptr;
+    QToolButton* b_diagrama = nullptr;
 
     // Datasets.
     engine::Query Q_Equipamento, Q_Pneu_Montado, Q_Pneu, Q_Conta_Corrente;
@@ -81,7 +88,18 @@ public:
     // The change of the mounted tire selected: its mounting in force, corrected in its own window.
     void wwDBGrid2DblClick();
 
+    // The axle diagram: read again with the mounted list; a wheel chosen, activated, asked for its menu, or given
+    // an available tire.
+    void refreshDiagram();
+    void showDiagram(bool shown);
+    void wheelChosen(int index);
+    void wheelActivated(int index);
+    void wheelMenu(int index, const QPoint& at);
+    void tireDroppedOnWheel(qint64 tire, int index);
+
 private:
+    // Makes the tire of a wheel the mounted list's current row; false when the list no longer has it.
+    bool chooseMountedTire(qint64 tire);
     void watchGrid(framework::TwwDBGrid* grid, std::function<void()> handler);
     // Shows the current account; true when it was closed with "&Ok" (its movement stored or not).
     bool openCurrentAccount();

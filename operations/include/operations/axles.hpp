@@ -41,6 +41,7 @@ struct VehicleWheel {
     int axle = 0;
     WheelPlace place;
     qint64 tire = 0;
+    QString tireDescription;
     int life = 0;
     std::optional<double> tread, minimum; // at the mounting in force; the tire's pull point
     QDateTime mounted;                    // the mounting in force; invalid when none is recorded

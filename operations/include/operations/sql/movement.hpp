@@ -434,7 +434,7 @@ inline constexpr const char* kVehiclePositions =
     "order by p.nr_eixo, p.codigo_posicao";
 inline constexpr const char* kVehicleTires =
     "select pe.codigo_posicao, pe.codigo_pneu, pn.nr_vida_atual, pn.sulco_minimo, c.sulco_montagem sulco,\n"
-    "       c.data_movimento data_montagem,\n"
+    "       c.data_movimento data_montagem, trivo_fro.descricao_pneu(pe.codigo_pneu) descricao_pneu,\n"
     "       case when p.atualiza_km = 1 then nvl((select sum(l.km_final - l.km_inicial) from trivo_fro.lancamento_despesa l\n"
     "                                              where l.codigo_equipamento = pe.codigo_equipamento\n"
     "                                                and l.data_viagem >= c.data_movimento), 0) end kmhs\n"

@@ -150,6 +150,17 @@ const std::vector<int> kLayouts[] = {
     {1, 2, 12, 13},                          // trator
 };
 
+// The road models (codes into kRoadModels, from 1) by denomination, each model in one only; the agricultural
+// models are all tractors.
+const std::vector<int> kModelsByDenomination[] = {
+    {8, 10},   // toco: Atego 1719, VM 270
+    {4, 5, 6}, // truck: Constellation 24.280, Cargo 2429, Tector 240E28
+    {2, 7},    // cavalo 6x2: R 450, XF 530
+    {1, 3},    // cavalo 6x4: FH 540, Actros 2651
+    {9},       // camionete: Delivery 11.180
+    {},        // trator: the agricultural models
+};
+
 constexpr int kStock = 1, kScrap = 2, kWorkshop = 3, kWarranty = 5;
 
 // Descriptions are kept in upper case, as the fleet's legacy data is: the search dialogs upper-case the typed
@@ -565,8 +576,12 @@ SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) {
             for (const auto& e : equipment) {
                 const int roadModels = static_cast<int>(std::size(kRoadModels));
                 int brand = e.agricultural ? static_cast<int>(rnd.range(8, 12)) : static_cast<int>(rnd.range(1, 7));
-                int model = e.agricultural ? roadModels + static_cast<int>(rnd.range(1, std::size(kAgriModels)))
-                                           : static_cast<int>(rnd.range(1, roadModels));
+                // Each model has one wheel layout, as real vehicles do: the draw picks among the models of the
+                // vehicle's layout.
+                const int drawn = e.agricultural ? static_cast<int>(rnd.range(1, std::size(kAgriModels)))
+                                                 : static_cast<int>(rnd.range(1, roadModels));
+                const std::vector<int>& ofLayout = kModelsByDenomination[e.denomination];
+                int model = e.agricultural ? roadModels + drawn : ofLayout[static_cast<size_t>(drawn) % ofLayout.size()];
                 int group = e.agricultural ? 4 : e.denomination == 4 ? 3 : e.denomination >= 2 ? 1 : 2;
                 char plate[16];
                 std::snprintf(plate, sizeof plate, "%c%c%c%d%c%02d", static_cast<char>('A' + rnd.range(0, 25)),

@@ -17,7 +17,9 @@
 #include "fleetdb/sqlite.hpp"
 
 #include <engine/connection.hpp>
+#include <movement/AxleDiagram.hpp>
 #include <movement/Tf_Movimentacao_Pneus.hpp>
+#include <framework/preferences.hpp>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -155,8 +157,15 @@ struct Mounting {
     static void undo() { fleetdb::exec(fleet().db.handle(), "ROLLBACK"); }
 };
 
+// The axle diagram beside the mounted list, hidden (0) or shown (1), as the user last left it.
+void diagramShown(benchmark::State& state) {
+    framework::setPreference("movimentacao/diagrama", state.range(0) != 0);
+    state.SetLabel(state.range(0) ? "diagram shown" : "diagram hidden");
+}
+
 void BM_RefreshAfterMounting(benchmark::State& state) {
     fleet();
+    diagramShown(state);
     movement::Tf_Movimentacao_Pneus screen;
     showAndPaint(screen);
     Mounting m(screen);
@@ -170,6 +179,31 @@ void BM_RefreshAfterMounting(benchmark::State& state) {
         Mounting::undo();
         state.ResumeTiming();
     }
+}
+
+// Moving in the equipment list between a three-axle truck and the vehicle after it: the mounted list (and the
+// diagram, when shown) read again and painted.
+void BM_FollowEquipmentMove(benchmark::State& state) {
+    fleet();
+    diagramShown(state);
+    movement::Tf_Movimentacao_Pneus screen;
+    showAndPaint(screen);
+    const std::string truck = scalar("SELECT MIN(E.CODIGO_EQUIPAMENTO) FROM TRIVO_FRO.EQUIPAMENTO E WHERE E.ATIVO_INATIVO = 'A' "
+                                     "AND 3 = (SELECT COUNT(DISTINCT P.NR_EIXO) FROM TRIVO_FRO.PNEU_EQUIPAMENTO X, TRIVO_FRO.POSICAO P "
+                                     "WHERE X.CODIGO_EQUIPAMENTO = E.CODIGO_EQUIPAMENTO AND P.CODIGO_POSICAO = X.CODIGO_POSICAO "
+                                     "AND P.NR_EIXO > 0)");
+    if (!screen.Q_Equipamento.locate("codigo_equipamento", {QString::fromStdString(truck).toLongLong()})) {
+        state.SkipWithError("no three-axle truck in the list");
+        return;
+    }
+    bool there = true;
+    for (auto _ : state) {
+        there ? screen.Q_Equipamento.next() : screen.Q_Equipamento.prior();
+        there = !there;
+        screen.wwDBGrid1Event();
+        QApplication::processEvents(); // the mounted list and the diagram painted
+    }
+    if (state.range(0) && screen.DiagramaEixos->wheels().empty()) state.SkipWithError("the diagram drew no wheel");
 }
 
 void BM_RawRefresh(benchmark::State& state) {
@@ -421,7 +455,8 @@ BENCHMARK(BM_CorrectionWindowOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenOpenToFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenConstruction)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawScreenOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefreshAfterMounting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshAfterMounting)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FollowEquipmentMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DialectFloorOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DialectFloorRefresh)->Unit(benchmark::kMillisecond);

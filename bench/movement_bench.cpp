@@ -10,6 +10,7 @@
 #include <movement/TF_Filtro_Pneu_Disponivel.hpp>
 #include <movement/TF_Movimentacao_Pneu_Altera_Montagem.hpp>
 #include <movement/Tf_Pneus_Sucateados.hpp>
+#include <operations/axles.hpp>
 #include <operations/sql/movement.hpp>
 
 #include "fleetdb/database.hpp"
@@ -204,6 +205,19 @@ void BM_FollowEquipmentMove(benchmark::State& state) {
         QApplication::processEvents(); // the mounted list and the diagram painted
     }
     if (state.range(0) && screen.DiagramaEixos->wheels().empty()) state.SkipWithError("the diagram drew no wheel");
+}
+
+// The diagram's two statements alone, for the three-axle truck and the vehicle after it in turn.
+void BM_VehicleWheelsQuery(benchmark::State& state) {
+    fleet();
+    movement::Tf_Movimentacao_Pneus screen; // the fleet's connection, as the screen opens it
+    const qint64 truck = QString::fromStdString(scalar("SELECT MIN(CODIGO_EQUIPAMENTO) FROM TRIVO_FRO.PNEU_EQUIPAMENTO "
+                                                       "WHERE CODIGO_POSICAO = 10")).toLongLong();
+    bool there = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(operations::vehicleWheels(there ? truck : truck + 1));
+        there = !there;
+    }
 }
 
 void BM_RawRefresh(benchmark::State& state) {
@@ -457,6 +471,7 @@ BENCHMARK(BM_ScreenConstruction)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawScreenOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshAfterMounting)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FollowEquipmentMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VehicleWheelsQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DialectFloorOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DialectFloorRefresh)->Unit(benchmark::kMillisecond);

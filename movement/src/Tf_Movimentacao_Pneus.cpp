@@ -306,6 +306,7 @@ void Tf_Movimentacao_Pneus::refreshMounted() {
 }
 
 void Tf_Movimentacao_Pneus::refreshLists() {
+    layouts_.forget(); // a movement may have put a tire where no vehicle of its model had been
     refreshMounted();
     Q_Pneu.close();
     Q_Pneu.open();
@@ -358,6 +359,7 @@ bool Tf_Movimentacao_Pneus::openCurrentAccount() {
     Tf_Conta_Corrente_Pneu window(*this, Movimento);
     framework::DialogService::instance().showModal(window);
     if (!window.closedWithOk()) return false;
+    layouts_.forget();
     // "&Ok" reads both tire lists again, with their parameters unchanged.
     Q_Pneu.close();
     Q_Pneu.open();
@@ -527,7 +529,7 @@ void Tf_Movimentacao_Pneus::B_SucatearClick() {
 
 void Tf_Movimentacao_Pneus::refreshDiagram() {
     if (!DiagramaEixos->isVisibleTo(this)) return; // hidden: nothing is read for it
-    DiagramaEixos->setWheels(operations::vehicleWheels(currentEquipment()));
+    DiagramaEixos->setWheels(layouts_.wheels(currentEquipment()));
     if (Q_Pneu_Montado.active() && !Q_Pneu_Montado.isEmpty())
         DiagramaEixos->markPosition(Q_Pneu_Montado.fieldByName("CODIGO_POSICAO")->asInteger());
 }

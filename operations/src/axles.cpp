@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace operations {
 
 WheelPlace wheelPlace(const QString& abbreviation, int axle) {
@@ -34,18 +36,42 @@ Tread treadState(bool mounted, std::optional<double> tread, std::optional<double
     return *tread < *minimum + 2 ? Tread::Near : Tread::Good;
 }
 
-std::vector<VehicleWheel> vehicleWheels(qint64 equipment) {
+namespace {
+
+std::vector<VehicleWheel> positions(const char* statement, const char* parameter, qint64 value) {
     std::vector<VehicleWheel> wheels;
-    auto positions = engine::openQuery(sql::kVehiclePositions, {{"equipamento", equipment}});
-    for (positions->first(); !positions->eof(); positions->next()) {
+    auto rows = engine::openQuery(statement, {{parameter, value}});
+    for (rows->first(); !rows->eof(); rows->next()) {
         VehicleWheel w;
-        w.position = positions->fieldByName("CODIGO_POSICAO")->asInteger();
-        w.abbreviation = positions->fieldByName("SIGLA_POSICAO")->asString();
-        w.description = positions->fieldByName("DESCRICAO_POSICAO")->asString();
-        w.axle = static_cast<int>(positions->fieldByName("NR_EIXO")->asInteger());
+        w.position = rows->fieldByName("CODIGO_POSICAO")->asInteger();
+        w.abbreviation = rows->fieldByName("SIGLA_POSICAO")->asString();
+        w.description = rows->fieldByName("DESCRICAO_POSICAO")->asString();
+        w.axle = static_cast<int>(rows->fieldByName("NR_EIXO")->asInteger());
         w.place = wheelPlace(w.abbreviation, w.axle);
         wheels.push_back(w);
     }
+    return wheels;
+}
+
+} // namespace
+
+std::vector<VehicleWheel> vehicleWheels(qint64 equipment) { return AxleLayouts().wheels(equipment); }
+
+std::vector<VehicleWheel> AxleLayouts::wheels(qint64 equipment) {
+    std::vector<VehicleWheel> wheels;
+    auto model = engine::openQuery(sql::kVehicleModel, {{"equipamento", equipment}});
+    if (!model->isEmpty() && !model->fields().front()->isNull()) {
+        const qint64 code = model->fields().front()->asInteger();
+        auto known = models_.find(code);
+        if (known == models_.end()) known = models_.emplace(code, positions(sql::kModelPositions, "modelo", code)).first;
+        wheels = known->second;
+    }
+    for (VehicleWheel& own : positions(sql::kVehicleOwnPositions, "equipamento", equipment))
+        if (std::none_of(wheels.begin(), wheels.end(), [&](const VehicleWheel& w) { return w.position == own.position; }))
+            wheels.push_back(std::move(own));
+    std::sort(wheels.begin(), wheels.end(), [](const VehicleWheel& a, const VehicleWheel& b) {
+        return a.axle != b.axle ? a.axle < b.axle : a.position < b.position;
+    });
     auto tires = engine::openQuery(sql::kVehicleTires, {{"equipamento", equipment}});
     for (tires->first(); !tires->eof(); tires->next()) {
         const qint64 position = tires->fieldByName("CODIGO_POSICAO")->asInteger();

@@ -134,3 +134,23 @@ TEST_P(VehicleWheels, TheDistanceSinceTheMountingWherePositionsCountIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VehicleWheels, testing_engine::kBothDatabases, testing_engine::backendName);
+
+TEST_P(VehicleWheels, AModelsPositionsAreKeptUntilForgottenWhatIsOnTheVehicleNever) {
+    operations::AxleLayouts layouts;
+    auto abbreviations = [&](qint64 equipment) {
+        std::string out;
+        for (const auto& w : layouts.wheels(equipment)) out += w.abbreviation.toStdString() + (w.tire ? "*" : "") + " ";
+        return out;
+    };
+    EXPECT_EQ(abbreviations(11), "EST DE 2EE* 2EI XX 3DE ");
+    // Another vehicle of the model takes a tire to a position none of them had used.
+    run("INSERT INTO TRIVO_FRO.POSICAO VALUES (7, 'Truck esquerdo externo', '3EE', 3, 1)");
+    addTire(7);
+    addLife(7, 1, "2024-01-01 00:00:00");
+    move(7, "M", "2024-05-01 08:00:00", 7, 10);
+    run("DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 4"); // and 11's tire is taken off elsewhere
+    EXPECT_EQ(abbreviations(10), "EST* DE* 2EE 2EI* XX* 3DE 3EE* "); // on the vehicle now: read afresh
+    EXPECT_EQ(abbreviations(11), "EST DE 2EE 2EI XX 3DE ");            // the model's positions as first read
+    layouts.forget();
+    EXPECT_EQ(abbreviations(11), "EST DE 2EE 2EI XX 3DE 3EE ");
+}

@@ -8,6 +8,7 @@
 #include <engine/gridmodel.hpp>
 #include <framework/dbgrid.hpp>
 #include <framework/singleform.hpp>
+#include <operations/axles.hpp>
 
 #include <QPointer>
 
@@ -106,6 +107,7 @@ private:
     // The tire of the grid used last; 0 when that list is empty.
     qint64 selectedTire();
     Ui::Tf_Movimentacao_Pneus* ui_;
+    operations::AxleLayouts layouts_;
 };
 
 } // namespace movement

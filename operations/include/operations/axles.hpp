@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -52,5 +53,19 @@ struct VehicleWheel {
 // The wheels of a vehicle, by axle: the positions vehicles of its model have used and those holding a tire on
 // it now, each with its tire as the mounted list shows it (a tire away at a retreader is not on the vehicle).
 std::vector<VehicleWheel> vehicleWheels(qint64 equipment);
+
+// The same, keeping each model's positions from history until told to forget them: reading them means looking
+// through every movement of the model's vehicles, while a user moving along the equipment list meets the same
+// few models again and again. What is on the vehicle now is always read afresh; a position first used by another
+// vehicle of the model since is drawn once the positions are forgotten (the screen forgets them whenever it
+// reads its lists again after a movement).
+class AxleLayouts {
+public:
+    std::vector<VehicleWheel> wheels(qint64 equipment);
+    void forget() { models_.clear(); }
+
+private:
+    std::map<qint64, std::vector<VehicleWheel>> models_; // by model: its positions, without tires
+};
 
 } // namespace operations

@@ -424,14 +424,16 @@ inline constexpr const char* kStoreMovement =
 // those holding a tire on it now), and the tires on it as the mounted list shows them, each with the tread at
 // its mounting in force, its minimum, and the distance the vehicle has run since that mounting where the position
 // counts distance.
-inline constexpr const char* kVehiclePositions =
+inline constexpr const char* kVehicleModel = "select codigo_modelo from trivo_fro.equipamento where codigo_equipamento = :equipamento";
+inline constexpr const char* kModelPositions =
     "select p.codigo_posicao, p.sigla_posicao, p.nr_eixo, p.descricao_posicao from trivo_fro.posicao p\n"
-    "where exists (select 1 from trivo_fro.conta_corrente_pneu c, trivo_fro.equipamento e, trivo_fro.equipamento v\n"
-    "               where v.codigo_equipamento = :equipamento and e.codigo_modelo = v.codigo_modelo\n"
-    "                 and c.codigo_equipamento = e.codigo_equipamento and c.codigo_posicao = p.codigo_posicao)\n"
-    "   or exists (select 1 from trivo_fro.pneu_equipamento pe\n"
-    "               where pe.codigo_equipamento = :equipamento and pe.codigo_posicao = p.codigo_posicao)\n"
-    "order by p.nr_eixo, p.codigo_posicao";
+    "where exists (select 1 from trivo_fro.conta_corrente_pneu c, trivo_fro.equipamento e\n"
+    "               where e.codigo_modelo = :modelo and c.codigo_equipamento = e.codigo_equipamento\n"
+    "                 and c.codigo_posicao = p.codigo_posicao)";
+inline constexpr const char* kVehicleOwnPositions =
+    "select p.codigo_posicao, p.sigla_posicao, p.nr_eixo, p.descricao_posicao from trivo_fro.posicao p\n"
+    "where exists (select 1 from trivo_fro.pneu_equipamento pe\n"
+    "               where pe.codigo_equipamento = :equipamento and pe.codigo_posicao = p.codigo_posicao)";
 inline constexpr const char* kVehicleTires =
     "select pe.codigo_posicao, pe.codigo_pneu, pn.nr_vida_atual, pn.sulco_minimo, c.sulco_montagem sulco,\n"
     "       c.data_movimento data_montagem, trivo_fro.descricao_pneu(pe.codigo_pneu) descricao_pneu,\n"

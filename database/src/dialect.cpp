@@ -810,6 +810,9 @@ private:
             }
             if (!where.empty()) fromWhere += " WHERE " + where;
         }
+        if (pg_ && c.from != npos && c.group == npos && c.having == npos && !hasMarks)
+            if (auto rewritten = distinctByKey(seq, c.select + 1, selectEnd, items, whereTerms, c.order, to, nameColumns))
+                return *rewritten;
         if (pg_ && c.from != npos && c.group == npos && c.having == npos)
             if (auto rewritten = distinctFirst(seq, c.select + 1, selectEnd, fromWhere, c.order, to, items, nameColumns))
                 return *rewritten;
@@ -860,6 +863,182 @@ private:
             ++k;
         }
         return true;
+    }
+
+    // What a range names of the FROM items, subqueries included: whether it names one of `targets` (a qualifier
+    // that resolves to one, or a bare name that is a column of one's table: a subquery's bare name may reach out to
+    // it), and whether, outside subqueries, a name resolves to no single item.
+    struct Naming {
+        bool target = false, unresolved = false;
+    };
+    void naming(const Seq& seq, size_t f, size_t t, const std::vector<FromItem>& items, const std::set<size_t>& targets,
+                bool inSubquery, Naming& out) const {
+        const size_t npos = static_cast<size_t>(-1);
+        for (size_t k = f; k < t;) {
+            const Node& n = seq[k];
+            if (n.group) {
+                if (isOuterMark(n)) out.unresolved = true;
+                else naming(n.kids, 0, n.kids.size(), items, targets, inSubquery || isQuery(n.kids), out);
+                ++k;
+                continue;
+            }
+            if (!(isIdent(n) || isKind(n, Kind::Quoted)) || reserved().count(n.tok.key)) {
+                ++k;
+                continue;
+            }
+            const size_t ce = chainEnd(seq, k);
+            if (ce < t && seq[ce].group && !isOuterMark(seq[ce])) {
+                k = ce; // a function: its arguments next
+                continue;
+            }
+            const auto parts = chainParts(seq, k, ce);
+            if (parts.size() >= 2) {
+                const size_t item = resolve(items, std::vector<std::string>(parts.begin(), parts.end() - 1));
+                if (item == static_cast<size_t>(-2) || (item < items.size() && targets.count(item))) out.target = true;
+                if (!inSubquery && item >= items.size()) out.unresolved = true;
+            } else {
+                for (size_t target : targets) {
+                    const Table* table = findTable(items[target].schema.empty() ? "TRIVO_FRO" : items[target].schema, items[target].table);
+                    if (!table || table->column(parts[0])) out.target = true;
+                }
+                if (!inSubquery && (n.tok.kind != Kind::Ident || resolveColumn(items, parts[0]) >= items.size())) out.unresolved = true;
+            }
+            k = ce == k ? k + 1 : ce;
+        }
+        (void)npos;
+    }
+
+    // A column reference `item.column` spanning exactly [f, t); npos item when it is none.
+    std::pair<size_t, std::string> plainColumn(const Seq& seq, size_t f, size_t t, const std::vector<FromItem>& items) const {
+        const size_t ce = chainEnd(seq, f);
+        if (ce != t || ce == f) return {static_cast<size_t>(-1), {}};
+        const auto parts = chainParts(seq, f, ce);
+        if (parts.size() < 2) return {static_cast<size_t>(-1), {}};
+        return {resolve(items, std::vector<std::string>(parts.begin(), parts.end() - 1)), parts.back()};
+    }
+
+    // SELECT DISTINCT on PostgreSQL whose rows are one per row of a table: the server sorts or hashes the whole
+    // join to drop duplicates before it gives the first row, which a list of a million tires waits seconds for.
+    // When the list holds a table's whole primary key, every other table joins it to at most one row (an equality
+    // on each of its key's columns to a table already so joined), and the tables named nowhere in the list or the
+    // order only filter (their conditions move into an EXISTS, which keeps a row once however many of theirs
+    // match), no two rows can be equal: the same rows come without DISTINCT, in the order of an index, a screenful
+    // at a time. Anything the reasoning cannot be sure of (outer joins, a name that resolves to no single table,
+    // explicit joins, subqueries in the FROM) leaves the statement as it was.
+    std::optional<std::string> distinctByKey(const Seq& seq, size_t from, size_t to, const std::vector<FromItem>& items,
+                                             const std::vector<std::pair<size_t, size_t>>& whereTerms, size_t orderAt,
+                                             size_t end, bool nameColumns) {
+        const size_t npos = static_cast<size_t>(-1);
+        if (from >= to || !(isKey(seq[from], "DISTINCT") || isKey(seq[from], "UNIQUE")) || items.size() < 2) return std::nullopt;
+        for (const FromItem& it : items) {
+            if (it.table.empty() || it.table == "\x01" || it.outer) return std::nullopt;
+            if (!findTable(it.schema.empty() ? "TRIVO_FRO" : it.schema, it.table)) return std::nullopt;
+        }
+        // The items the list and the order name, and the key columns the list holds plainly.
+        std::set<size_t> all;
+        for (size_t k = 0; k < items.size(); ++k) all.insert(k);
+        std::set<size_t> shown;
+        std::map<size_t, std::set<std::string>> plainColumns;
+        auto nameIn = [&](size_t f, size_t t) -> bool {
+            for (size_t k = 0; k < items.size(); ++k) {
+                Naming n;
+                naming(seq, f, t, items, {k}, false, n);
+                if (n.unresolved) return false;
+                if (n.target) shown.insert(k);
+            }
+            return true;
+        };
+        for (auto [f, t] : splitCommas(seq, from + 1, to)) {
+            if (f == t) return std::nullopt;
+            auto [exprEnd, alias] = splitAlias(seq, f, t);
+            if (exprEnd == f || (exprEnd - f == 1 && isOp(seq[f], "*"))) return std::nullopt;
+            if (!nameIn(f, exprEnd)) return std::nullopt;
+            if (auto [item, column] = plainColumn(seq, f, exprEnd, items); item < items.size()) plainColumns[item].insert(column);
+        }
+        if (orderAt != npos) {
+            for (auto [f, t] : splitCommas(seq, orderAt + 2, end)) {
+                size_t e = t;
+                while (e > f && (isKey(seq[e - 1], "ASC") || isKey(seq[e - 1], "DESC") || isKey(seq[e - 1], "FIRST") ||
+                                 isKey(seq[e - 1], "LAST") || isKey(seq[e - 1], "NULLS")))
+                    --e;
+                if (e == f || !nameIn(f, e)) return std::nullopt;
+            }
+        }
+        std::set<size_t> filters; // named only by the conditions
+        for (size_t k = 0; k < items.size(); ++k)
+            if (!shown.count(k)) filters.insert(k);
+        if (filters.size() == items.size()) return std::nullopt;
+        // The conditions: those that name a filtering table go into its EXISTS; the others must resolve.
+        std::vector<std::pair<size_t, size_t>> kept, moved;
+        for (auto [f, t] : whereTerms) {
+            if (f == t) continue;
+            Naming n;
+            naming(seq, f, t, items, filters, false, n);
+            if (n.unresolved) return std::nullopt;
+            (n.target ? moved : kept).push_back({f, t});
+        }
+        // A table whose key the list holds, and the tables joined to it one row each.
+        auto keyOf = [&](size_t item) { return findTable(items[item].schema.empty() ? "TRIVO_FRO" : items[item].schema, items[item].table)->primaryKey; };
+        std::set<size_t> joined;
+        for (size_t k : shown) {
+            const auto key = keyOf(k);
+            if (!key.empty() && std::all_of(key.begin(), key.end(), [&](const std::string& c) { return plainColumns[k].count(c) > 0; })) {
+                joined.insert(k);
+                break;
+            }
+        }
+        if (joined.empty()) return std::nullopt;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (size_t k : shown) {
+                if (joined.count(k)) continue;
+                const auto key = keyOf(k);
+                if (key.empty()) continue;
+                bool every = true;
+                for (const std::string& column : key) {
+                    bool found = false;
+                    for (auto [f, t] : kept) {
+                        const size_t left = chainEnd(seq, f);
+                        if (left == f || left >= t || !isOp(seq[left], "=")) continue;
+                        auto a = plainColumn(seq, f, left, items);
+                        auto b = plainColumn(seq, left + 1, t, items);
+                        if (b.first == k) std::swap(a, b);
+                        found = found || (a.first == k && a.second == column && b.first != k && joined.count(b.first));
+                    }
+                    every = every && found;
+                }
+                if (every) {
+                    joined.insert(k);
+                    grew = true;
+                }
+            }
+        }
+        if (joined.size() != shown.size()) return std::nullopt;
+
+        aliases_.clear();
+        std::string out = "SELECT " + selectList(seq, from + 1, to, nameColumns) + " FROM ";
+        bool first = true;
+        for (size_t k : shown) {
+            out += (first ? "" : ", ") + fromItem(seq, items[k].from, items[k].to);
+            first = false;
+        }
+        std::string where;
+        for (auto [f, t] : kept) where += (where.empty() ? "" : " AND ") + whereTerm(seq, f, t);
+        if (!filters.empty()) {
+            std::string sub = "SELECT 1 FROM ";
+            first = true;
+            for (size_t k : filters) {
+                sub += (first ? "" : ", ") + fromItem(seq, items[k].from, items[k].to);
+                first = false;
+            }
+            std::string inner;
+            for (auto [f, t] : moved) inner += (inner.empty() ? "" : " AND ") + whereTerm(seq, f, t);
+            if (!inner.empty()) sub += " WHERE " + inner;
+            where += (where.empty() ? "" : " AND ") + std::string("EXISTS (") + sub + ")";
+        }
+        if (!where.empty()) out += " WHERE " + where;
+        if (orderAt != npos) out += " " + orderBy(seq, orderAt, end, items);
+        return out;
     }
 
     // SELECT DISTINCT with server routines in its list, on PostgreSQL. The server makes every row of a DISTINCT

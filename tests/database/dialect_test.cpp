@@ -509,3 +509,51 @@ TEST_P(DialectOnEither, LikeEscapesOnlyWithEscape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, DialectOnEither, ::testing::Values(Backend::Embedded, Backend::Server), backendName);
+
+// A DISTINCT whose rows are one per row of a table reads, on the server, without DISTINCT (tables that only filter
+// moved into an EXISTS), and gives the same rows on both databases; where one row of the table may give several,
+// or the reasoning cannot be sure, the DISTINCT stays. Tire 1 has one life, 2 three, 3 none.
+TEST_P(DialectOnEither, ADistinctOfOneRowPerKeyKeepsItsRows) {
+    addTire(2);
+    addTire(3);
+    for (int life = 1; life <= 3; ++life) addLife(2, life, "2024-0" + std::to_string(life) + "-01 00:00:00");
+    useFleet(); // the server's copy with them
+    const struct {
+        const char* sql;
+        Rows rows;
+        bool distinctOnServer;
+    } cases[] = {
+        // The tires with a life: each tire once, however many lives it has.
+        {"SELECT DISTINCT P.CODIGO_PNEU, P.NR_SERIE FROM TRIVO_FRO.PNEU P, TRIVO_FRO.PNEUS_VIDAS V "
+         "WHERE V.CODIGO_PNEU = P.CODIGO_PNEU ORDER BY P.CODIGO_PNEU",
+         {"1|SER1", "2|SER1"}, false},
+        // A condition on the filtering table goes with it; a lookup joined on its key stays a join.
+        {"SELECT DISTINCT P.CODIGO_PNEU, M.DESCRICAO FROM TRIVO_FRO.PNEU P, TRIVO_FRO.MARCA_PNEU M, TRIVO_FRO.PNEUS_VIDAS V "
+         "WHERE M.CODIGO_MARCA = P.CODIGO_MARCA AND V.CODIGO_PNEU = P.CODIGO_PNEU AND V.NR_VIDA > 1 ORDER BY P.CODIGO_PNEU",
+         {"2|MICHELIN"}, false},
+        // The lives are in the list: a tire's rows differ by life, and the key of the lives is not held.
+        {"SELECT DISTINCT P.CODIGO_PNEU, V.CODIGO_DESENHO FROM TRIVO_FRO.PNEU P, TRIVO_FRO.PNEUS_VIDAS V "
+         "WHERE V.CODIGO_PNEU = P.CODIGO_PNEU ORDER BY P.CODIGO_PNEU",
+         {"1|1", "2|1"}, true},
+        // No key in the list: brands repeat across tires.
+        {"SELECT DISTINCT P.CODIGO_MARCA FROM TRIVO_FRO.PNEU P, TRIVO_FRO.PNEUS_VIDAS V WHERE V.CODIGO_PNEU = P.CODIGO_PNEU",
+         {"1"}, true},
+        // A bare column of the filtering table goes with it.
+        {"SELECT DISTINCT P.CODIGO_PNEU FROM TRIVO_FRO.PNEU P, TRIVO_FRO.PNEUS_VIDAS V WHERE V.CODIGO_PNEU = P.CODIGO_PNEU "
+         "AND NR_VIDA >= 2 ORDER BY P.CODIGO_PNEU",
+         {"2"}, false},
+        // A name that is no table's column (the list's own name): left to the database.
+        {"SELECT DISTINCT P.CODIGO_PNEU CODIGO FROM TRIVO_FRO.PNEU P, TRIVO_FRO.PNEUS_VIDAS V WHERE V.CODIGO_PNEU = P.CODIGO_PNEU "
+         "ORDER BY CODIGO",
+         {"1", "2"}, true},
+        // An outer join keeps the tire without lives.
+        {"SELECT DISTINCT P.CODIGO_PNEU FROM TRIVO_FRO.PNEU P, TRIVO_FRO.PNEUS_VIDAS V WHERE V.CODIGO_PNEU(+) = P.CODIGO_PNEU "
+         "ORDER BY P.CODIGO_PNEU",
+         {"1", "2", "3"}, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(q(c.sql), c.rows) << c.sql;
+        const std::string sent = fleetdb::translateOracle(c.sql, fleetdb::Target::PostgreSQL)->statements[0];
+        EXPECT_EQ(sent.find("DISTINCT") != std::string::npos, c.distinctOnServer) << sent;
+    }
+}

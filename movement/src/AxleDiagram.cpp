@@ -22,7 +22,7 @@ using operations::WheelPlace;
 namespace {
 
 // The drawing's natural measures, in pixels; it shrinks to fit a smaller room, never grows.
-constexpr int kWheelWidth = 56, kWheelHeight = 44, kGap = 4, kChassis = 36, kRowGap = 8, kMargin = 8, kCaption = 16,
+constexpr int kWheelWidth = 56, kWheelHeight = 44, kGap = 4, kChassis = 36, kRowGap = 8, kMargin = 8, kCaption = 18,
               kBoxPadding = 6, kSwatch = 12;
 
 struct Look {
@@ -66,7 +66,6 @@ void AxleDiagram::setWheels(std::vector<VehicleWheel> wheels) {
     dropTarget_ = -1;
     arrange();
     if (marked != 0) markPosition(marked);
-    updateGeometry();
     update();
 }
 
@@ -193,9 +192,17 @@ QString AxleDiagram::describe(int index) const {
     return lines.join("\n");
 }
 
-QSize AxleDiagram::sizeHint() const { return natural_; }
+QSize AxleDiagram::sizeHint() const {
+    // The room of a three-axle truck with duals and a spare, whatever the vehicle: the lists beside and below keep
+    // their places as the user moves along the equipment list, and a larger vehicle is drawn smaller.
+    const QFontMetrics metrics(smaller(font()));
+    const int width = 2 * (2 * kWheelWidth + kGap) + kChassis + 2 * kMargin;
+    const int legend = 3 * (std::max(metrics.height(), kSwatch) + 4);
+    const int height = kMargin + kCaption + 3 * (kWheelHeight + kRowGap) + kCaption + kWheelHeight + kBoxPadding + kRowGap + legend + kMargin;
+    return QSize(width, height);
+}
 
-QSize AxleDiagram::minimumSizeHint() const { return QSize(std::min(natural_.width(), 160), std::min(natural_.height(), 120)); }
+QSize AxleDiagram::minimumSizeHint() const { return QSize(160, 120); }
 
 void AxleDiagram::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -240,12 +247,14 @@ void AxleDiagram::paintEvent(QPaintEvent*) {
         p.setPen(outline(w.state));
         p.drawRoundedRect(r, 7, 7);
         if (index == current_ || index == dropTarget_) {
+            // A drop target: dashed, red where the wheel already has a tire (the drop will be refused).
+            const QColor mark = index == dropTarget_ && w.tire != 0 ? QColor(0xc0, 0x20, 0x20) : palette().color(QPalette::Highlight);
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(palette().color(QPalette::Highlight), 3, index == dropTarget_ ? Qt::DashLine : Qt::SolidLine));
+            p.setPen(QPen(mark, 3, index == dropTarget_ ? Qt::DashLine : Qt::SolidLine));
             p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 7, 7);
             if (index == current_ && hasFocus()) {
                 p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
-                p.drawRoundedRect(r.adjusted(-3, -3, 3, 3), 9, 9);
+                p.drawRoundedRect(r.adjusted(-2, -2, 2, 2), 8, 8);
             }
         }
         p.setPen(QColor(Qt::black));

@@ -198,6 +198,8 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     b_manutencao = toolBarButton(ToolBar1, "b_manutencao", "Em &Manutenção", "Pneus em manutenção externa e o retorno deles");
     b_diagrama = toolBarButton(ToolBar1, "b_diagrama", "Dia&grama", "Mostra ou esconde o diagrama dos eixos do equipamento");
     b_diagrama->setCheckable(true);
+    // Shown pressed while the diagram is on: a raised tool bar button barely tells its state otherwise.
+    b_diagrama->setStyleSheet("QToolButton:checked { background: palette(midlight); border: 1px solid palette(dark); }");
     DiagramaEixos = ui_->DiagramaEixos;
     // Until the user chooses, the diagram shows where the desktop leaves the mounted list room beside it.
     const QScreen* room = screen();
@@ -253,7 +255,10 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     // The screen was drawn 697 pixels wide for a narrower font: where the desktop has the room, it opens as
     // wide as its lists' columns, so that the mounted list shows them all.
     if (const QScreen* desktop = screen())
-        resize(std::clamp(sizeHint().width(), width(), std::max(width(), desktop->availableGeometry().width())), height());
+        resize(std::clamp(sizeHint().width(), width(), std::max(width(), desktop->availableGeometry().width())),
+               // With the axle diagram beside the mounted list, as tall as it needs where the desktop has the room.
+               DiagramaEixos->isHidden() ? height()
+                                         : std::clamp(sizeHint().height(), height(), std::max(height(), desktop->availableGeometry().height())));
     framework::onEvent(wwDBGrid3, &QAbstractItemView::doubleClicked, this, [this] { wwDBGrid3DblClick(); });
     framework::onEvent(wwDBGrid2, &QAbstractItemView::doubleClicked, this, [this] { wwDBGrid2DblClick(); });
     new EnterOpens(wwDBGrid2, [this] { wwDBGrid2DblClick(); });
@@ -537,7 +542,12 @@ void Tf_Movimentacao_Pneus::refreshDiagram() {
 void Tf_Movimentacao_Pneus::showDiagram(bool shown) {
     framework::setPreference("movimentacao/diagrama", shown);
     DiagramaEixos->setVisible(shown);
-    if (shown) refreshDiagram();
+    if (!shown) return;
+    // Shown again: the window widens by the diagram where the desktop has the room, rather than squeezing the
+    // mounted list.
+    if (const QScreen* desktop = screen(); desktop && !isMaximized() && !isFullScreen())
+        resize(std::min(width() + DiagramaEixos->sizeHint().width(), std::max(width(), desktop->availableGeometry().width())), height());
+    refreshDiagram();
 }
 
 bool Tf_Movimentacao_Pneus::chooseMountedTire(qint64 tire) {
@@ -558,14 +568,32 @@ void Tf_Movimentacao_Pneus::wheelActivated(int index) {
     const auto& wheels = DiagramaEixos->wheels();
     if (index < 0 || index >= static_cast<int>(wheels.size())) return;
     const qint64 tire = wheels[static_cast<size_t>(index)].tire;
-    if (tire != 0 && chooseMountedTire(tire)) wwDBGrid2DblClick();
+    if (tire == 0) mountSelectedOn(index); // the keyboard's way to what a drop does
+    else if (chooseMountedTire(tire)) wwDBGrid2DblClick();
+}
+
+void Tf_Movimentacao_Pneus::mountSelectedOn(int index) {
+    if (!Q_Pneu.active() || Q_Pneu.isEmpty()) {
+        framework::DialogService::instance().messageDialog("Não há pneu disponível selecionado para montar.",
+                                                           framework::MessageKind::Error, {framework::mrOk});
+        return;
+    }
+    tireDroppedOnWheel(Q_Pneu.fieldByName("CODIGO_PNEU")->asInteger(), index);
 }
 
 void Tf_Movimentacao_Pneus::wheelMenu(int index, const QPoint& at) {
     const auto& wheels = DiagramaEixos->wheels();
     if (index < 0 || index >= static_cast<int>(wheels.size())) return;
     const qint64 tire = wheels[static_cast<size_t>(index)].tire;
-    if (tire == 0 || !chooseMountedTire(tire)) return; // an empty wheel has no tire to act on
+    if (tire == 0) {
+        // An empty wheel takes the tire selected in the available list.
+        QMenu menu(this);
+        QAction* mount = menu.addAction("&Montar aqui o pneu disponível selecionado");
+        mount->setEnabled(Q_Pneu.active() && !Q_Pneu.isEmpty());
+        if (framework::DialogService::instance().popupMenu(menu, at) == mount) mountSelectedOn(index);
+        return;
+    }
+    if (!chooseMountedTire(tire)) return;
     QMenu menu(this);
     QAction* dismount = menu.addAction("&Desmontar");
     QAction* scrap = menu.addAction("&Sucatear");

@@ -139,6 +139,10 @@ TEST(AxleDiagramWheel, TellsItsTireAndMarksFollowThePosition) {
     EXPECT_EQ(d.current(), 1);
     d.markPosition(99);
     EXPECT_EQ(d.current(), -1);
+    // The room it asks for is the same for every vehicle, so that the lists around it keep their places.
+    const QSize room = d.sizeHint();
+    d.setWheels(vehicle({{"DE", 1, 1, {}}, {"DD", 1, 2, {}}, {"2EE", 2, 3, {}}, {"2EI", 2, 4, {}}, {"3DE", 3, 0, {}}, {"4DE", 4, 0, {}}}));
+    EXPECT_EQ(d.sizeHint(), room);
 }
 
 } // namespace

@@ -1604,11 +1604,27 @@ TEST_F(AxleDiagramOnTheScreen, TheKeyboardReachesEveryWheelAndActsOnIt) {
     ASSERT_FALSE(dialogs->shown.empty());
     EXPECT_EQ(dialogs->shown.back().what, ScriptedDialogService::Shown::What::Menu);
     EXPECT_EQ(dialogs->shown.back().text, "&Desmontar|&Sucatear|Ficha &Histórica");
-    const size_t shown = dialogs->shown.size();
-    press(Qt::Key_Down); // TE, empty (its tire is away): nothing to correct or act on
-    press(Qt::Key_Return);
+    // An empty wheel: its menu, and Enter, mount the available list's current tire there.
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    ASSERT_EQ(marked(), "EST");
     press(Qt::Key_Space);
-    EXPECT_EQ(dialogs->shown.size(), shown);
+    EXPECT_EQ(dialogs->shown.back().text, "&Montar aqui o pneu disponível selecionado");
+    chooseAvailable(3);
+    windows["F_Conta_Corrente_Pneu"] = [](QDialog& w) {
+        auto& account = static_cast<Tf_Conta_Corrente_Pneu&>(w);
+        EXPECT_TRUE(account.CheckBox1->isChecked());
+        EXPECT_EQ(account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_POSICAO")->asInteger(), 2);
+        EXPECT_EQ(account.TB_Conta_Corrente_Pneu.fieldByName("CODIGO_PNEU")->asInteger(), 3);
+        return escapeFrom(w);
+    };
+    const auto movements = count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "1 = 1");
+    diagram()->setFocus(Qt::OtherFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_EQ(dialogs->modalShowings("F_Conta_Corrente_Pneu"), 1);
+    EXPECT_EQ(count(db, "TRIVO_FRO.CONTA_CORRENTE_PNEU", "1 = 1"), movements); // cancelled: nothing written
+    backTo(*screen);
+    diagram()->setFocus(Qt::OtherFocusReason);
     press(Qt::Key_Tab);
     EXPECT_EQ(focused(), screen->SpeedButton1);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();

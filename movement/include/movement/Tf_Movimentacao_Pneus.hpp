@@ -99,6 +99,8 @@ public:
     void tireDroppedOnWheel(qint64 tire, int index);
 
 private:
+    // Mounts the available list's current tire on an empty wheel, as dropping it there does.
+    void mountSelectedOn(int index);
     // Makes the tire of a wheel the mounted list's current row; false when the list no longer has it.
     bool chooseMountedTire(qint64 tire);
     void watchGrid(framework::TwwDBGrid* grid, std::function<void()> handler);

@@ -718,6 +718,7 @@ std::string PgCursor::text(int col) const {
 std::unique_ptr<fleetdb::Session> openSession(std::unique_ptr<Connection> connection) {
     if (!holdsFleet(*connection)) throw DatabaseError("O banco de dados PostgreSQL indicado não contém uma frota (esquema TRIVO_FRO).");
     upgradeFleet(*connection);
+    addPlanningIndexes(*connection);
     return std::make_unique<PgSession>(std::move(connection));
 }
 

@@ -739,8 +739,22 @@ END $$;
     return ddl;
 }
 
+// Indexes the module's statements need on the server beyond the tables' own. The history card finds a mounting's
+// dismounting by `SEQUENCIAL = DESMONTAGEM_PNEU(...)`, a number the server compares as numeric, which the key's
+// own (bigint) index cannot serve: without this one, every card read the whole movements table.
+const char* const kPlanningIndexes[][2] = {
+    {"IX_CONTA_CORRENTE_PNEU_SEQUENCIAL_NUMERIC",
+     "ON \"TRIVO_FRO\".\"CONTA_CORRENTE_PNEU\" ((\"SEQUENCIAL\"::numeric))"},
+};
+
+std::string planningIndexDdl() {
+    std::string ddl;
+    for (const auto& [name, on] : kPlanningIndexes) ddl += "CREATE INDEX IF NOT EXISTS " + ident(name) + " " + on + ";\n";
+    return ddl;
+}
+
 std::string serverDdl() {
-    return keyTriggers() + accountingDdl() + errorPackageDdl() + R"SQL(
+    return planningIndexDdl() + keyTriggers() + accountingDdl() + errorPackageDdl() + R"SQL(
 CREATE FUNCTION "TRIVO_FRO"."TR_MONTAGEM_PNEU"() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
   -- Not ON CONFLICT DO NOTHING: that would also swallow a refusal, and the movement would be stored for a
@@ -934,6 +948,31 @@ CREATE FUNCTION "TRIVO_FRO"."DESMONTAGEM_PNEU"(sequencial numeric) RETURNS numer
    WHERE M."SEQUENCIAL" = trunc($1) AND M."TIPO_MOVIMENTO" = 'M'
 $$;
 )SQL" + upgradableDdl();
+}
+
+void addPlanningIndexes(Connection& db) {
+    for (const auto& [name, on] : kPlanningIndexes) {
+        const std::string qualified = ident("TRIVO_FRO") + "." + ident(name);
+        if (db.query("SELECT to_regclass('" + qualified + "') IS NULL").at(0).at(0) != "t") continue;
+        try {
+            // Built alongside the fleet's work: other workstations go on writing movements meanwhile. The build
+            // waits for the transactions under way; a workstation that holds one for long only puts it off.
+            if (const int wait = limits().lockMilliseconds; wait > 0) db.exec("SET lock_timeout = " + std::to_string(wait));
+            db.exec("CREATE INDEX CONCURRENTLY IF NOT EXISTS " + ident(name) + " " + on);
+            db.exec("SET lock_timeout TO DEFAULT");
+        } catch (const std::exception&) {
+            // A role that may not add indexes opens the fleet as it is, only slower; an index left invalid by a
+            // build cut short is dropped, to be built again at the next opening.
+            try {
+                db.exec("DROP INDEX CONCURRENTLY IF EXISTS " + qualified);
+            } catch (const std::exception&) {
+            }
+            try {
+                db.exec("SET lock_timeout TO DEFAULT");
+            } catch (const std::exception&) {
+            }
+        }
+    }
 }
 
 bool upgradeFleet(Connection& db) {

@@ -364,6 +364,7 @@ TEST_F(Postgres, TheServersRefusalsReadAsTheEmbeddedOnes) {
 TEST_F(Postgres, AnOlderFleetIsBroughtUpToDateWhenOpened) {
     db->exec(fleetdb::pg::schemaDdl() + fleetdb::pg::serverDdl());
     db->exec(R"SQL(
+        DROP INDEX "TRIVO_FRO"."IX_CONTA_CORRENTE_PNEU_SEQUENCIAL_NUMERIC";
         DROP FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_PNEU"() CASCADE;
         DROP FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_VIAGEM"() CASCADE;
         DROP FUNCTION "TRIVO_FRO"."TR_KMHS_VIDAS_POSICAO"() CASCADE;
@@ -392,4 +393,8 @@ TEST_F(Postgres, AnOlderFleetIsBroughtUpToDateWhenOpened) {
     db->exec("INSERT INTO \"TRIVO_FRO\".\"LANCAMENTO_DESPESA\" VALUES (10, '2024-04-01 10:00:00', 1500, 1600)");
     EXPECT_EQ(one(figure), "600");
     EXPECT_FALSE(fleetdb::pg::upgradeFleet(*db));
+    // And the index the history card's dismountings are found by, built valid.
+    EXPECT_EQ(one("SELECT indisvalid FROM pg_index WHERE indexrelid = to_regclass("
+                  "'\"TRIVO_FRO\".\"IX_CONTA_CORRENTE_PNEU_SEQUENCIAL_NUMERIC\"')"),
+              "t");
 }

@@ -104,6 +104,10 @@ std::unique_ptr<fleetdb::Session> openSession(std::unique_ptr<Connection> connec
 // change the fleet's functions leaves it as it is. openSession calls it.
 bool upgradeFleet(Connection& db);
 
+// Adds to a fleet made by an earlier version the indexes its statements need on the server, without holding up
+// the other workstations' writes; a role that may not add them leaves the fleet as it is. openSession calls it.
+void addPlanningIndexes(Connection& db);
+
 // Whether a database already holds a fleet (its schema "TRIVO_FRO").
 bool holdsFleet(Connection& db);
 // An empty fleet on an empty database: the schema and the server behaviour.

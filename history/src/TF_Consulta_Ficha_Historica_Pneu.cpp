@@ -41,8 +41,10 @@ GridColumn natural(const char* field, const char* title, int chars, int alignmen
 
 } // namespace
 
-TF_Consulta_Ficha_Historica_Pneu::TF_Consulta_Ficha_Historica_Pneu(QWidget* parent)
-    : framework::TF_Consult_Form(parent), ui_(new Ui::TF_Consulta_Ficha_Historica_Pneu) {
+TF_Consulta_Ficha_Historica_Pneu::TF_Consulta_Ficha_Historica_Pneu(QWidget* parent) : TF_Consulta_Ficha_Historica_Pneu(parent, 0) {}
+
+TF_Consulta_Ficha_Historica_Pneu::TF_Consulta_Ficha_Historica_Pneu(QWidget* parent, qint64 tire)
+    : framework::TF_Consult_Form(parent), ui_(new Ui::TF_Consulta_Ficha_Historica_Pneu), openingTire_(tire) {
     setObjectName("F_Consulta_Ficha_Historica_Pneu");
     setWindowTitle("Histórico dos Pneus");
     setTitle("Histórico dos Pneus");
@@ -182,7 +184,8 @@ void TF_Consulta_Ficha_Historica_Pneu::FormCreate() {
     TF_Consult_Form::FormCreate();
     PageControl1->setCurrentWidget(TabSheet1);
     Q_Pneu.close();
-    for (const char* p : {"pneu", "tipo", "marca", "medida", "categoria", "desenho", "periodo"}) Q_Pneu.paramByName(p).setAsInteger(0);
+    for (const char* p : {"tipo", "marca", "medida", "categoria", "desenho", "periodo"}) Q_Pneu.paramByName(p).setAsInteger(0);
+    Q_Pneu.paramByName("pneu").setAsInteger(openingTire_);
     Q_Pneu.open();
     const bool rows = !Q_Pneu.isEmpty();
     for (QToolButton* b : {b_imprime, b_grafico, b_detalhe}) b->setEnabled(rows);

@@ -459,8 +459,7 @@ void Tf_Movimentacao_Pneus::b_cadastroClick() {
 void Tf_Movimentacao_Pneus::b_fichaClick() {
     const qint64 tire = selectedTire();
     if (tire == 0) return;
-    history::TF_Consulta_Ficha_Historica_Pneu card(this);
-    card.selectTire(tire);
+    history::TF_Consulta_Ficha_Historica_Pneu card(this, tire);
     for (QToolButton* b : {card.b_detalhe, card.b_imprime, card.b_grafico}) b->setEnabled(false);
     framework::DialogService::instance().showModal(card);
 }

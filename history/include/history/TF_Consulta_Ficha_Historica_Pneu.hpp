@@ -22,6 +22,9 @@ class TF_Consulta_Ficha_Historica_Pneu : public framework::TF_Consult_Form {
     Q_OBJECT
 public:
     explicit TF_Consulta_Ficha_Historica_Pneu(QWidget* parent = nullptr);
+    // The card opened on one tire from the start, as selectTire would leave it, without first reading the whole
+    // fleet's list and the first tire's pages.
+    TF_Consulta_Ficha_Historica_Pneu(QWidget* parent, qint64 tire);
     ~TF_Consulta_Ficha_Historica_Pneu() override;
 
     engine::Query Q_Pneu, Q_Montagem_Desmontagem1, Q_KmHs_Posicao, Q_Conserto, Q_Vida, Q_Reforma;
@@ -50,6 +53,7 @@ public:
 
 private:
     Ui::TF_Consulta_Ficha_Historica_Pneu* ui_;
+    qint64 openingTire_ = 0; // 0: the whole fleet
 };
 
 } // namespace history

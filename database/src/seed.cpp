@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <queue>
 #include <string>
 #include <vector>
@@ -237,17 +238,34 @@ void seedCodeTables(sqlite3* db) {
 }
 
 // --- The simulation -----------------------------------------------------------------------------------------
+//
+// A fleet of a million tires does not fit in memory as objects (its trips alone run to tens of millions), so it
+// is written while it is made and only what a later step needs is kept, in small records. The random stream is
+// drawn in the same order as ever, so a seed and an end date still give the same fleet row for row.
+
+// Minutes of the small records: 32 bits reach the year 6000.
+using Minute32 = int32_t;
 
 struct Trip {
     Minute when;
     int64_t kmStart, kmEnd;
 };
 
-struct Equipment {
-    int code;
-    bool active;
-    bool agricultural;
-    int denomination;
+// One vehicle's trips as the random stream draws them; `each` is given every trip in date order.
+template <typename Each>
+void drawTrips(Random& rnd, bool agricultural, Minute begin, Minute until, Each&& each) {
+    int64_t km = agricultural ? rnd.range(500, 6000) : rnd.range(40000, 450000);
+    for (Minute t = begin + rnd.range(0, 5) * kDay; t < until; t += rnd.range(4, 10) * kDay) {
+        Minute when = t - (t % kDay) + rnd.range(5 * 60, 20 * 60);
+        if (when > until) break;
+        int64_t run = agricultural ? rnd.range(8, 60) : rnd.range(250, 2200);
+        each(Trip{when, km, km + run});
+        km += run + (rnd.chance(0.1) ? rnd.range(0, 30) : 0);
+    }
+}
+
+// The trips of the one vehicle whose positions are being drawn.
+struct Trips {
     std::vector<Trip> trips;
     std::vector<int64_t> prefix; // prefix[i] = distance of trips[0..i)
 
@@ -264,62 +282,65 @@ struct Equipment {
     }
 };
 
-struct Life {
-    int number;
-    Minute start;
-    int supplier, rubber, design, service;
-    double price, tread;
-    int64_t km = 0;
+struct Equipment {
+    Random tripDraws{0}; // the stream where this vehicle's trips begin: they are drawn again from here
+    int64_t lastKm = -1; // odometer after the last trip; < 0: no trip
+    int code = 0;
+    bool active = false;
+    bool agricultural = false;
+    int denomination = 0;
 };
+
+// A tire's time on one position; the odometers and the distance come from the vehicle's trips, which are gone
+// by the time the stint is played.
+struct Stint {
+    Minute32 start, end; // end < 0: still mounted
+    int32_t equipment;
+    int32_t odometerStart, odometerEnd, km;
+    int8_t position;
+};
+
+struct Life {
+    Minute32 start;
+    float price; // whole or half reais: exact in a float
+    int32_t km;
+    uint8_t supplier, rubber, design, service, tread;
+};
+
+constexpr int kMostLives = 4; // a tire goes for retread while it has fewer lives than this
 
 struct Tire {
-    int code;
-    bool agricultural;
-    int brand, size, type;
-    std::vector<Life> lives;
     double tread = 0;
-    Minute readyAt = 0;
-    bool used = false;
-    bool scrapped = false;
-    Minute scrapDate = 0;
-    int scrapReason = 0;
-    bool refused = false;
-    Minute refusedAt = 0;
-    int location = kStock;
-    int mountedOn = 0;
-    int mountedAt = 0;
-};
+    Minute32 readyAt = 0, scrapDate = 0, refusedAt = 0;
+    int32_t code = 0, mountedOn = 0;
+    std::array<Life, kMostLives> lives{};
+    uint8_t lifeCount = 0, brand = 0, size = 0, type = 0, location = kStock, mountedAt = 0, scrapReason = 0;
+    bool agricultural = false, used = false, scrapped = false, refused = false;
 
-struct Stint {
-    Minute start, end; // end < 0: still mounted
-    int equipment, position;
+    Life& lastLife() { return lives[lifeCount - 1u]; }
 };
 
 struct Event {
-    Minute when;
-    int tire;
-    char type; // 'M' or 'D'
-    int equipment, position;
-    int64_t km;
+    Minute32 when;
+    int32_t tire, equipment, km;
     double tread;
-    int motive, cause, scrapReason;
-    const char* remark;
+    char type; // 'M' or 'D'
+    int8_t position, motive, cause, scrapReason;
+    bool remark;
+};
+
+// The movements' order in the table: by date, then tire, a mounting before a dismounting.
+struct EventAfter {
+    bool operator()(const Event& a, const Event& b) const {
+        return a.when != b.when ? a.when > b.when : a.tire != b.tire ? a.tire > b.tire : a.type < b.type;
+    }
 };
 
 struct Dispatch {
-    int tire;
-    Minute sent;
-    Minute returned; // < 0: still away
-    int supplier, service, design, rubber, store;
-    double tread, height;
-    int64_t document;
-};
-
-struct Repair {
-    int tire;
-    Minute when;
-    int supplier;
-    double cost;
+    int32_t tire, document;
+    Minute32 sent, returned; // returned < 0: still away
+    int32_t treadTenths;
+    uint8_t supplier, service, design, rubber, store, height;
 };
 
 } // namespace
@@ -354,203 +375,12 @@ SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) {
     Random rnd(options.seed);
     const Minute until = options.until ? *options.until : todayMinute();
     const Minute begin = until - static_cast<Minute>(options.years) * 365 * kDay;
+    // The tires bought before the history begins reach two years further back.
+    if (begin - 730 * kDay < daysFromCivil(1, 1, 1) * kDay || until >= daysFromCivil(6000, 1, 1) * kDay)
+        throw DatabaseError("the demo's history cannot reach before the year 3 or beyond the year 6000");
     SeedSummary summary;
 
-    // Equipment and their trips.
-    progress("equipment and trips", 0);
-    std::vector<Equipment> equipment(static_cast<size_t>(options.equipment));
-    for (int i = 0; i < options.equipment; ++i) {
-        Equipment& e = equipment[static_cast<size_t>(i)];
-        e.code = i + 1;
-        e.active = !rnd.chance(0.04);
-        e.agricultural = rnd.chance(0.15);
-        e.denomination = e.agricultural ? 5 : static_cast<int>(rnd.range(0, 4));
-        if (!e.active) continue;
-        int64_t km = e.agricultural ? rnd.range(500, 6000) : rnd.range(40000, 450000);
-        for (Minute t = begin + rnd.range(0, 5) * kDay; t < until; t += rnd.range(4, 10) * kDay) {
-            Minute when = t - (t % kDay) + rnd.range(5 * 60, 20 * 60);
-            if (when > until) break;
-            int64_t run = e.agricultural ? rnd.range(8, 60) : rnd.range(250, 2200);
-            e.trips.push_back({when, km, km + run});
-            km += run + (rnd.chance(0.1) ? rnd.range(0, 30) : 0);
-        }
-        e.prefix.resize(e.trips.size() + 1);
-        for (size_t k = 0; k < e.trips.size(); ++k) e.prefix[k + 1] = e.prefix[k] + (e.trips[k].kmEnd - e.trips[k].kmStart);
-    }
-
-    // Slots (equipment x position) and their stints.
-    std::vector<Stint> stints;
-    for (const auto& e : equipment) {
-        if (!e.active) continue;
-        for (int position : kLayouts[e.denomination]) {
-            const bool spare = position == 11;
-            Minute t = begin + rnd.range(0, 90) * kDay + rnd.range(6 * 60, 18 * 60);
-            while (t < until) {
-                Minute length = (spare ? rnd.range(200, 700) : rnd.range(50, 210)) * kDay + rnd.range(-300, 300);
-                Minute end = t + length;
-                if (end >= until) {
-                    // Most positions are occupied today; a few are free for the next mounting.
-                    if (!rnd.chance(0.08)) stints.push_back({t, -1, e.code, position});
-                    break;
-                }
-                stints.push_back({t, end, e.code, position});
-                t = end + rnd.range(0, 3) * kDay + rnd.range(30, 240);
-            }
-        }
-    }
-    std::sort(stints.begin(), stints.end(), [](const Stint& a, const Stint& b) {
-        return a.start != b.start ? a.start < b.start : a.equipment != b.equipment ? a.equipment < b.equipment : a.position < b.position;
-    });
-
-    // Tires: created on demand when a stint finds no tire ready in stock.
-    std::vector<Tire> tires;
-    tires.reserve(static_cast<size_t>(options.tires));
-    auto newTire = [&](bool agricultural, Minute bought) -> Tire& {
-        Tire t;
-        t.code = static_cast<int>(tires.size()) + 1;
-        t.agricultural = agricultural;
-        t.brand = static_cast<int>(rnd.range(1, static_cast<int64_t>(std::size(kTireBrands))));
-        t.size = agricultural ? static_cast<int>(std::size(kRoadSizes) + rnd.range(1, std::size(kAgriSizes)))
-                              : static_cast<int>(rnd.range(1, std::size(kRoadSizes)));
-        t.type = static_cast<int>(rnd.range(1, std::size(kTireTypes)));
-        Life life{1, bought, static_cast<int>(rnd.range(1, kDealers)), 1,
-                  agricultural ? 5 : static_cast<int>(rnd.range(1, 3)), 0,
-                  static_cast<double>(rnd.range(1500, 3400)), static_cast<double>(rnd.range(16, 22))};
-        if (agricultural) life.price *= 2.5;
-        t.lives.push_back(life);
-        t.tread = life.tread;
-        t.readyAt = bought;
-        tires.push_back(t);
-        return tires.back();
-    };
-
-    // Tires ready in stock, by category: (ready time, tire index) in a min-heap; `ready` holds those due.
-    using Entry = std::pair<Minute, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> waiting[2];
-    std::vector<int> ready[2];
-    std::vector<Event> events;
-    std::vector<Dispatch> dispatches;
-    std::vector<Repair> repairs;
-    events.reserve(stints.size() * 2);
-
-    // Tires without any life record are legacy data: a few, never mounted (they are in no available list).
-    const int reservedUnused = std::max(1, options.tires / 500);
-    const int tiresForStints = options.tires - reservedUnused;
-
-    for (size_t si = 0; si < stints.size(); ++si) {
-        if (si % 20000 == 0) progress("tire history", static_cast<double>(si) / static_cast<double>(stints.size()));
-        const Stint& s = stints[si];
-        const Equipment& e = equipment[static_cast<size_t>(s.equipment - 1)];
-        const int cat = e.agricultural ? 1 : 0;
-        while (!waiting[cat].empty() && waiting[cat].top().first < s.start - kDay / 2) {
-            ready[cat].push_back(waiting[cat].top().second);
-            waiting[cat].pop();
-        }
-        int ti;
-        if (!ready[cat].empty() && (rnd.chance(0.85) || static_cast<int>(tires.size()) >= tiresForStints)) {
-            size_t k = static_cast<size_t>(rnd.range(0, static_cast<int64_t>(ready[cat].size()) - 1));
-            ti = ready[cat][k];
-            ready[cat][k] = ready[cat].back();
-            ready[cat].pop_back();
-        } else if (static_cast<int>(tires.size()) < tiresForStints) {
-            ti = newTire(e.agricultural, s.start - rnd.range(1, 60) * kDay).code - 1;
-        } else {
-            continue; // no tire to spare: the position stays empty for this stint
-        }
-        Tire* t = &tires[static_cast<size_t>(ti)];
-        t->used = true;
-        events.push_back({s.start, t->code, 'M', s.equipment, s.position, e.odometer(s.start), t->tread, 0, 0, 0, nullptr});
-
-        const Position& pos = kPositions[s.position - 1];
-        const Minute end = s.end < 0 ? until : s.end;
-        const int64_t km = pos.countsDistance ? e.distance(s.start, end) : 0;
-        t->lives.back().km += km;
-        t->tread = std::max(2.0, t->tread - static_cast<double>(km) / (e.agricultural ? 300.0 : 9000.0));
-        if (s.end < 0) {
-            t->mountedOn = s.equipment;
-            t->mountedAt = s.position;
-            t->location = kStock;
-            continue;
-        }
-
-        // The tire comes off: scrapped, sent for retread, repaired, or back to stock.
-        const int lives = static_cast<int>(t->lives.size());
-        const bool worn = t->tread <= 4.0;
-        const double scrapChance = 0.04 + 0.06 * (lives - 1) + (worn && lives >= 4 ? 0.5 : 0.0);
-        Event d{s.end, t->code, 'D', s.equipment, s.position, e.odometer(s.end), t->tread,
-                static_cast<int>(rnd.range(1, std::size(kMotives))), static_cast<int>(rnd.range(1, std::size(kCauses))),
-                0, rnd.chance(0.05) ? "Verificar calibragem dos demais pneus do eixo." : nullptr};
-        if (rnd.chance(scrapChance)) {
-            d.scrapReason = static_cast<int>(rnd.range(1, std::size(kScrapReasons)));
-            d.motive = 3;
-            events.push_back(d);
-            t->scrapped = true;
-            t->scrapDate = s.end;
-            t->scrapReason = d.scrapReason;
-            t->location = kScrap;
-            if (d.scrapReason == 4) {
-                t->refused = true;
-                t->refusedAt = s.end - rnd.range(1, 20) * kDay;
-            }
-            continue;
-        }
-        if ((worn || rnd.chance(0.25)) && lives < 4) {
-            d.motive = 4;
-            events.push_back(d);
-            Dispatch disp{t->code, s.end + rnd.range(1, 5) * kDay, 0, kDealers + static_cast<int>(rnd.range(1, kRetreaders)),
-                          static_cast<int>(rnd.range(1, 3)), t->agricultural ? 5 : static_cast<int>(rnd.range(1, 4)),
-                          static_cast<int>(rnd.range(2, std::size(kRubbers))), static_cast<int>(rnd.range(1, 3)),
-                          t->tread, static_cast<double>(rnd.range(90, 115)), rnd.range(1000, 999999)};
-            // Nothing of the demo lies after its end: a tire dismounted in its last days is sent on the last one.
-            disp.sent = std::min(disp.sent, until);
-            disp.sent -= disp.sent % kDay;
-            Minute back = disp.sent + rnd.range(12, 45) * kDay;
-            if (back >= until) {
-                disp.returned = -1; // still at the retreader
-                dispatches.push_back(disp);
-                t->location = 4;
-                t->readyAt = -1;
-                continue;
-            }
-            disp.returned = back;
-            dispatches.push_back(disp);
-            Life next{lives + 1, std::min(back + 9 * 60, until), disp.supplier, disp.rubber, disp.design, disp.service,
-                      static_cast<double>(rnd.range(450, 900)), static_cast<double>(rnd.range(13, 18))};
-            t->lives.push_back(next);
-            t->tread = next.tread;
-            t->readyAt = back + kDay;
-        } else {
-            events.push_back(d);
-            if (rnd.chance(0.12)) {
-                repairs.push_back({t->code, s.end + rnd.range(0, 2) * kDay + 10 * 60, kDealers + static_cast<int>(rnd.range(1, kRetreaders)),
-                                   static_cast<double>(rnd.range(40, 380))});
-                repairs.back().when = std::min(repairs.back().when, until);
-                t->readyAt = s.end + rnd.range(2, 5) * kDay;
-            } else {
-                t->readyAt = s.end + rnd.range(1, 3) * kDay;
-            }
-        }
-        waiting[cat].push({t->readyAt, ti});
-    }
-
-    // Tires never needed by the history are new in stock; the last few have no life record at all.
-    while (static_cast<int>(tires.size()) < options.tires) {
-        const bool withoutLives = static_cast<int>(tires.size()) >= tiresForStints;
-        Tire& t = newTire(rnd.chance(0.15), until - rnd.range(1, 700) * kDay);
-        if (withoutLives) t.lives.clear();
-    }
-    // A few tires in stock wait for a warranty claim or sit at the workshop.
-    for (auto& t : tires) {
-        if (t.scrapped || t.mountedOn || t.location != kStock) continue;
-        if (rnd.chance(0.01)) t.location = kWarranty;
-        else if (rnd.chance(0.02)) t.location = kWorkshop;
-    }
-
-    std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-        return a.when != b.when ? a.when < b.when : a.tire != b.tire ? a.tire < b.tire : a.type > b.type;
-    });
-
-    // --- Write everything into a staging database, then put it in place. ---
+    // --- Written into a staging database as it is made, then put in place. ---
     detail::removeStaleStaging(dir);
     fs::path staging = detail::siblingPath(dir, "seed");
     fs::remove_all(staging, ec);
@@ -564,6 +394,281 @@ SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) {
             for (const auto& [name, value] : keptSettings) setSetting(db, name, value);
             seedCodeTables(db);
 
+            // Equipment: the trips are drawn only to move the stream past them; each vehicle remembers where its
+            // own begin.
+            progress("equipment and trips", 0);
+            std::vector<Equipment> equipment(static_cast<size_t>(options.equipment));
+            for (int i = 0; i < options.equipment; ++i) {
+                Equipment& e = equipment[static_cast<size_t>(i)];
+                e.code = i + 1;
+                e.active = !rnd.chance(0.04);
+                e.agricultural = rnd.chance(0.15);
+                e.denomination = e.agricultural ? 5 : static_cast<int>(rnd.range(0, 4));
+                if (!e.active) continue;
+                e.tripDraws = rnd;
+                drawTrips(rnd, e.agricultural, begin, until, [&](const Trip& trip) { e.lastKm = trip.kmEnd; });
+            }
+
+            // Slots (equipment x position) and their stints, vehicle by vehicle with its trips drawn again, which
+            // are written on the way.
+            Statement tripRow(db, "INSERT INTO TRIVO_FRO.LANCAMENTO_DESPESA (CODIGO_EQUIPAMENTO, DATA_VIAGEM, "
+                                  "KM_INICIAL, KM_FINAL) VALUES (?,?,?,?)");
+            std::vector<Stint> stints;
+            {
+                // Room for the shortest stints everywhere; what is never filled is never touched either.
+                size_t slots = 0;
+                for (const auto& e : equipment)
+                    if (e.active) slots += kLayouts[e.denomination].size();
+                stints.reserve(slots * static_cast<size_t>((until - begin) / (49 * kDay) + 2));
+            }
+            Trips trips;
+            for (auto& e : equipment) {
+                if (!e.active) continue;
+                if (e.code % 2000 == 0) progress("equipment and trips", static_cast<double>(e.code) / options.equipment);
+                trips.trips.clear();
+                Random again = e.tripDraws;
+                drawTrips(again, e.agricultural, begin, until, [&](const Trip& trip) {
+                    trips.trips.push_back(trip);
+                    tripRow.bind(1, e.code).bind(2, civil(trip.when)).bind(3, trip.kmStart).bind(4, trip.kmEnd).run();
+                });
+                summary.trips += static_cast<int64_t>(trips.trips.size());
+                trips.prefix.assign(trips.trips.size() + 1, 0);
+                for (size_t k = 0; k < trips.trips.size(); ++k)
+                    trips.prefix[k + 1] = trips.prefix[k] + (trips.trips[k].kmEnd - trips.trips[k].kmStart);
+
+                for (int position : kLayouts[e.denomination]) {
+                    const bool spare = position == 11;
+                    const bool counts = kPositions[position - 1].countsDistance != 0;
+                    auto add = [&](Minute start, Minute end) {
+                        Stint s{};
+                        s.start = static_cast<Minute32>(start);
+                        s.end = static_cast<Minute32>(end);
+                        s.equipment = e.code;
+                        s.position = static_cast<int8_t>(position);
+                        s.odometerStart = static_cast<int32_t>(trips.odometer(start));
+                        if (end >= 0) s.odometerEnd = static_cast<int32_t>(trips.odometer(end));
+                        s.km = counts ? static_cast<int32_t>(trips.distance(start, end < 0 ? until : end)) : 0;
+                        stints.push_back(s);
+                    };
+                    Minute t = begin + rnd.range(0, 90) * kDay + rnd.range(6 * 60, 18 * 60);
+                    while (t < until) {
+                        Minute length = (spare ? rnd.range(200, 700) : rnd.range(50, 210)) * kDay + rnd.range(-300, 300);
+                        Minute end = t + length;
+                        if (end >= until) {
+                            // Most positions are occupied today; a few are free for the next mounting.
+                            if (!rnd.chance(0.08)) add(t, -1);
+                            break;
+                        }
+                        add(t, end);
+                        t = end + rnd.range(0, 3) * kDay + rnd.range(30, 240);
+                    }
+                }
+            }
+            std::vector<Trip>().swap(trips.trips);
+            std::vector<int64_t>().swap(trips.prefix);
+            std::sort(stints.begin(), stints.end(), [](const Stint& a, const Stint& b) {
+                return a.start != b.start ? a.start < b.start : a.equipment != b.equipment ? a.equipment < b.equipment : a.position < b.position;
+            });
+
+            // Tires: created on demand when a stint finds no tire ready in stock.
+            std::vector<Tire> tires;
+            tires.reserve(static_cast<size_t>(options.tires));
+            auto newTire = [&](bool agricultural, Minute bought) -> Tire& {
+                Tire t;
+                t.code = static_cast<int>(tires.size()) + 1;
+                t.agricultural = agricultural;
+                t.brand = static_cast<uint8_t>(rnd.range(1, static_cast<int64_t>(std::size(kTireBrands))));
+                t.size = static_cast<uint8_t>(agricultural ? static_cast<int>(std::size(kRoadSizes) + rnd.range(1, std::size(kAgriSizes)))
+                                                           : static_cast<int>(rnd.range(1, std::size(kRoadSizes))));
+                t.type = static_cast<uint8_t>(rnd.range(1, std::size(kTireTypes)));
+                Life& life = t.lives[0];
+                t.lifeCount = 1;
+                life.start = static_cast<Minute32>(bought);
+                life.supplier = static_cast<uint8_t>(rnd.range(1, kDealers));
+                life.rubber = 1;
+                life.design = static_cast<uint8_t>(agricultural ? 5 : rnd.range(1, 3));
+                life.service = 0;
+                double price = static_cast<double>(rnd.range(1500, 3400));
+                life.tread = static_cast<uint8_t>(rnd.range(16, 22));
+                if (agricultural) price *= 2.5;
+                life.price = static_cast<float>(price);
+                t.tread = life.tread;
+                t.readyAt = static_cast<Minute32>(bought);
+                tires.push_back(t);
+                return tires.back();
+            };
+
+            // Tires ready in stock, by category: (ready time, tire index) in a min-heap; `ready` holds those due.
+            using Entry = std::pair<Minute, int>;
+            std::priority_queue<Entry, std::vector<Entry>, std::greater<>> waiting[2];
+            std::vector<int> ready[2];
+            std::vector<Dispatch> dispatches;
+
+            // Movements go out in their table's order as soon as none can come before them: a stint's mounting
+            // is at its start and its dismounting later, and the stints are played by start.
+            std::priority_queue<Event, std::vector<Event>, EventAfter> pending;
+            Statement mov(db, "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, "
+                              "CODIGO_EQUIPAMENTO, CODIGO_POSICAO, CODIGO_LOCALIZACAO, CODIGO_MOTIVO, CODIGO_CAUSA, "
+                              "CODIGO_SERVICO, SULCO_MONTAGEM, SULCO_DESMONTAGEM, KMHS_MONTAGEM, KMHS_DESMONTAGEM, "
+                              "OBSERVACAO) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+            auto writeUpTo = [&](Minute before) {
+                while (!pending.empty() && pending.top().when < before) {
+                    const Event& ev = pending.top();
+                    const bool mount = ev.type == 'M';
+                    const double tread = std::round(ev.tread * 10) / 10;
+                    const int64_t km = ev.km;
+                    mov.bind(1, civil(ev.when)).bind(2, mount ? "M" : "D").bind(3, ev.tire).bind(4, ev.equipment)
+                        .bind(5, static_cast<int>(ev.position));
+                    if (mount) {
+                        mov.bind(6, nullptr).bind(7, nullptr).bind(8, nullptr).bind(9, nullptr).bind(10, tread)
+                            .bind(11, nullptr).bind(12, km).bind(13, nullptr);
+                    } else {
+                        mov.bind(6, kStock).bind(7, static_cast<int>(ev.motive)).bind(8, static_cast<int>(ev.cause));
+                        if (ev.scrapReason) mov.bind(9, static_cast<int>(ev.scrapReason)); else mov.bind(9, nullptr);
+                        mov.bind(10, nullptr).bind(11, tread).bind(12, nullptr).bind(13, km);
+                    }
+                    if (ev.remark) mov.bind(14, "Verificar calibragem dos demais pneus do eixo."); else mov.bind(14, nullptr);
+                    mov.run();
+                    ++summary.movements;
+                    pending.pop();
+                }
+            };
+            Statement rep(db, "INSERT INTO TRIVO_FRO.CONSERTO_PNEU (CODIGO_PNEU, DATA_MOVIMENTO, CODIGO_FORNECEDOR, "
+                              "CODIGO_SERVICO, CUSTO) VALUES (?,?,?,4,?)");
+
+            // Tires without any life record are legacy data: a few, never mounted (they are in no available list).
+            const int reservedUnused = std::max(1, options.tires / 500);
+            const int tiresForStints = options.tires - reservedUnused;
+
+            progress("writing movements", 0);
+            for (size_t si = 0; si < stints.size(); ++si) {
+                if (si % 20000 == 0) progress("writing movements", static_cast<double>(si) / static_cast<double>(stints.size()));
+                const Stint& s = stints[si];
+                writeUpTo(s.start);
+                const Equipment& e = equipment[static_cast<size_t>(s.equipment - 1)];
+                const int cat = e.agricultural ? 1 : 0;
+                while (!waiting[cat].empty() && waiting[cat].top().first < s.start - kDay / 2) {
+                    ready[cat].push_back(waiting[cat].top().second);
+                    waiting[cat].pop();
+                }
+                int ti;
+                if (!ready[cat].empty() && (rnd.chance(0.85) || static_cast<int>(tires.size()) >= tiresForStints)) {
+                    size_t k = static_cast<size_t>(rnd.range(0, static_cast<int64_t>(ready[cat].size()) - 1));
+                    ti = ready[cat][k];
+                    ready[cat][k] = ready[cat].back();
+                    ready[cat].pop_back();
+                } else if (static_cast<int>(tires.size()) < tiresForStints) {
+                    ti = newTire(e.agricultural, s.start - rnd.range(1, 60) * kDay).code - 1;
+                } else {
+                    continue; // no tire to spare: the position stays empty for this stint
+                }
+                Tire* t = &tires[static_cast<size_t>(ti)];
+                t->used = true;
+                pending.push({s.start, t->code, s.equipment, s.odometerStart, t->tread, 'M', s.position, 0, 0, 0, false});
+
+                const int64_t km = s.km;
+                t->lastLife().km += s.km;
+                t->tread = std::max(2.0, t->tread - static_cast<double>(km) / (e.agricultural ? 300.0 : 9000.0));
+                if (s.end < 0) {
+                    t->mountedOn = s.equipment;
+                    t->mountedAt = static_cast<uint8_t>(s.position);
+                    t->location = kStock;
+                    continue;
+                }
+
+                // The tire comes off: scrapped, sent for retread, repaired, or back to stock.
+                const int lives = t->lifeCount;
+                const bool worn = t->tread <= 4.0;
+                const double scrapChance = 0.04 + 0.06 * (lives - 1) + (worn && lives >= 4 ? 0.5 : 0.0);
+                Event d{s.end, t->code, s.equipment, s.odometerEnd, t->tread, 'D', s.position, 0, 0, 0, false};
+                d.motive = static_cast<int8_t>(rnd.range(1, std::size(kMotives)));
+                d.cause = static_cast<int8_t>(rnd.range(1, std::size(kCauses)));
+                d.remark = rnd.chance(0.05);
+                if (rnd.chance(scrapChance)) {
+                    d.scrapReason = static_cast<int8_t>(rnd.range(1, std::size(kScrapReasons)));
+                    d.motive = 3;
+                    pending.push(d);
+                    t->scrapped = true;
+                    t->scrapDate = s.end;
+                    t->scrapReason = static_cast<uint8_t>(d.scrapReason);
+                    t->location = kScrap;
+                    if (d.scrapReason == 4) {
+                        t->refused = true;
+                        t->refusedAt = static_cast<Minute32>(s.end - rnd.range(1, 20) * kDay);
+                    }
+                    continue;
+                }
+                if ((worn || rnd.chance(0.25)) && lives < kMostLives) {
+                    d.motive = 4;
+                    pending.push(d);
+                    Dispatch disp{};
+                    disp.tire = t->code;
+                    Minute sent = s.end + rnd.range(1, 5) * kDay;
+                    disp.supplier = static_cast<uint8_t>(kDealers + rnd.range(1, kRetreaders));
+                    disp.service = static_cast<uint8_t>(rnd.range(1, 3));
+                    disp.design = static_cast<uint8_t>(t->agricultural ? 5 : rnd.range(1, 4));
+                    disp.rubber = static_cast<uint8_t>(rnd.range(2, std::size(kRubbers)));
+                    disp.store = static_cast<uint8_t>(rnd.range(1, 3));
+                    disp.treadTenths = static_cast<int32_t>(std::round(t->tread * 10));
+                    disp.height = static_cast<uint8_t>(rnd.range(90, 115));
+                    disp.document = static_cast<int32_t>(rnd.range(1000, 999999));
+                    // Nothing of the demo lies after its end: a tire dismounted in its last days is sent on the last one.
+                    sent = std::min(sent, until);
+                    sent -= sent % kDay;
+                    disp.sent = static_cast<Minute32>(sent);
+                    Minute back = sent + rnd.range(12, 45) * kDay;
+                    if (back >= until) {
+                        disp.returned = -1; // still at the retreader
+                        dispatches.push_back(disp);
+                        t->location = 4;
+                        t->readyAt = -1;
+                        continue;
+                    }
+                    disp.returned = static_cast<Minute32>(back);
+                    dispatches.push_back(disp);
+                    Life& next = t->lives[static_cast<size_t>(lives)];
+                    t->lifeCount = static_cast<uint8_t>(lives + 1);
+                    next.start = static_cast<Minute32>(std::min(back + 9 * 60, until));
+                    next.supplier = disp.supplier;
+                    next.rubber = disp.rubber;
+                    next.design = disp.design;
+                    next.service = disp.service;
+                    next.price = static_cast<float>(rnd.range(450, 900));
+                    next.tread = static_cast<uint8_t>(rnd.range(13, 18));
+                    next.km = 0;
+                    t->tread = next.tread;
+                    t->readyAt = static_cast<Minute32>(back + kDay);
+                } else {
+                    pending.push(d);
+                    if (rnd.chance(0.12)) {
+                        Minute when = s.end + rnd.range(0, 2) * kDay + 10 * 60;
+                        const int supplier = kDealers + static_cast<int>(rnd.range(1, kRetreaders));
+                        const double cost = static_cast<double>(rnd.range(40, 380));
+                        when = std::min(when, until);
+                        rep.bind(1, t->code).bind(2, civil(when)).bind(3, supplier).bind(4, cost).run();
+                        t->readyAt = static_cast<Minute32>(s.end + rnd.range(2, 5) * kDay);
+                    } else {
+                        t->readyAt = static_cast<Minute32>(s.end + rnd.range(1, 3) * kDay);
+                    }
+                }
+                waiting[cat].push({t->readyAt, ti});
+            }
+            writeUpTo(std::numeric_limits<Minute>::max());
+            std::vector<Stint>().swap(stints);
+
+            // Tires never needed by the history are new in stock; the last few have no life record at all.
+            while (static_cast<int>(tires.size()) < options.tires) {
+                const bool withoutLives = static_cast<int>(tires.size()) >= tiresForStints;
+                Tire& t = newTire(rnd.chance(0.15), until - rnd.range(1, 700) * kDay);
+                if (withoutLives) t.lifeCount = 0;
+            }
+            // A few tires in stock wait for a warranty claim or sit at the workshop.
+            for (auto& t : tires) {
+                if (t.scrapped || t.mountedOn || t.location != kStock) continue;
+                if (rnd.chance(0.01)) t.location = kWarranty;
+                else if (rnd.chance(0.02)) t.location = kWorkshop;
+            }
+
             progress("writing equipment", 0);
             Statement eq(db, "INSERT INTO TRIVO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, CODIGO_MARCA, "
                              "CODIGO_MODELO, CODIGO_GRUPO, CODIGO_DENOMINACAO, CODIGO_TIPO, CODIGO_PROPRIETARIO, "
@@ -571,8 +676,6 @@ SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) {
                              "CODIGO_OBJETO_CUSTO, DATA_AQUISICAO, DATA_BAIXA, ODOMETRO_HORIMETRO, "
                              "ULTIMO_ODOMETRO_HORIMETRO, NUMERO_CHASSIS, SITUACAO) "
                              "VALUES (?,?,?,?,?,?,?,?,?,?,?,1,1,1,?,?,?,?,?,?)");
-            Statement trip(db, "INSERT INTO TRIVO_FRO.LANCAMENTO_DESPESA (CODIGO_EQUIPAMENTO, DATA_VIAGEM, KM_INICIAL, "
-                               "KM_FINAL) VALUES (?,?,?,?)");
             for (const auto& e : equipment) {
                 const int roadModels = static_cast<int>(std::size(kRoadModels));
                 int brand = e.agricultural ? static_cast<int>(rnd.range(8, 12)) : static_cast<int>(rnd.range(1, 7));
@@ -597,14 +700,10 @@ SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) {
                     .bind(12, civilDay(bought));
                 if (e.active) eq.bind(13, nullptr); else eq.bind(13, civilDay(begin - rnd.range(1, 200) * kDay));
                 eq.bind(14, e.agricultural ? "H" : "O");
-                if (e.trips.empty()) eq.bind(15, nullptr); else eq.bind(15, e.trips.back().kmEnd);
+                if (e.lastKm < 0) eq.bind(15, nullptr); else eq.bind(15, e.lastKm);
                 char chassis[24];
                 std::snprintf(chassis, sizeof chassis, "9BW%014llu", static_cast<unsigned long long>(rnd.range(0, 99999999999999LL)));
                 eq.bind(16, chassis).bind(17, "N").run();
-                for (const auto& tr : e.trips) {
-                    trip.bind(1, e.code).bind(2, civil(tr.when)).bind(3, tr.kmStart).bind(4, tr.kmEnd).run();
-                    ++summary.trips;
-                }
                 if (e.active) ++summary.equipment;
             }
 
@@ -620,21 +719,25 @@ SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) {
             for (const auto& t : tires) {
                 char serial[24];
                 std::snprintf(serial, sizeof serial, "%.2s%08d", kTireBrands[t.brand - 1], 10000000 + t.code * 7 % 90000000);
-                pneu.bind(1, t.code).bind(2, t.agricultural ? 2 : 1).bind(3, t.size).bind(4, t.type).bind(5, t.brand)
-                    .bind(6, serial).bind(7, std::max<int64_t>(1, static_cast<int64_t>(t.lives.size())))
+                pneu.bind(1, t.code).bind(2, t.agricultural ? 2 : 1).bind(3, static_cast<int>(t.size))
+                    .bind(4, static_cast<int>(t.type)).bind(5, static_cast<int>(t.brand))
+                    .bind(6, serial).bind(7, std::max<int64_t>(1, static_cast<int64_t>(t.lifeCount)))
                     .bind(8, static_cast<int>(rnd.range(12, 18))).bind(9, t.agricultural ? 20 : 95)
                     .bind(10, t.agricultural ? 35 : 120).bind(11, rnd.chance(0.05) ? "U" : "N");
                 if (t.mountedOn) pneu.bind(12, t.mountedOn); else pneu.bind(12, nullptr);
-                pneu.bind(13, t.location);
-                if (t.scrapped) pneu.bind(14, t.scrapReason).bind(15, civilDay(t.scrapDate));
+                pneu.bind(13, static_cast<int>(t.location));
+                if (t.scrapped) pneu.bind(14, static_cast<int>(t.scrapReason)).bind(15, civilDay(t.scrapDate));
                 else pneu.bind(14, nullptr).bind(15, nullptr);
                 if (t.refused) pneu.bind(16, civilDay(t.refusedAt)); else pneu.bind(16, nullptr);
                 pneu.bind(17, t.agricultural ? 1500 : 1050).run();
-                for (const auto& l : t.lives) {
-                    vida.bind(1, t.code).bind(2, l.number).bind(3, l.km).bind(4, civil(l.start)).bind(5, l.price)
-                        .bind(6, l.tread).bind(7, l.number == 1 ? "Compra" : "Reforma");
-                    if (l.service) vida.bind(8, l.service); else vida.bind(8, nullptr);
-                    vida.bind(9, l.supplier).bind(10, l.rubber).bind(11, l.design).run();
+                for (int n = 1; n <= t.lifeCount; ++n) {
+                    const Life& l = t.lives[static_cast<size_t>(n - 1)];
+                    vida.bind(1, t.code).bind(2, n).bind(3, static_cast<int64_t>(l.km)).bind(4, civil(l.start))
+                        .bind(5, static_cast<double>(l.price)).bind(6, static_cast<double>(l.tread))
+                        .bind(7, n == 1 ? "Compra" : "Reforma");
+                    if (l.service) vida.bind(8, static_cast<int>(l.service)); else vida.bind(8, nullptr);
+                    vida.bind(9, static_cast<int>(l.supplier)).bind(10, static_cast<int>(l.rubber))
+                        .bind(11, static_cast<int>(l.design)).run();
                     ++summary.lives;
                 }
                 if (t.scrapped) ++summary.scrapped;
@@ -642,34 +745,11 @@ SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) {
             }
             summary.tires = static_cast<int64_t>(tires.size());
 
-            Statement mov(db, "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, "
-                              "CODIGO_EQUIPAMENTO, CODIGO_POSICAO, CODIGO_LOCALIZACAO, CODIGO_MOTIVO, CODIGO_CAUSA, "
-                              "CODIGO_SERVICO, SULCO_MONTAGEM, SULCO_DESMONTAGEM, KMHS_MONTAGEM, KMHS_DESMONTAGEM, "
-                              "OBSERVACAO) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-            for (size_t i = 0; i < events.size(); ++i) {
-                if (i % 50000 == 0) progress("writing movements", static_cast<double>(i) / static_cast<double>(events.size()));
-                const Event& ev = events[i];
-                const bool mount = ev.type == 'M';
-                const double tread = std::round(ev.tread * 10) / 10;
-                mov.bind(1, civil(ev.when)).bind(2, mount ? "M" : "D").bind(3, ev.tire).bind(4, ev.equipment)
-                    .bind(5, ev.position);
-                if (mount) {
-                    mov.bind(6, nullptr).bind(7, nullptr).bind(8, nullptr).bind(9, nullptr).bind(10, tread)
-                        .bind(11, nullptr).bind(12, ev.km).bind(13, nullptr);
-                } else {
-                    mov.bind(6, kStock).bind(7, ev.motive).bind(8, ev.cause);
-                    if (ev.scrapReason) mov.bind(9, ev.scrapReason); else mov.bind(9, nullptr);
-                    mov.bind(10, nullptr).bind(11, tread).bind(12, nullptr).bind(13, ev.km);
-                }
-                if (ev.remark) mov.bind(14, ev.remark); else mov.bind(14, nullptr);
-                mov.run();
-            }
-            summary.movements = static_cast<int64_t>(events.size());
-
             Statement mounted(db, "INSERT INTO TRIVO_FRO.PNEU_EQUIPAMENTO (CODIGO_EQUIPAMENTO, CODIGO_POSICAO, "
                                   "CODIGO_PNEU) VALUES (?, ?, ?)");
             for (const auto& t : tires)
-                if (t.mountedOn) mounted.bind(1, t.mountedOn).bind(2, t.mountedAt).bind(3, t.code).run();
+                if (t.mountedOn) mounted.bind(1, t.mountedOn).bind(2, static_cast<int>(t.mountedAt)).bind(3, t.code).run();
+            std::vector<Tire>().swap(tires);
 
             Statement disp(db, "INSERT INTO TRIVO_FRO.MANUTENCAO_EXTERNA (CODIGO_PNEU, DATA, NUMERO_DOCUMENTO, "
                                "CODIGO_FORNECEDOR, CODIGO_ALMOXARIFADO, CODIGO_SERVICO, CODIGO_DESENHO, CODIGO_BORRACHA, "
@@ -679,21 +759,20 @@ SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) {
                               "PROFUNDIDADE_SULCO, ALTURA, VALOR, GARANTIA, RECUSADO) VALUES (?,?,?,?,?,?,?,?,?,?,'0','0')");
             std::stable_sort(dispatches.begin(), dispatches.end(), [](const Dispatch& a, const Dispatch& b) { return a.sent < b.sent; });
             for (const auto& d : dispatches) {
-                disp.bind(1, d.tire).bind(2, civilDay(d.sent)).bind(3, d.document).bind(4, d.supplier).bind(5, d.store)
-                    .bind(6, d.service).bind(7, d.design).bind(8, d.rubber).bind(9, std::round(d.tread * 10) / 10)
-                    .bind(10, d.height).run();
+                const double height = d.height;
+                const int64_t document = d.document;
+                disp.bind(1, d.tire).bind(2, civilDay(d.sent)).bind(3, document).bind(4, static_cast<int>(d.supplier))
+                    .bind(5, static_cast<int>(d.store)).bind(6, static_cast<int>(d.service)).bind(7, static_cast<int>(d.design))
+                    .bind(8, static_cast<int>(d.rubber)).bind(9, d.treadTenths / 10.0).bind(10, height).run();
                 if (d.returned < 0) {
                     ++summary.openDispatches;
                     continue;
                 }
-                ret.bind(1, static_cast<int64_t>(sqlite3_last_insert_rowid(db))).bind(2, civilDay(d.returned)).bind(3, d.document + 17)
-                    .bind(4, d.supplier).bind(5, d.service).bind(6, d.design).bind(7, d.rubber)
-                    .bind(8, static_cast<double>(rnd.range(13, 18))).bind(9, d.height + 1)
+                ret.bind(1, static_cast<int64_t>(sqlite3_last_insert_rowid(db))).bind(2, civilDay(d.returned)).bind(3, document + 17)
+                    .bind(4, static_cast<int>(d.supplier)).bind(5, static_cast<int>(d.service)).bind(6, static_cast<int>(d.design))
+                    .bind(7, static_cast<int>(d.rubber)).bind(8, static_cast<double>(rnd.range(13, 18))).bind(9, height + 1)
                     .bind(10, static_cast<double>(rnd.range(450, 900))).run();
             }
-            Statement rep(db, "INSERT INTO TRIVO_FRO.CONSERTO_PNEU (CODIGO_PNEU, DATA_MOVIMENTO, CODIGO_FORNECEDOR, "
-                              "CODIGO_SERVICO, CUSTO) VALUES (?,?,?,4,?)");
-            for (const auto& r : repairs) rep.bind(1, r.tire).bind(2, civil(r.when)).bind(3, r.supplier).bind(4, r.cost).run();
             tx.commit();
 
             progress("indexes", 0);

@@ -7,6 +7,7 @@
 
 #include "fleetdb/database.hpp"
 #include "fleetdb/schema.hpp"
+#include "fleetdb/trace.hpp"
 #include "internal.hpp"
 
 #include <libpq-fe.h>
@@ -154,6 +155,7 @@ public:
         // Sent as it is: a connection lost now must fail the commit, not open a new one for it.
         committing_ = true;
         Result r(PQexec(conn(), "COMMIT"));
+        traced("COMMIT", r.get());
         try {
             check(r);
         } catch (...) {
@@ -189,6 +191,7 @@ public:
     Result run(const std::string& sql) {
         beforeStatement();
         Result r(PQexec(conn(), sql.c_str()));
+        traced(sql, r.get());
         check(r);
         return r;
     }
@@ -236,6 +239,24 @@ public:
         bool untyped() const { return std::count(types.begin(), types.end(), Oid{0}) > 0; }
     };
 
+    // A round trip told to the statement trace, with the values as they went and the rows that came back.
+    void traced(std::string_view sql, const PGresult* r, const std::vector<Oid>& types = {},
+                const std::vector<const char*>& values = {}, bool pipelined = false, bool describeOnly = false) {
+        if (!tracing()) return;
+        TracedStatement t;
+        t.target = Target::PostgreSQL;
+        t.text = sql;
+        t.rows = r ? PQntuples(r) : 0;
+        t.order = detail::nextTraceOrder();
+        t.pipelined = pipelined;
+        t.describeOnly = describeOnly;
+        for (size_t i = 0; i < values.size(); ++i)
+            t.values.push_back({"$" + std::to_string(i + 1),
+                                values[i] ? Value{Value::Kind::Text, 0, 0, values[i]} : Value{},
+                                i < types.size() ? types[i] : 0});
+        detail::tell(t);
+    }
+
     // A list's cursor declared, moved past the rows it gave and its next batch fetched in one round trip (the
     // reading transaction begun in the same one when it is needed): one wait for the server, not four. Null when it could
     // not be done so; the caller then declares and fetches one statement at a time.
@@ -257,6 +278,12 @@ public:
         }
         Result sync(PQgetResult(conn()));
         PQexitPipelineMode(conn());
+        if (tracing()) {
+            size_t k = 0;
+            if (begin) traced("BEGIN", results[k++].get(), {}, {}, true);
+            traced(declare, results[k++].get(), params.types, params.pointers, !then.empty());
+            for (size_t i = 0; i < then.size(); ++i) traced(then[i], results[k++].get(), {}, {}, i + 1 < then.size());
+        }
         if (begin && results[0] && PQresultStatus(results[0].get()) == PGRES_COMMAND_OK) reading_ = true;
         Result& declared = results[begin ? 1 : 0];
         const char* state = declared ? PQresultErrorField(declared.get(), PG_DIAG_SQLSTATE) : nullptr;
@@ -281,8 +308,10 @@ public:
                 Result prepared(PQprepare(conn(), "", sql.c_str(), n, types.data()));
                 if (PQresultStatus(prepared.get()) == PGRES_COMMAND_OK) r.reset(PQdescribePrepared(conn(), ""));
                 else r = std::move(prepared);
+                traced(sql, nullptr, types, pointers, false, true);
             } else {
                 r.reset(PQexecParams(conn(), sql.c_str(), n, types.data(), pointers.data(), nullptr, nullptr, 0));
+                traced(sql, r.get(), types, pointers);
             }
             const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
             const bool indeterminate = state && (std::string(state) == "42P18" || std::string(state) == "42725");
@@ -346,11 +375,12 @@ public:
         const std::string t = std::to_string(table), c = std::to_string(column);
         const char* values[] = {t.c_str(), c.c_str()};
         ensureConnected();
-        Result r(PQexecParams(conn(),
-                              "SELECT n.nspname, c.relname, a.attname FROM pg_class c "
-                              "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
-                              "WHERE c.oid = $1::oid AND a.attnum = $2::int2",
-                              2, nullptr, values, nullptr, nullptr, 0));
+        static constexpr const char* kColumnOf =
+            "SELECT n.nspname, c.relname, a.attname FROM pg_class c "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
+            "WHERE c.oid = $1::oid AND a.attnum = $2::int2";
+        Result r(PQexecParams(conn(), kColumnOf, 2, nullptr, values, nullptr, nullptr, 0));
+        traced(kColumnOf, r.get(), {}, {values[0], values[1]});
         check(r);
         const Column* found = nullptr;
         if (PQntuples(r.get()) == 1)
@@ -444,7 +474,14 @@ private:
         if (message.empty()) message = "o servidor PostgreSQL não respondeu";
         throw Error(message, state ? state : "");
     }
-    void quiet(const std::string& sql) noexcept { PQclear(PQexec(conn(), sql.c_str())); }
+    void quiet(const std::string& sql) noexcept {
+        PGresult* r = PQexec(conn(), sql.c_str());
+        try {
+            traced(sql, r);
+        } catch (...) {
+        }
+        PQclear(r);
+    }
 
     // The inconsistencies a refused write left pending go to the session's own list on the server once the
     // refused write's transaction is gone (inside it they would be rolled back with it).
@@ -455,6 +492,7 @@ private:
         for (const std::string& list : lists) {
             const char* values[] = {list.c_str()};
             Result r(PQexecParams(conn(), "SELECT \"TRIVO\".\"CTB_GUARDA_PENDENTES\"($1)", 1, nullptr, values, nullptr, nullptr, 0));
+            traced("SELECT \"TRIVO\".\"CTB_GUARDA_PENDENTES\"($1)", r.get(), {}, {values[0]});
             check(r);
         }
     }

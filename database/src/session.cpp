@@ -4,6 +4,7 @@
 #include "fleetdb/database.hpp"
 #include "fleetdb/postgres.hpp"
 #include "fleetdb/sqlite.hpp"
+#include "fleetdb/trace.hpp"
 
 #include <cmath>
 #include <optional>
@@ -15,14 +16,42 @@ namespace {
 class SqliteCursor final : public Cursor {
 public:
     SqliteCursor(sqlite3* db, std::string_view sql) : st_(db, sql) {}
+    ~SqliteCursor() override { ended(); }
 
     const std::vector<std::string>& parameters() const override { return st_.parameters(); }
     bool bind(std::string_view name, const Value& value) override { return st_.bind(name, value); }
     void clearBindings() override { st_.clearBindings(); }
-    bool step() override { return st_.step(); }
-    int64_t execute() override { return st_.execute(); }
-    void reset() override { st_.reset(); }
-    int64_t countRows() override { return st_.countRows(); }
+    bool step() override {
+        if (!running_) began();
+        bool row = false;
+        try {
+            row = st_.step();
+        } catch (...) {
+            running_ = false; // a failed run is not one to replay
+            throw;
+        }
+        if (row) ++rows_;
+        else ended(true);
+        return row;
+    }
+    int64_t execute() override {
+        ended();
+        const uint64_t order = tracing() ? detail::nextTraceOrder() : 0;
+        const int64_t changed = st_.execute();
+        if (order)
+            for (const std::string& text : st_.translation().statements) tell(text, 0, order, true);
+        return changed;
+    }
+    void reset() override {
+        ended();
+        st_.reset();
+    }
+    int64_t countRows() override {
+        const uint64_t order = tracing() ? detail::nextTraceOrder() : 0;
+        const int64_t count = st_.countRows();
+        if (order) tell("SELECT COUNT(*) FROM (" + st_.translation().statements[0] + ")", 1, order);
+        return count;
+    }
     int columnCount() override { return st_.columnCount(); }
     std::string columnName(int col) override { return st_.columnName(col); }
 
@@ -52,7 +81,33 @@ public:
     }
 
 private:
+    // A run is told when it ends, with the rows stepped; cursors only count while a trace is set.
+    void began() {
+        running_ = true;
+        rows_ = 0;
+        order_ = tracing() ? detail::nextTraceOrder() : 0;
+    }
+    void ended(bool finished = false) {
+        if (!running_) return;
+        running_ = false;
+        if (!order_) return;
+        for (const std::string& text : st_.translation().statements) tell(text, rows_, order_, finished); // a block's each
+    }
+    void tell(std::string_view text, int64_t rows, uint64_t order, bool finished = false) const {
+        TracedStatement t;
+        t.target = Target::SQLite;
+        t.text = text;
+        t.rows = rows;
+        t.finished = finished;
+        t.order = order;
+        for (const auto& [name, value] : st_.bound()) t.values.push_back({name, value, 0});
+        detail::tell(t);
+    }
+
     OracleStatement st_;
+    bool running_ = false;
+    int64_t rows_ = 0;
+    uint64_t order_ = 0;
 };
 
 class SqliteSession final : public Session {

@@ -95,6 +95,10 @@ public:
     std::string columnName(int col) const;
     sqlite3_stmt* current() const;
 
+    // What the database runs and what is bound to it, for the statement trace.
+    const Translation& translation() const { return *translation_; }
+    const std::vector<std::pair<std::string, Value>>& bound() const { return bound_; }
+
 private:
     void prepareAll();
     sqlite3* db_;

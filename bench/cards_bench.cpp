@@ -72,8 +72,7 @@ void BM_HistoryCardOpen(benchmark::State& state) {
     fleet();
     const qint64 tire = tireInTheMiddle();
     for (auto _ : state) {
-        auto card = std::make_unique<history::TF_Consulta_Ficha_Historica_Pneu>();
-        card->selectTire(tire);
+        auto card = std::make_unique<history::TF_Consulta_Ficha_Historica_Pneu>(nullptr, tire); // as the screen opens it
         paint(*card);
         if (card->Q_Montagem_Desmontagem1.isEmpty() || card->Q_Vida.isEmpty()) {
             state.SkipWithError("the card's pages are empty");

@@ -808,6 +808,9 @@ private:
                     throw DialectError("junção externa (+) fora de uma condição do WHERE", posOf(seq[f]));
                 where += (where.empty() ? "" : " AND ") + whereTerm(seq, f, t);
             }
+            if (!pg_)
+                for (auto [f, t] : whereTerms)
+                    for (const std::string& hint : rangeHints(seq, f, t, items)) where += " AND " + hint;
             if (!where.empty()) fromWhere += " WHERE " + where;
         }
         if (pg_ && c.from != npos && c.group == npos && c.having == npos && !hasMarks)
@@ -1114,6 +1117,162 @@ private:
         if (orderAt != static_cast<size_t>(-1)) out += " " + orderBy(seq, orderAt, end, items);
         substitute_.clear();
         return out;
+    }
+
+    // An optional criterion on a table's numeric key, `col = DECODE(:p, v, col, :p)` or `((:p <> v) AND (col = :p))
+    // OR ((:p = v) AND (col <> n))` (or `col IS NOT NULL`), keeps the rows of a number range: the parameter's value
+    // alone, or every number. The embedded database cannot see through the parameter's test to an index, and read a
+    // million tires to find the one a card was opened on; the same range written as bounds it can (`BETWEEN` two
+    // expressions of the parameter alone) lets it go straight to the row. The range is implied by the criterion
+    // for a numeric column, so the rows are the same; for any other column no range is added.
+    std::vector<std::string> rangeHints(const Seq& seq, size_t f, size_t t, const std::vector<FromItem>& items) {
+        std::vector<std::string> out;
+        while (t - f == 1 && seq[f].group && !isQuery(seq[f].kids)) { // ( ... ): the same condition
+            const Seq& kids = seq[f].kids;
+            auto terms = andTerms(kids, 0, kids.size());
+            if (terms.size() > 1) {
+                for (auto [a, b] : terms)
+                    for (std::string& hint : rangeHints(kids, a, b, items)) out.push_back(std::move(hint));
+                return out;
+            }
+            return rangeHints(kids, 0, kids.size(), items);
+        }
+        auto numeric = [&](const Seq& in, size_t a, size_t b) {
+            const size_t ce = chainEnd(in, a);
+            if (ce != b || ce == a) return false;
+            const auto parts = chainParts(in, a, ce);
+            const size_t item = parts.size() >= 2 ? resolve(items, std::vector<std::string>(parts.begin(), parts.end() - 1))
+                                                  : (in[a].tok.kind == Kind::Ident ? resolveColumn(items, parts[0]) : static_cast<size_t>(-1));
+            if (item >= items.size()) return false;
+            const Table* table = findTable(items[item].schema.empty() ? "TRIVO_FRO" : items[item].schema, items[item].table);
+            const Column* column = table ? table->column(parts.back()) : nullptr;
+            // Only a table's key: a range over any other indexed column would lure the planner from the key's order
+            // when the criterion is not given, and a list would sort all its rows before showing the first.
+            return column && (column->type == ColumnType::Number || column->type == ColumnType::AutoKey) &&
+                   table->primaryKey.size() == 1 && table->primaryKey[0] == column->name;
+        };
+        // The DECODE form.
+        if (const size_t ce = chainEnd(seq, f); ce > f && ce + 3 == t && isOp(seq[ce], "=") && isKey(seq[ce + 1], "DECODE") &&
+                                                seq[ce + 2].group && numeric(seq, f, ce)) {
+            const Seq& args = seq[ce + 2].kids;
+            auto parts = splitCommas(args, 0, args.size());
+            if (parts.size() == 4 && parts[0].second - parts[0].first == 1 && parts[1].second - parts[1].first == 1 &&
+                parts[3].second - parts[3].first == 1 && isKind(args[parts[0].first], Kind::Param) &&
+                isKind(args[parts[1].first], Kind::Number) && isKind(args[parts[3].first], Kind::Param) &&
+                sameParam(args[parts[0].first], args[parts[3].first]) && sameRange(args, parts[2].first, parts[2].second, seq, f, ce))
+                out.push_back(hintFor(seq, f, ce, args[parts[0].first], args[parts[1].first]));
+            return out;
+        }
+        // The OR form: two branches, each two conditions.
+        auto ors = splitWord(seq, f, t, "OR");
+        if (ors.size() != 2) return out;
+        struct Branch {
+            const Node *param = nullptr, *value = nullptr;
+            bool equal = false; // the parameter's test: = (true) or <> (false)
+            const Seq* in = nullptr;
+            size_t colF = 0, colT = 0;
+            bool columnIsParam = false, columnNotNull = false;
+        };
+        auto branch = [&](size_t a, size_t b) -> std::optional<Branch> {
+            const Seq* in = &seq;
+            while (b - a == 1 && (*in)[a].group && !isQuery((*in)[a].kids)) {
+                in = &(*in)[a].kids;
+                a = 0;
+                b = in->size();
+            }
+            auto terms = andTerms(*in, a, b);
+            if (terms.size() != 2) return std::nullopt;
+            Branch br;
+            br.in = in;
+            bool tested = false, columned = false;
+            for (auto [x, y] : terms) {
+                const Seq* s2 = in;
+                while (y - x == 1 && (*s2)[x].group && !isQuery((*s2)[x].kids)) {
+                    s2 = &(*s2)[x].kids;
+                    x = 0;
+                    y = s2->size();
+                }
+                const Seq& q = *s2;
+                if (y - x == 3 && isKind(q[x], Kind::Param) && (isOp(q[x + 1], "=") || isOp(q[x + 1], "<>") || isOp(q[x + 1], "!=")) &&
+                    isKind(q[x + 2], Kind::Number)) {
+                    br.param = &q[x];
+                    br.value = &q[x + 2];
+                    br.equal = isOp(q[x + 1], "=");
+                    tested = true;
+                    continue;
+                }
+                const size_t ce = chainEnd(q, x);
+                if (ce == x || !numeric(q, x, ce)) return std::nullopt;
+                if (y == ce + 2 && isOp(q[ce], "=") && isKind(q[ce + 1], Kind::Param)) {
+                    br.columnIsParam = true; // its parameter is checked against the test's below
+                    br.in = &q;
+                    br.colF = x;
+                    br.colT = ce;
+                    columnParam_ = &q[ce + 1];
+                } else if ((y == ce + 2 && (isOp(q[ce], "<>") || isOp(q[ce], "!=")) && isKind(q[ce + 1], Kind::Number)) ||
+                           (y == ce + 3 && isKey(q[ce], "IS") && isKey(q[ce + 1], "NOT") && isKey(q[ce + 2], "NULL"))) {
+                    br.columnNotNull = true;
+                    br.in = &q;
+                    br.colF = x;
+                    br.colT = ce;
+                } else {
+                    return std::nullopt;
+                }
+                columned = true;
+            }
+            if (!tested || !columned) return std::nullopt;
+            return br;
+        };
+        columnParam_ = nullptr;
+        auto first = branch(ors[0].first, ors[0].second);
+        const Node* firstColumnParam = columnParam_;
+        columnParam_ = nullptr;
+        auto second = branch(ors[1].first, ors[1].second);
+        const Node* secondColumnParam = columnParam_;
+        if (!first || !second) return out;
+        const Branch& picked = first->columnIsParam ? *first : *second;
+        const Branch& other = first->columnIsParam ? *second : *first;
+        const Node* columnParam = first->columnIsParam ? firstColumnParam : secondColumnParam;
+        if (!picked.columnIsParam || !other.columnNotNull || picked.equal || !other.equal || !columnParam ||
+            !sameParam(*picked.param, *other.param) || !sameParam(*picked.param, *columnParam) ||
+            picked.value->tok.text != other.value->tok.text ||
+            !sameRange(*picked.in, picked.colF, picked.colT, *other.in, other.colF, other.colT))
+            return out;
+        out.push_back(hintFor(*picked.in, picked.colF, picked.colT, *picked.param, *picked.value));
+        return out;
+    }
+    const Node* columnParam_ = nullptr;
+
+    std::string hintFor(const Seq& in, size_t colF, size_t colT, const Node& param, const Node& value) {
+        const std::string p = ":" + normalizeParameter(param.tok.text.substr(1)), test = "CASE WHEN " + p + " <> " + value.tok.text + " THEN " + p;
+        return emit(in, colF, colT) + " BETWEEN (" + test + " ELSE -9e999 END) AND (" + test + " ELSE 9e999 END)";
+    }
+    static bool sameParam(const Node& a, const Node& b) {
+        return normalizeParameter(a.tok.text.substr(1)) == normalizeParameter(b.tok.text.substr(1));
+    }
+    // Whether two ranges name the same column the same way.
+    static bool sameRange(const Seq& a, size_t af, size_t at, const Seq& b, size_t bf, size_t bt) {
+        if (at - af != bt - bf) return false;
+        for (size_t k = 0; k < at - af; ++k)
+            if (a[af + k].group || b[bf + k].group || a[af + k].tok.kind != b[bf + k].tok.kind || a[af + k].tok.key != b[bf + k].tok.key)
+                return false;
+        return true;
+    }
+    // Splits a range at a keyword at its top level.
+    static std::vector<std::pair<size_t, size_t>> splitWord(const Seq& seq, size_t f, size_t t, std::string_view word) {
+        std::vector<std::pair<size_t, size_t>> parts;
+        size_t start = f;
+        int cases = 0;
+        for (size_t k = f; k < t; ++k) {
+            if (isKey(seq[k], "CASE")) ++cases;
+            else if (isKey(seq[k], "END") && cases > 0) --cases;
+            else if (cases == 0 && isKey(seq[k], word)) {
+                parts.push_back({start, k});
+                start = k + 1;
+            }
+        }
+        parts.push_back({start, t});
+        return parts;
     }
 
     // The optional-criterion idiom `col = DECODE(:p, v, col, :p)` as a condition of its own. Its CASE form reads

@@ -1,6 +1,7 @@
 #include "oracle.hpp"
 
 #include "fleetdb/server.hpp"
+#include "fleetdb/sqlite.hpp"
 
 #include <testing/server.hpp>
 
@@ -556,4 +557,34 @@ TEST_P(DialectOnEither, ADistinctOfOneRowPerKeyKeepsItsRows) {
         const std::string sent = fleetdb::translateOracle(c.sql, fleetdb::Target::PostgreSQL)->statements[0];
         EXPECT_EQ(sent.find("DISTINCT") != std::string::npos, c.distinctOnServer) << sent;
     }
+}
+
+// An optional criterion on a table's key keeps its rows (every tire for 0, the one asked for, none for NULL), in
+// either way the module writes it, and on the embedded database reaches the row by the key's index.
+TEST_P(DialectOnEither, AnOptionalCriterionOnAKeyKeepsItsRowsAndFindsTheRow) {
+    addTire(2);
+    addTire(3);
+    useFleet();
+    const char* forms[] = {
+        "SELECT P.CODIGO_PNEU FROM TRIVO_FRO.PNEU P WHERE P.CODIGO_PNEU = DECODE(:pneu, 0, P.CODIGO_PNEU, :pneu) ORDER BY 1",
+        "SELECT P.CODIGO_PNEU FROM TRIVO_FRO.PNEU P WHERE (((:pneu <> 0) AND (P.CODIGO_PNEU = :pneu)) OR "
+        "((:pneu = 0) AND (P.CODIGO_PNEU <> 0))) ORDER BY 1",
+    };
+    for (const char* sql : forms) {
+        EXPECT_EQ(q(sql, {{"pneu", num(0)}}), (Rows{"1", "2", "3"})) << sql;
+        EXPECT_EQ(q(sql, {{"pneu", num(2)}}), Rows{"2"}) << sql;
+        EXPECT_EQ(q(sql, {{"pneu", num(9)}}), Rows{}) << sql;
+        EXPECT_EQ(q(sql, {{"pneu", fleetdb::Value::null()}}), Rows{}) << sql;
+        if (GetParam() == Backend::Embedded) {
+            const std::string translated = fleetdb::translateOracle(sql)->statements[0];
+            fleetdb::Statement plan(db, "EXPLAIN QUERY PLAN " + translated.substr(0, translated.find(';')));
+            std::string joined;
+            while (plan.step()) joined += plan.text(3) + "\n";
+            EXPECT_NE(joined.find("CODIGO_PNEU>? AND CODIGO_PNEU<?"), std::string::npos) << joined;
+        }
+    }
+    // Not on a column that is no key: the brand's range would lure the planner from the key's order.
+    EXPECT_EQ(fleetdb::translateOracle("SELECT P.CODIGO_PNEU FROM TRIVO_FRO.PNEU P WHERE P.CODIGO_MARCA = "
+                                       "DECODE(:m, 0, P.CODIGO_MARCA, :m)")->statements[0].find("BETWEEN"),
+              std::string::npos);
 }

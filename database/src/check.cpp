@@ -98,13 +98,17 @@ const Rule kRules[] = {
      "GROUP BY M.CODIGO_PNEU HAVING COUNT(*) > 1"},
     // A tire's movements follow one another in time: a mounting dated before the dismounting that came before it
     // (a corrected date) puts the tire in two places at once and counts the trips in between twice.
+    // Each movement beside the one before it in one pass over the movements (a lookup of the one before for each
+    // movement took most of the check's time on a large fleet).
     {"SELECT C.CODIGO_PNEU, 'movement ' || C.SEQUENCIAL || ' (' || NVL(C.TIPO_MOVIMENTO, '?') || ' on ' || "
-     "C.DATA_MOVIMENTO || ') is dated before the movement before it, ' || P.SEQUENCIAL || ' (' || "
-     "NVL(P.TIPO_MOVIMENTO, '?') || ' on ' || P.DATA_MOVIMENTO || ')' "
-     "FROM TRIVO_FRO.CONTA_CORRENTE_PNEU C, TRIVO_FRO.CONTA_CORRENTE_PNEU P "
-     "WHERE P.SEQUENCIAL = (SELECT MAX(X.SEQUENCIAL) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU X "
-     "WHERE X.CODIGO_PNEU = C.CODIGO_PNEU AND X.SEQUENCIAL < C.SEQUENCIAL) "
-     "AND C.DATA_MOVIMENTO < P.DATA_MOVIMENTO"},
+     "C.DATA_MOVIMENTO || ') is dated before the movement before it, ' || C.SEQUENCIAL_ANTERIOR || ' (' || "
+     "NVL(C.TIPO_ANTERIOR, '?') || ' on ' || C.DATA_ANTERIOR || ')' "
+     "FROM (SELECT X.CODIGO_PNEU, X.SEQUENCIAL, X.TIPO_MOVIMENTO, X.DATA_MOVIMENTO, "
+     "LAG(X.SEQUENCIAL) OVER (PARTITION BY X.CODIGO_PNEU ORDER BY X.SEQUENCIAL) SEQUENCIAL_ANTERIOR, "
+     "LAG(X.TIPO_MOVIMENTO) OVER (PARTITION BY X.CODIGO_PNEU ORDER BY X.SEQUENCIAL) TIPO_ANTERIOR, "
+     "LAG(X.DATA_MOVIMENTO) OVER (PARTITION BY X.CODIGO_PNEU ORDER BY X.SEQUENCIAL) DATA_ANTERIOR "
+     "FROM TRIVO_FRO.CONTA_CORRENTE_PNEU X WHERE X.CODIGO_PNEU IS NOT NULL) C "
+     "WHERE C.SEQUENCIAL_ANTERIOR IS NOT NULL AND C.DATA_MOVIMENTO < C.DATA_ANTERIOR"},
     // The server keeps each life's stored distance equal to what Kmhs_Vida_Pneu gives for it (to a thousandth:
     // the embedded database adds trips up in binary floating point, in another order than the routine).
     {"SELECT V.CODIGO_PNEU, 'life ' || V.NR_VIDA || ' stores ' || NVL(V.KMHS_ACUMULADO || '', 'nothing') || "

@@ -282,7 +282,8 @@ struct FromItem {
 // Words PostgreSQL must read as keywords, which the translation therefore never quotes as names.
 const std::set<std::string>& postgresKeywords() {
     static const std::set<std::string> words{"TRUE",      "FALSE",     "DATE",         "TIMESTAMP",         "INTERVAL",
-                                             "CURRENT_DATE", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP", "OF", "ONLY"};
+                                             "CURRENT_DATE", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP", "OF", "ONLY",
+                                             "PARTITION"}; // OVER (PARTITION BY ...)
     return words;
 }
 

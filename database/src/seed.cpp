@@ -389,6 +389,8 @@ SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) {
         sqlite3* db = openRaw(staging, true);
         try {
             for (const auto& s : schemaNames()) exec(db, "PRAGMA " + s + ".journal_mode = OFF; PRAGMA " + s + ".synchronous = OFF");
+            // The index sorts of a large fleet spill to files, not to this process's memory.
+            exec(db, "PRAGMA temp_store = FILE");
             detail::createTables(db);
             Transaction tx(db);
             for (const auto& [name, value] : keptSettings) setSetting(db, name, value);

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+namespace fleetdb {
+struct SeedOptions;
+struct SeedSummary;
+} // namespace fleetdb
+
 namespace fleetdb::detail {
 
 // A hidden sibling of `dir` for building a database before it replaces `dir` whole.
@@ -25,6 +30,10 @@ void replaceFolder(const std::filesystem::path& staging, const std::filesystem::
 // Removes the staging folders of `dir` that builds killed midway left behind (their process is gone): only
 // folders makeStaging made, by their name and their mark; any other sibling is the user's.
 void removeStaleStaging(const std::filesystem::path& dir);
+
+// The demo fleet seedDatabase makes, without the indexes, triggers and statistics it needs only to be used: a
+// fleet to be copied to a server and thrown away.
+SeedSummary seedForCopy(const std::filesystem::path& dir, const SeedOptions& options);
 
 // Registers the server routines and the Oracle built-ins on a connection that has no server, without the server's
 // triggers, for reading (the consistency check on a fleet opened read-only); false when the connection already

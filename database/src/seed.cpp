@@ -345,7 +345,11 @@ struct Dispatch {
 
 } // namespace
 
-SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) {
+namespace {
+
+// `forUse` false: a fleet only to be copied elsewhere, read once from end to end, needs no indexes, triggers or
+// statistics.
+SeedSummary seed(const fs::path& dir, const SeedOptions& options, bool forUse) {
     if (options.equipment < 1 || options.tires < 1 || options.years < 1)
         throw DatabaseError("equipment, tires and years must be at least 1");
     std::error_code ec;
@@ -777,11 +781,13 @@ SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) {
             }
             tx.commit();
 
-            progress("indexes", 0);
-            detail::createIndexesAndTriggers(db);
-            progress("statistics", 0);
-            exec(db, "ANALYZE");
-            for (const auto& s : schemaNames()) exec(db, "PRAGMA " + s + ".journal_mode = WAL");
+            if (forUse) {
+                progress("indexes", 0);
+                detail::createIndexesAndTriggers(db);
+                progress("statistics", 0);
+                exec(db, "ANALYZE");
+                for (const auto& s : schemaNames()) exec(db, "PRAGMA " + s + ".journal_mode = WAL");
+            }
         } catch (...) {
             sqlite3_close(db);
             throw;
@@ -798,5 +804,11 @@ SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) {
     progress("done", 1);
     return summary;
 }
+
+} // namespace
+
+SeedSummary seedDatabase(const fs::path& dir, const SeedOptions& options) { return seed(dir, options, true); }
+
+SeedSummary detail::seedForCopy(const fs::path& dir, const SeedOptions& options) { return seed(dir, options, false); }
 
 } // namespace fleetdb

@@ -32,6 +32,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +97,8 @@ public:
     // After the timing: what the module's session ends once the user's action is over (its reading transaction)
     // ends here too.
     virtual void settle() {}
+    // A query written by hand in the database's own SQL, every row read; returns the rows.
+    virtual int64_t readByHand(const std::string& sql) = 0;
     int failures = 0;
 };
 
@@ -143,6 +146,16 @@ public:
         if (sqlite3_exec(db_, t->statements[0].c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ++failures;
     }
     void rollback() override { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+    int64_t readByHand(const std::string& sql) override {
+        sqlite3_stmt* st = prepared(sql);
+        int64_t read = 0;
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            ++read;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) readCell(st, c);
+        }
+        if (st) sqlite3_reset(st);
+        return read;
+    }
 
 private:
     // Prepared once, as the module keeps the statements its datasets are done with.
@@ -228,6 +241,7 @@ public:
     void settle() override {
         if (PQtransactionStatus(connection_.handle()) != PQTRANS_IDLE) rollback();
     }
+    int64_t readByHand(const std::string& sql) override { return take(PQexec(connection_.handle(), sql.c_str())); }
 
 private:
     struct Values {
@@ -479,6 +493,63 @@ int main(int argc, char** argv) {
         };
         filterOk("available_filter_no_criterion", false);
         filterOk("available_filter_selective", true);
+
+        // The available list's first screenful beside the same rows read by a query written by hand for them: the
+        // tires in stock in the order of the index on (DATA_SUCATEAMENTO, CODIGO_PNEU), each checked against the
+        // positions, its lives and the open dispatches by their indexes, with its figures.
+        screen.Q_Pneu.close();
+        for (const char* p : {"pneu", "tipo", "marca", "medida", "categoria", "desenho", "periodo"}) // no criterion
+            screen.Q_Pneu.paramByName(p).setAsInteger(0);
+        screen.Q_Pneu.open();
+        QApplication::processEvents();
+        const int shown = screen.wwDBGrid3->model()->rowCount();
+        connection.suspendReading();
+        const bool server = fleetdb::isServerName(name);
+        const std::string routine = server ? "\"TRIVO_FRO\"." : "TRIVO_FRO__", q = server ? "\"" : "";
+        auto t = [&](const char* table) { return server ? std::string("\"TRIVO_FRO\".\"") + table + "\"" : std::string("TRIVO_FRO.") + table; };
+        const std::string byHand =
+            "SELECT P.CODIGO_PNEU, MA.DESCRICAO || '-' || ME.DESCRICAO || '-' || TI.DESCRICAO, P.NR_VIDA_ATUAL, "
+            "COALESCE(" + routine + (server ? "\"KMHS_VIDA_PNEU\"" : "KMHS_VIDA_PNEU") + "(P.CODIGO_PNEU, P.NR_VIDA_ATUAL), 0), " +
+            routine + (server ? "\"KMHS_ACUMULADOS_PNEUS\"" : "KMHS_ACUMULADOS_PNEUS") + "(P.CODIGO_PNEU) FROM " + t("PNEU") +
+            " P JOIN " + t("MARCA_PNEU") + " MA ON MA.CODIGO_MARCA = P.CODIGO_MARCA JOIN " + t("MEDIDA") +
+            " ME ON ME.CODIGO_MEDIDA = P.CODIGO_MEDIDA JOIN " + t("TIPO_PNEU") + " TI ON TI.CODIGO_TIPO = P.CODIGO_TIPO "
+            "WHERE P.DATA_SUCATEAMENTO IS NULL AND NOT EXISTS (SELECT 1 FROM " + t("PNEU_EQUIPAMENTO") +
+            " PE WHERE PE.CODIGO_PNEU = P.CODIGO_PNEU) AND EXISTS (SELECT 1 FROM " + t("PNEUS_VIDAS") +
+            " V WHERE V.CODIGO_PNEU = P.CODIGO_PNEU AND V.DATA_AQUIS_RECONS IS NOT NULL) AND NOT EXISTS (SELECT 1 FROM " +
+            t("MANUTENCAO_EXTERNA") + " M WHERE M.CODIGO_PNEU = P.CODIGO_PNEU AND NOT EXISTS (SELECT 1 FROM " +
+            t("RETORNO_MANUTENCAO_EXTERNA") + " R WHERE R.SEQUENCIAL_MANUTENCAO_EXTERNA = M.SEQUENCIAL_MANUTENCAO_EXTERNA)) "
+            "ORDER BY P.CODIGO_PNEU LIMIT " + std::to_string(shown);
+        std::string query = byHand;
+        if (server) { // the columns' names as the server knows them
+            for (const char* column : {"CODIGO_PNEU", "DESCRICAO", "NR_VIDA_ATUAL", "CODIGO_MARCA", "CODIGO_MEDIDA", "CODIGO_TIPO",
+                                       "DATA_SUCATEAMENTO", "DATA_AQUIS_RECONS", "SEQUENCIAL_MANUTENCAO_EXTERNA"})
+                for (size_t at = 0; (at = query.find(std::string(".") + column, at)) != std::string::npos;) {
+                    query.replace(at, std::strlen(column) + 1, std::string(".") + q + column + q);
+                    at += std::strlen(column) + 3;
+                }
+        }
+        std::vector<double> module, hand;
+        for (int run = 0; run <= runs; ++run) {
+            const auto start = Clock::now();
+            screen.Q_Pneu.close();
+            screen.Q_Pneu.open();
+            QApplication::processEvents();
+            const double m = msSince(start);
+            connection.suspendReading();
+            const auto handStart = Clock::now();
+            const int64_t read = floor->readByHand(query);
+            const double h = msSince(handStart);
+            if (read != shown) std::fprintf(stderr, "available_first_screenful: the query by hand read %lld rows, the list %d\n",
+                                            static_cast<long long>(read), shown);
+            if (run == 0) continue;
+            module.push_back(m);
+            hand.push_back(h);
+        }
+        if (floor->failures) std::fprintf(stderr, "available_first_screenful: the query by hand failed\n");
+        std::fprintf(stderr, "available_first_screenful: %d rows; by hand: %s\n", shown, query.c_str());
+        const double m = median(module), h = median(hand);
+        std::printf("available_first_screenful\t%.2f\t%.2f\t%.2f\n", m, h, h > 0 ? m / h : 0.0);
+        std::fflush(stdout);
     }
     QApplication::processEvents();
 
@@ -489,8 +560,7 @@ int main(int argc, char** argv) {
         report.run({"history_card_open",
                     {},
                     [&] {
-                        card = std::make_unique<history::TF_Consulta_Ficha_Historica_Pneu>();
-                        card->selectTire(tire);
+                        card = std::make_unique<history::TF_Consulta_Ficha_Historica_Pneu>(nullptr, tire); // as the screen opens it
                         paintCard(*card);
                     },
                     [&] { card.reset(); },

@@ -80,6 +80,7 @@ public:
     bool step() override;
     int64_t execute() override;
     void reset() override;
+    void expectRows(int rows) override { firstBatch_ = rows > 0 ? std::min(rows, 2000) : kFirstBatch; }
     int64_t countRows() override;
     int columnCount() override;
     std::string columnName(int col) override;
@@ -113,6 +114,7 @@ private:
     int rows_ = 0; // rows of the batch that count
     int row_ = -1;
     int batchSize_ = kFirstBatch;
+    int firstBatch_ = kFirstBatch;
     bool lastBatch_ = false;
     int64_t returned_ = 0;
     Result description_;
@@ -547,7 +549,7 @@ void PgCursor::start() {
     // trip and no transaction; a longer one goes on through a cursor, past the rows it gave.
     returned_ = 0;
     open_ = false;
-    batchSize_ = kFirstBatch;
+    batchSize_ = firstBatch_;
     took(session_.run(translation_->statements[0] + " LIMIT " + std::to_string(batchSize_ + 1),
                       valuesOf(translation_->statementParameters[0], bound_)),
          true);

@@ -440,6 +440,7 @@ void DataSet::open() {
     Connection& c = connection();
     connection_ = &c;
     auto reader = prepareRead();
+    reader->expectRows(rowsWanted_);
     // The first row is read now: its values type the columns that are expressions.
     peekedRow_ = reader->columnCount() > 0 && reader->step();
     peeked_ = true;

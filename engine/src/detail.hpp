@@ -32,6 +32,7 @@ public:
     bool step() { return cursor_->step(); }
     int64_t execute() { return cursor_->execute(); }
     void reset() { cursor_->reset(); }
+    void expectRows(int rows) { cursor_->expectRows(rows); }
     int64_t countRows() { return cursor_->countRows(); }
     int columnCount() { return cursor_->columnCount(); }
     std::string columnName(int col) { return cursor_->columnName(col); }

@@ -114,6 +114,9 @@ int DataGrid::screenful() const {
 void DataGrid::resizeEvent(QResizeEvent* event) {
     // A grid may open its list before it is laid out; the reading follows the size the user sees.
     if (model_) model_->setBatchSize(screenful());
+    // The database is asked for as many rows first when the list is next read: on a server, a row's routines
+    // then run for the rows the user sees.
+    if (dataSet_) dataSet_->setRowsWanted(screenful());
     QTableView::resizeEvent(event);
     fitColumns();
 }

@@ -116,3 +116,23 @@ TEST_P(StatementTrace, AWriteUnitIsToldAsSent) {
 INSTANTIATE_TEST_SUITE_P(Databases, StatementTrace, ::testing::Values(Backend::Embedded, Backend::Server), backendName);
 
 } // namespace
+
+namespace {
+
+// A reader that shows two rows first gets them in a batch of two from the server (a row more asked for, to
+// know whether more follow), and the rest after them, every row once and in order.
+TEST_P(StatementTrace, AReadersScreenfulIsTheFirstBatch) {
+    trace();
+    auto q = session->prepare("SELECT CODIGO_PNEU FROM TRIVO_FRO.PNEU ORDER BY 1");
+    q->expectRows(2);
+    std::vector<std::string> seen;
+    while (q->step()) seen.push_back(q->text(0));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2", "3"}));
+    if (embedded()) return; // one statement stepped: no batches
+    const auto first = runsOf(" LIMIT ");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_NE(first[0].text.find("LIMIT 3"), std::string::npos) << first[0].text;
+    EXPECT_EQ(first[0].rows, 3); // the two asked for and the one that tells more follow
+}
+
+} // namespace

@@ -36,6 +36,10 @@ public:
     virtual int64_t execute() = 0;
     // Lets go of the rows not read yet; the next step runs the statement again.
     virtual void reset() = 0;
+    // How many rows the reader shows first (a screenful), before it reads on: a database that gives rows in
+    // batches makes its first batch that size, so that what each row costs (the server routines in a list) is
+    // paid for the rows shown; 0, a batch of its own choosing.
+    virtual void expectRows(int rows) { (void)rows; }
     // Rows the query would return, counted by the database without reading them here.
     virtual int64_t countRows() = 0;
 

@@ -152,6 +152,9 @@ public:
     const std::vector<std::unique_ptr<Field>>& fields() const { return fields_; }
 
     void open();
+    // The rows a grid shows of this dataset at once: the next opening asks the database for that many first
+    // (0: the database's own first batch).
+    void setRowsWanted(int rows) { rowsWanted_ = rows; }
     void close();
     bool active() const { return state_ != DataSetState::Inactive; }
     void setActive(bool a) { a ? open() : close(); }
@@ -248,6 +251,7 @@ protected:
     std::vector<Record> rows_;
     std::unique_ptr<detail::Statement> reader_;
     bool allFetched_ = false;
+    int rowsWanted_ = 0;
     int current_ = -1;
     bool eof_ = true, bof_ = true;
     DataSetState state_ = DataSetState::Inactive;

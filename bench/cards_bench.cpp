@@ -1,6 +1,7 @@
 // The tire record card and the tire history card on the seeded fleet, each opened on one tire to its first
 // paint (the history card with its four pages read), and the history card moving to the next tire of its list.
 #include "bench_connection.hpp"
+#include "painted.hpp"
 #include "widget_main.hpp"
 
 #include "fleetdb/sqlite.hpp"
@@ -33,21 +34,7 @@ qint64 tireInTheMiddle() {
     return code;
 }
 
-// Shown and painted, until each grid has read the rows its height shows (a grid reads on once it has its size).
-void paint(QWidget& w) {
-    w.show();
-    QApplication::setActiveWindow(&w);
-    for (int i = 0; i < 10; ++i) {
-        QApplication::processEvents();
-        bool filled = true;
-        for (QTableView* grid : w.findChildren<QTableView*>()) {
-            if (!grid->isVisible() || !grid->model()) continue;
-            const int height = grid->verticalHeader()->defaultSectionSize();
-            filled = filled && (grid->model()->rowCount() * height >= grid->viewport()->height() || !grid->model()->canFetchMore({}));
-        }
-        if (filled) break;
-    }
-}
+using bench::paintFilled;
 
 void BM_RecordCardOpen(benchmark::State& state) {
     fleet();
@@ -56,7 +43,7 @@ void BM_RecordCardOpen(benchmark::State& state) {
         auto card = std::make_unique<registry::TF_Pneu>();
         card->TB_Pneu.setFilter(QString("(codigo_pneu = %1)").arg(tire));
         card->TB_Pneu.setFiltered(true);
-        paint(*card);
+        paintFilled(*card);
         if (card->TB_Pneu.fieldByName("CODIGO_PNEU")->asInteger() != tire || card->wwDBGrid1->model()->rowCount() < 2) {
             state.SkipWithError("the card does not show the tire and its lives");
             break;
@@ -73,7 +60,7 @@ void BM_HistoryCardOpen(benchmark::State& state) {
     const qint64 tire = tireInTheMiddle();
     for (auto _ : state) {
         auto card = std::make_unique<history::TF_Consulta_Ficha_Historica_Pneu>(nullptr, tire); // as the screen opens it
-        paint(*card);
+        paintFilled(*card);
         if (card->Q_Montagem_Desmontagem1.isEmpty() || card->Q_Vida.isEmpty()) {
             state.SkipWithError("the card's pages are empty");
             break;
@@ -89,7 +76,7 @@ void BM_HistoryCardOpen(benchmark::State& state) {
 void BM_HistoryCardNextTire(benchmark::State& state) {
     fleet();
     history::TF_Consulta_Ficha_Historica_Pneu card;
-    paint(card);
+    paintFilled(card);
     for (auto _ : state) {
         card.Q_Pneu.next();
         QApplication::processEvents();

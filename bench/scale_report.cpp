@@ -21,6 +21,8 @@
 #include <movement/Tf_Movimentacao_Pneus.hpp>
 #include <register/TF_Pneu.hpp>
 
+#include "painted.hpp"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QSettings>
@@ -364,23 +366,6 @@ void showAndPaint(QWidget& w) {
     QApplication::processEvents();     // exposed and painted, the grids with their first rows
 }
 
-// A card shown and painted, until each grid has read the rows its height shows (a grid reads on once it has its
-// size).
-void paintCard(QWidget& w) {
-    w.show();
-    QApplication::setActiveWindow(&w);
-    for (int i = 0; i < 10; ++i) {
-        QApplication::processEvents();
-        bool filled = true;
-        for (QTableView* grid : w.findChildren<QTableView*>()) {
-            if (!grid->isVisible() || !grid->model()) continue;
-            const int height = grid->verticalHeader()->defaultSectionSize();
-            filled = filled && (grid->model()->rowCount() * height >= grid->viewport()->height() || !grid->model()->canFetchMore({}));
-        }
-        if (filled) break;
-    }
-}
-
 qint64 integerOf(const QString& sql, std::initializer_list<engine::Binding> params = {}) {
     auto q = engine::openQuery(sql, params);
     return q->isEmpty() ? 0 : q->fields().at(0)->asInteger();
@@ -561,7 +546,7 @@ int main(int argc, char** argv) {
                     {},
                     [&] {
                         card = std::make_unique<history::TF_Consulta_Ficha_Historica_Pneu>(nullptr, tire); // as the screen opens it
-                        paintCard(*card);
+                        bench::paintFilled(*card);
                     },
                     [&] { card.reset(); },
                     {}});
@@ -580,7 +565,7 @@ int main(int argc, char** argv) {
                                  card->B_Print, card->DB_Navigator, card->wwDBLookupComboDlg6, card->wwDBLookupComboDlg1,
                                  card->wwDBLookupComboDlg2, card->wwDBLookupComboDlg3, card->wwDBLookupComboDlg4})
                             w->setEnabled(false);
-                        paintCard(*card);
+                        bench::paintFilled(*card);
                     },
                     [&] { card.reset(); },
                     {}});

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -814,7 +815,7 @@ private:
                     for (const std::string& hint : rangeHints(seq, f, t, items)) where += " AND " + hint;
             if (!where.empty()) fromWhere += " WHERE " + where;
         }
-        if (pg_ && c.from != npos && c.group == npos && c.having == npos && !hasMarks)
+        if (c.from != npos && c.group == npos && c.having == npos && !hasMarks)
             if (auto rewritten = distinctByKey(seq, c.select + 1, selectEnd, items, whereTerms, c.order, to, nameColumns))
                 return *rewritten;
         if (pg_ && c.from != npos && c.group == npos && c.having == npos)
@@ -921,8 +922,9 @@ private:
         return {resolve(items, std::vector<std::string>(parts.begin(), parts.end() - 1)), parts.back()};
     }
 
-    // SELECT DISTINCT on PostgreSQL whose rows are one per row of a table: the server sorts or hashes the whole
-    // join to drop duplicates before it gives the first row, which a list of a million tires waits seconds for.
+    // SELECT DISTINCT whose rows are one per row of a table: the server sorts or hashes the whole join to drop
+    // duplicates before it gives the first row, which a list of a million tires waits seconds for (the embedded
+    // database keeps every row it gave to drop the next ones, which costs it half the list's time).
     // When the list holds a table's whole primary key, every other table joins it to at most one row (an equality
     // on each of its key's columns to a table already so joined), and the tables named nowhere in the list or the
     // order only filter (their conditions move into an EXISTS, which keeps a row once however many of theirs
@@ -972,14 +974,33 @@ private:
         for (size_t k = 0; k < items.size(); ++k)
             if (!shown.count(k)) filters.insert(k);
         if (filters.size() == items.size()) return std::nullopt;
-        // The conditions: those that name a filtering table go into its EXISTS; the others must resolve.
-        std::vector<std::pair<size_t, size_t>> kept, moved;
-        for (auto [f, t] : whereTerms) {
-            if (f == t) continue;
+        // The conditions: those that name a filtering table go into its EXISTS; the others must resolve. A
+        // parenthesized run of conditions joined by AND is taken apart, so that a criterion on the listed table
+        // stays outside, where its index can serve it.
+        struct Term {
+            const Seq* in;
+            size_t f, t;
+        };
+        std::vector<Term> terms, kept, moved;
+        std::function<void(const Seq&, size_t, size_t)> flatten = [&](const Seq& in, size_t f, size_t t) {
+            if (t - f == 1 && in[f].group && !isQuery(in[f].kids)) {
+                const Seq& kids = in[f].kids;
+                const auto inner = andTerms(kids, 0, kids.size());
+                if (inner.size() > 1) {
+                    for (auto [a, b] : inner) flatten(kids, a, b);
+                    return;
+                }
+            }
+            terms.push_back({&in, f, t});
+        };
+        for (auto [f, t] : whereTerms)
+            if (f != t) flatten(seq, f, t);
+        for (const Term& term : terms) {
+            if (term.f == term.t) continue;
             Naming n;
-            naming(seq, f, t, items, filters, false, n);
+            naming(*term.in, term.f, term.t, items, filters, false, n);
             if (n.unresolved) return std::nullopt;
-            (n.target ? moved : kept).push_back({f, t});
+            (n.target ? moved : kept).push_back(term);
         }
         // A table whose key the list holds, and the tables joined to it one row each.
         auto keyOf = [&](size_t item) { return findTable(items[item].schema.empty() ? "TRIVO_FRO" : items[item].schema, items[item].table)->primaryKey; };
@@ -1001,11 +1022,13 @@ private:
                 bool every = true;
                 for (const std::string& column : key) {
                     bool found = false;
-                    for (auto [f, t] : kept) {
-                        const size_t left = chainEnd(seq, f);
-                        if (left == f || left >= t || !isOp(seq[left], "=")) continue;
-                        auto a = plainColumn(seq, f, left, items);
-                        auto b = plainColumn(seq, left + 1, t, items);
+                    for (const Term& term : kept) {
+                        const Seq& in = *term.in;
+                        const size_t f = term.f, t = term.t;
+                        const size_t left = chainEnd(in, f);
+                        if (left == f || left >= t || !isOp(in[left], "=")) continue;
+                        auto a = plainColumn(in, f, left, items);
+                        auto b = plainColumn(in, left + 1, t, items);
                         if (b.first == k) std::swap(a, b);
                         found = found || (a.first == k && a.second == column && b.first != k && joined.count(b.first));
                     }
@@ -1027,7 +1050,10 @@ private:
             first = false;
         }
         std::string where;
-        for (auto [f, t] : kept) where += (where.empty() ? "" : " AND ") + whereTerm(seq, f, t);
+        for (const Term& term : kept) where += (where.empty() ? "" : " AND ") + whereTerm(*term.in, term.f, term.t);
+        if (!pg_)
+            for (const Term& term : kept)
+                for (const std::string& hint : rangeHints(*term.in, term.f, term.t, items)) where += " AND " + hint;
         if (!filters.empty()) {
             std::string sub = "SELECT 1 FROM ";
             first = true;
@@ -1036,7 +1062,7 @@ private:
                 first = false;
             }
             std::string inner;
-            for (auto [f, t] : moved) inner += (inner.empty() ? "" : " AND ") + whereTerm(seq, f, t);
+            for (const Term& term : moved) inner += (inner.empty() ? "" : " AND ") + whereTerm(*term.in, term.f, term.t);
             if (!inner.empty()) sub += " WHERE " + inner;
             where += (where.empty() ? "" : " AND ") + std::string("EXISTS (") + sub + ")";
         }

@@ -878,7 +878,6 @@ private:
     };
     void naming(const Seq& seq, size_t f, size_t t, const std::vector<FromItem>& items, const std::set<size_t>& targets,
                 bool inSubquery, Naming& out) const {
-        const size_t npos = static_cast<size_t>(-1);
         for (size_t k = f; k < t;) {
             const Node& n = seq[k];
             if (n.group) {
@@ -910,7 +909,6 @@ private:
             }
             k = ce == k ? k + 1 : ce;
         }
-        (void)npos;
     }
 
     // A column reference `item.column` spanning exactly [f, t); npos item when it is none.

@@ -3,11 +3,8 @@
 # status 1, and neither the dialog's process output nor anything else repeats the address's secret.
 # Usage: frota_open_failure.sh FROTA
 set -u
-# -noreset: the display would reset as each frota leaves it, and the next one could not connect meanwhile.
-if [ -z "${FROTA_ON_XVFB:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" env FROTA_ON_XVFB=1 bash "$0" "$@"
-fi
-export QT_QPA_PLATFORM=xcb
+. "$(dirname "$0")/on_xvfb.sh"
+on_xvfb "$0" "$@"
 frota="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -30,11 +27,7 @@ run() {
     # No window manager gives the dialog the keyboard: it is given it here.
     xdotool windowfocus --sync "$wid" 2>/dev/null
     xdotool key Return 2>/dev/null
-    for _ in $(seq 1 50); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.2
-    done
-    if kill -0 "$pid" 2>/dev/null; then
+    if ! ends_soon "$pid"; then
         echo "Enter did not close the dialog for $2"; kill "$pid"; exit 1
     fi
     wait "$pid"

@@ -2,11 +2,8 @@
 # frota on a virtual display: the movement screen appears with its title, and Esc closes it and ends frota
 # with status 0. Usage: frota_window.sh FROTA FROTADB
 set -u
-if [ -z "${FROTA_ON_XVFB:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" env FROTA_ON_XVFB=1 bash "$0" "$@"
-fi
-# The window must reach the virtual display, whatever platform the other tests use.
-export QT_QPA_PLATFORM=xcb
+. "$(dirname "$0")/on_xvfb.sh"
+on_xvfb "$0" "$@"
 frota="$1"
 frotadb="$2"
 work="$(mktemp -d)"
@@ -26,11 +23,7 @@ run() {
     fi
     sleep 0.5
     xdotool key --window "$wid" Escape 2>/dev/null
-    for _ in $(seq 1 50); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.2
-    done
-    if kill -0 "$pid" 2>/dev/null; then
+    if ! ends_soon "$pid"; then
         echo "Esc did not close the screen"; kill "$pid"; exit 1
     fi
     wait "$pid"

@@ -1197,14 +1197,11 @@ private:
             const Seq* in = nullptr;
             size_t colF = 0, colT = 0;
             bool columnIsParam = false, columnNotNull = false;
+            const Node* columnParam = nullptr; // with columnIsParam: the parameter the column equals
         };
         auto branch = [&](size_t a, size_t b) -> std::optional<Branch> {
             const Seq* in = &seq;
-            while (b - a == 1 && (*in)[a].group && !isQuery((*in)[a].kids)) {
-                in = &(*in)[a].kids;
-                a = 0;
-                b = in->size();
-            }
+            unwrap(in, a, b);
             auto terms = andTerms(*in, a, b);
             if (terms.size() != 2) return std::nullopt;
             Branch br;
@@ -1212,11 +1209,7 @@ private:
             bool tested = false, columned = false;
             for (auto [x, y] : terms) {
                 const Seq* s2 = in;
-                while (y - x == 1 && (*s2)[x].group && !isQuery((*s2)[x].kids)) {
-                    s2 = &(*s2)[x].kids;
-                    x = 0;
-                    y = s2->size();
-                }
+                unwrap(s2, x, y);
                 const Seq& q = *s2;
                 if (y - x == 3 && isKind(q[x], Kind::Param) && (isOp(q[x + 1], "=") || isOp(q[x + 1], "<>") || isOp(q[x + 1], "!=")) &&
                     isKind(q[x + 2], Kind::Number)) {
@@ -1230,10 +1223,10 @@ private:
                 if (ce == x || !numeric(q, x, ce)) return std::nullopt;
                 if (y == ce + 2 && isOp(q[ce], "=") && isKind(q[ce + 1], Kind::Param)) {
                     br.columnIsParam = true; // its parameter is checked against the test's below
+                    br.columnParam = &q[ce + 1];
                     br.in = &q;
                     br.colF = x;
                     br.colT = ce;
-                    columnParam_ = &q[ce + 1];
                 } else if ((y == ce + 2 && (isOp(q[ce], "<>") || isOp(q[ce], "!=")) && isKind(q[ce + 1], Kind::Number)) ||
                            (y == ce + 3 && isKey(q[ce], "IS") && isKey(q[ce + 1], "NOT") && isKey(q[ce + 2], "NULL"))) {
                     br.columnNotNull = true;
@@ -1248,25 +1241,28 @@ private:
             if (!tested || !columned) return std::nullopt;
             return br;
         };
-        columnParam_ = nullptr;
         auto first = branch(ors[0].first, ors[0].second);
-        const Node* firstColumnParam = columnParam_;
-        columnParam_ = nullptr;
         auto second = branch(ors[1].first, ors[1].second);
-        const Node* secondColumnParam = columnParam_;
         if (!first || !second) return out;
         const Branch& picked = first->columnIsParam ? *first : *second;
         const Branch& other = first->columnIsParam ? *second : *first;
-        const Node* columnParam = first->columnIsParam ? firstColumnParam : secondColumnParam;
-        if (!picked.columnIsParam || !other.columnNotNull || picked.equal || !other.equal || !columnParam ||
-            !sameParam(*picked.param, *other.param) || !sameParam(*picked.param, *columnParam) ||
+        if (!picked.columnIsParam || !other.columnNotNull || picked.equal || !other.equal ||
+            !sameParam(*picked.param, *other.param) || !sameParam(*picked.param, *picked.columnParam) ||
             picked.value->tok.text != other.value->tok.text ||
             !sameRange(*picked.in, picked.colF, picked.colT, *other.in, other.colF, other.colT))
             return out;
         out.push_back(hintFor(*picked.in, picked.colF, picked.colT, *picked.param, *picked.value));
         return out;
     }
-    const Node* columnParam_ = nullptr;
+
+    // A range that is one parenthesized expression (not a subquery) stands for what it holds.
+    static void unwrap(const Seq*& in, size_t& f, size_t& t) {
+        while (t - f == 1 && (*in)[f].group && !isQuery((*in)[f].kids)) {
+            in = &(*in)[f].kids;
+            f = 0;
+            t = in->size();
+        }
+    }
 
     std::string hintFor(const Seq& in, size_t colF, size_t colT, const Node& param, const Node& value) {
         const std::string p = ":" + normalizeParameter(param.tok.text.substr(1)), test = "CASE WHEN " + p + " <> " + value.tok.text + " THEN " + p;

@@ -361,6 +361,14 @@ void Tf_Movimentacao_Pneus::wwDBGrid3Event() {
 }
 
 bool Tf_Movimentacao_Pneus::openCurrentAccount() {
+    // A choice made on a wheel of the diagram holds for this one showing of the account, however it ends.
+    struct ReadyChoice {
+        MovimentoEmCurso& movement;
+        ~ReadyChoice() {
+            movement.EscolhaPronta.clear();
+            movement.PosicaoEscolhida = 0;
+        }
+    } once{Movimento};
     Tf_Conta_Corrente_Pneu window(*this, Movimento);
     framework::DialogService::instance().showModal(window);
     if (!window.closedWithOk()) return false;
@@ -600,13 +608,7 @@ void Tf_Movimentacao_Pneus::wheelMenu(int index, const QPoint& at) {
     QAction* chosen = framework::DialogService::instance().popupMenu(menu, at);
     if (chosen == dismount) {
         Movimento.EscolhaPronta = "D";
-        try {
-            openCurrentAccount();
-        } catch (...) {
-            Movimento.EscolhaPronta.clear();
-            throw;
-        }
-        Movimento.EscolhaPronta.clear();
+        openCurrentAccount();
     } else if (chosen == scrap) {
         B_SucatearClick();
     } else if (chosen == card) {
@@ -634,17 +636,7 @@ void Tf_Movimentacao_Pneus::tireDroppedOnWheel(qint64 tire, int index) {
     Movimento.GradeAtual = 0;
     Movimento.EscolhaPronta = "M";
     Movimento.PosicaoEscolhida = position;
-    auto clear = [this] {
-        Movimento.EscolhaPronta.clear();
-        Movimento.PosicaoEscolhida = 0;
-    };
-    try {
-        openCurrentAccount();
-    } catch (...) {
-        clear();
-        throw;
-    }
-    clear();
+    openCurrentAccount();
 }
 
 } // namespace movement

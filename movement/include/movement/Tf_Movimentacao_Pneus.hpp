@@ -104,7 +104,8 @@ private:
     // Makes the tire of a wheel the mounted list's current row; false when the list no longer has it.
     bool chooseMountedTire(qint64 tire);
     void watchGrid(framework::TwwDBGrid* grid, std::function<void()> handler);
-    // Shows the current account; true when it was closed with "&Ok" (its movement stored or not).
+    // Shows the current account; true when it was closed with "&Ok" (its movement stored or not). A choice made
+    // on a wheel (`Movimento.EscolhaPronta`, `PosicaoEscolhida`) is used by this showing and then cleared.
     bool openCurrentAccount();
     // The tire of the grid used last; 0 when that list is empty.
     qint64 selectedTire();

@@ -34,7 +34,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -489,30 +488,27 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         const int shown = screen.wwDBGrid3->model()->rowCount();
         connection.suspendReading();
+        // Quoted names read the same on both databases; only the routines are named differently.
         const bool server = fleetdb::isServerName(name);
-        const std::string routine = server ? "\"TRIVO_FRO\"." : "TRIVO_FRO__", q = server ? "\"" : "";
-        auto t = [&](const char* table) { return server ? std::string("\"TRIVO_FRO\".\"") + table + "\"" : std::string("TRIVO_FRO.") + table; };
-        const std::string byHand =
-            "SELECT P.CODIGO_PNEU, MA.DESCRICAO || '-' || ME.DESCRICAO || '-' || TI.DESCRICAO, P.NR_VIDA_ATUAL, "
-            "COALESCE(" + routine + (server ? "\"KMHS_VIDA_PNEU\"" : "KMHS_VIDA_PNEU") + "(P.CODIGO_PNEU, P.NR_VIDA_ATUAL), 0), " +
-            routine + (server ? "\"KMHS_ACUMULADOS_PNEUS\"" : "KMHS_ACUMULADOS_PNEUS") + "(P.CODIGO_PNEU) FROM " + t("PNEU") +
-            " P JOIN " + t("MARCA_PNEU") + " MA ON MA.CODIGO_MARCA = P.CODIGO_MARCA JOIN " + t("MEDIDA") +
-            " ME ON ME.CODIGO_MEDIDA = P.CODIGO_MEDIDA JOIN " + t("TIPO_PNEU") + " TI ON TI.CODIGO_TIPO = P.CODIGO_TIPO "
-            "WHERE P.DATA_SUCATEAMENTO IS NULL AND NOT EXISTS (SELECT 1 FROM " + t("PNEU_EQUIPAMENTO") +
-            " PE WHERE PE.CODIGO_PNEU = P.CODIGO_PNEU) AND EXISTS (SELECT 1 FROM " + t("PNEUS_VIDAS") +
-            " V WHERE V.CODIGO_PNEU = P.CODIGO_PNEU AND V.DATA_AQUIS_RECONS IS NOT NULL) AND NOT EXISTS (SELECT 1 FROM " +
-            t("MANUTENCAO_EXTERNA") + " M WHERE M.CODIGO_PNEU = P.CODIGO_PNEU AND NOT EXISTS (SELECT 1 FROM " +
-            t("RETORNO_MANUTENCAO_EXTERNA") + " R WHERE R.SEQUENCIAL_MANUTENCAO_EXTERNA = M.SEQUENCIAL_MANUTENCAO_EXTERNA)) "
-            "ORDER BY P.CODIGO_PNEU LIMIT " + std::to_string(shown);
-        std::string query = byHand;
-        if (server) { // the columns' names as the server knows them
-            for (const char* column : {"CODIGO_PNEU", "DESCRICAO", "NR_VIDA_ATUAL", "CODIGO_MARCA", "CODIGO_MEDIDA", "CODIGO_TIPO",
-                                       "DATA_SUCATEAMENTO", "DATA_AQUIS_RECONS", "SEQUENCIAL_MANUTENCAO_EXTERNA"})
-                for (size_t at = 0; (at = query.find(std::string(".") + column, at)) != std::string::npos;) {
-                    query.replace(at, std::strlen(column) + 1, std::string(".") + q + column + q);
-                    at += std::strlen(column) + 3;
-                }
-        }
+        auto routine = [server](const char* called) {
+            return server ? std::string("\"TRIVO_FRO\".\"") + called + "\"" : std::string("TRIVO_FRO__") + called;
+        };
+        const std::string query =
+            "SELECT P.\"CODIGO_PNEU\", MA.\"DESCRICAO\" || '-' || ME.\"DESCRICAO\" || '-' || TI.\"DESCRICAO\", P.\"NR_VIDA_ATUAL\", "
+            "COALESCE(" + routine("KMHS_VIDA_PNEU") + "(P.\"CODIGO_PNEU\", P.\"NR_VIDA_ATUAL\"), 0), " +
+            routine("KMHS_ACUMULADOS_PNEUS") + "(P.\"CODIGO_PNEU\") "
+            "FROM \"TRIVO_FRO\".\"PNEU\" P "
+            "JOIN \"TRIVO_FRO\".\"MARCA_PNEU\" MA ON MA.\"CODIGO_MARCA\" = P.\"CODIGO_MARCA\" "
+            "JOIN \"TRIVO_FRO\".\"MEDIDA\" ME ON ME.\"CODIGO_MEDIDA\" = P.\"CODIGO_MEDIDA\" "
+            "JOIN \"TRIVO_FRO\".\"TIPO_PNEU\" TI ON TI.\"CODIGO_TIPO\" = P.\"CODIGO_TIPO\" "
+            "WHERE P.\"DATA_SUCATEAMENTO\" IS NULL "
+            "AND NOT EXISTS (SELECT 1 FROM \"TRIVO_FRO\".\"PNEU_EQUIPAMENTO\" PE WHERE PE.\"CODIGO_PNEU\" = P.\"CODIGO_PNEU\") "
+            "AND EXISTS (SELECT 1 FROM \"TRIVO_FRO\".\"PNEUS_VIDAS\" V WHERE V.\"CODIGO_PNEU\" = P.\"CODIGO_PNEU\" "
+            "AND V.\"DATA_AQUIS_RECONS\" IS NOT NULL) "
+            "AND NOT EXISTS (SELECT 1 FROM \"TRIVO_FRO\".\"MANUTENCAO_EXTERNA\" M WHERE M.\"CODIGO_PNEU\" = P.\"CODIGO_PNEU\" "
+            "AND NOT EXISTS (SELECT 1 FROM \"TRIVO_FRO\".\"RETORNO_MANUTENCAO_EXTERNA\" R "
+            "WHERE R.\"SEQUENCIAL_MANUTENCAO_EXTERNA\" = M.\"SEQUENCIAL_MANUTENCAO_EXTERNA\")) "
+            "ORDER BY P.\"CODIGO_PNEU\" LIMIT " + std::to_string(shown);
         std::vector<double> module, hand;
         for (int run = 0; run <= runs; ++run) {
             const auto start = Clock::now();

@@ -6,6 +6,11 @@
 #include "fleetdb/sqlite.hpp"
 #include "fleetdb/tools.hpp"
 
+#include <engine/connection.hpp>
+#include <engine/fleet.hpp>
+#include <operations/wear.hpp>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -40,6 +45,9 @@ const char* kUsage =
     "                                      show or change a server setting, e.g.\n"
     "                                      RELOGIO_DESLOCAMENTO_SEGUNDOS (server clock offset) or\n"
     "                                      CTB_ONLINE_RECUSA (writes the accounting integration refuses)\n"
+    "  frotadb wear DB [--tire N]          each mounted tire's wear rate, estimated tread and predicted\n"
+    "                                      removal (or the one tire), tab-separated\n"
+    "  frotadb worklist DB                 the tires that need attention, most urgent first\n"
     "DB is a fleet's folder or a postgresql:// URI.\n";
 
 struct UsageError : std::runtime_error {
@@ -333,6 +341,56 @@ int settingCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The wear figures and the worklist through the module's own analyses, on the fleet's session.
+struct ModuleOn {
+    std::unique_ptr<fleetdb::Session> session;
+    engine::Connection connection{"data_base"};
+    explicit ModuleOn(const std::string& name) : session(fleetdb::openSession(name)) { engine::attach(connection, *session); }
+};
+
+std::string figure(const std::optional<double>& v, int decimals) {
+    return v ? QString::number(*v, 'f', decimals).toStdString() : std::string();
+}
+
+int wearCommand(const std::vector<std::string>& args) {
+    if (args.size() != 1 && !(args.size() == 3 && args[1] == "--tire"))
+        throw UsageError("wear needs a folder or URI, and maybe --tire N");
+    ModuleOn module(args[0]);
+    operations::WearModel model;
+    std::vector<operations::TireWear> tires;
+    if (args.size() == 3) {
+        auto one = model.tire(number("--tire", args[2].c_str(), 1, 999999999999LL));
+        if (!one) throw fleetdb::DatabaseError("tire " + args[2] + " is on no equipment");
+        tires.push_back(*one);
+    } else {
+        tires = model.mounted();
+        std::sort(tires.begin(), tires.end(), [](const auto& a, const auto& b) { return a.tire < b.tire; });
+    }
+    const char* sources[] = {"own", "fleet", "none"};
+    std::cout << "TIRE\tEQUIPMENT\tPOSITION\tRATE_MM_PER_1000\tSOURCE\tTREAD_AT_MOUNTING\tKM_SINCE_MOUNTING\tTREAD_EST\t"
+                 "PULL_POINT\tKM_LEFT\tREMOVAL_DATE\n";
+    for (const auto& w : tires)
+        std::cout << w.tire << "\t" << w.equipment << "\t" << w.position << "\t" << figure(w.rate, 4) << "\t"
+                  << sources[static_cast<int>(w.source)] << "\t" << figure(w.treadAtMounting, 1) << "\t"
+                  << figure(w.runSinceMounting, 0) << "\t" << figure(w.estimate, 1) << "\t" << figure(w.pullPoint, 1)
+                  << "\t" << figure(w.left, 0) << "\t"
+                  << (w.removal.isValid() ? w.removal.toString("yyyy-MM-dd").toStdString() : std::string()) << "\n";
+    return 0;
+}
+
+int worklistCommand(const std::vector<std::string>& args) {
+    if (args.size() != 1) throw UsageError("worklist needs exactly one folder or URI");
+    ModuleOn module(args[0]);
+    operations::WearModel model;
+    std::cout << "KIND\tEQUIPMENT\tPOSITION\tTIRE\tDISPATCH\tFIGURE\tTEXT\n";
+    for (const auto& f : operations::worklist(model, operations::WorklistSettings::read())) {
+        auto code = [](qint64 v) { return v ? std::to_string(v) : std::string(); };
+        std::cout << f.kind << "\t" << code(f.equipment) << "\t" << code(f.position) << "\t" << code(f.tire) << "\t"
+                  << code(f.dispatch) << "\t" << figure(f.figure, 1) << "\t" << f.text.toStdString() << "\n";
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -350,6 +408,8 @@ int main(int argc, char** argv) {
         if (command == "setting") return settingCommand(args);
         if (command == "sql") return sqlCommand(args);
         if (command == "translate") return translateCommand(args);
+        if (command == "wear") return wearCommand(args);
+        if (command == "worklist") return worklistCommand(args);
         throw UsageError("unknown command " + command);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "frotadb: %s\n%s", e.what(), kUsage);

@@ -160,7 +160,10 @@ std::vector<TireWear> mountedRows(const QString& narrowing, const QDateTime& now
                    axleKind(w.abbreviation, w.axle), w.hours};
         w.pullPoint = optionalField(*rows, "SULCO_MINIMO");
         w.treadAtMounting = optionalField(*rows, "SULCO_MONTAGEM");
-        if (!rows->fieldByName("DATA_MONTAGEM")->isNull()) w.mounted = rows->fieldByName("DATA_MONTAGEM")->asDateTime();
+        // Read as text and turned into a local time only for one tire: on the whole fleet that conversion, repeated
+        // for every tire, cost more than the statement.
+        if (tire && !rows->fieldByName("DATA_MONTAGEM")->isNull())
+            w.mounted = QDateTime::fromString(rows->fieldByName("DATA_MONTAGEM")->asString(), "yyyy-MM-dd HH:mm:ss");
         w.runSinceMounting = optionalField(*rows, "KMHS");
         w.pacePerDay = rows->fieldByName("RITMO")->asFloat() / 30;
         out.push_back(w);
@@ -176,7 +179,7 @@ std::optional<double> WearModel::fleetRate(const WearGroup& group) {
     auto known = medians_.find(group);
     if (known != medians_.end()) return known->second;
     // One brand and size at a time: every kind of position of it comes with the same reading.
-    const auto read = medians(closedMountings(sql::kWearOneGroup, {{"marca", group.brand}, {"medida", group.size}}));
+    const auto read = medians(closedMountings(sql::kWearClosedOneGroup, {{"marca", group.brand}, {"medida", group.size}}));
     for (AxleKind kind : {AxleKind::Steer, AxleKind::Other, AxleKind::Spare})
         for (bool hours : {false, true}) {
             const WearGroup g{group.brand, group.size, kind, hours};
@@ -188,11 +191,11 @@ std::optional<double> WearModel::fleetRate(const WearGroup& group) {
 
 std::optional<TireWear> WearModel::tire(qint64 code) {
     const QDateTime at = now();
-    auto rows = mountedRows(sql::kWearOneTire, at, code);
+    auto rows = mountedRows(sql::kWearMountedOneTire, at, code);
     if (rows.empty()) return std::nullopt;
     TireWear w = rows.front();
     std::vector<ClosedMounting> own;
-    for (const auto& r : closedMountings(sql::kWearOneTire, {{"pneu", code}})) own.push_back(r.mounting);
+    for (const auto& r : closedMountings(sql::kWearClosedOneTire, {{"pneu", code}})) own.push_back(r.mounting);
     const OwnWear mine = ownWear(own);
     project(w, mine, mine.run >= kOwnDistance ? std::nullopt : fleetRate(w.group), at.date());
     return w;

@@ -454,10 +454,11 @@ inline constexpr const char* kVehicleTires =
 
 // Wear (the module's own). The tires on the fleet, each with its mounting in force, the distance its equipment has
 // run since (up to :agora, where the position counts distance) and over the 30 days before :agora; a scrapped tire
-// still recorded on a position, or one away at a retreader, is on no vehicle. Narrowed by kWearOneTire.
+// still recorded on a position, or one away at a retreader, is on no vehicle. Narrowed by kWearMountedOneTire.
 inline constexpr const char* kWearMountedTires =
     "select pe.codigo_pneu, pe.codigo_equipamento, pe.codigo_posicao, p.sigla_posicao, p.nr_eixo, pn.codigo_marca,\n"
-    "       pn.codigo_medida, pn.sulco_minimo, e.odometro_horimetro, e.numero_placa, c.data_movimento data_montagem,\n"
+    "       pn.codigo_medida, pn.sulco_minimo, e.odometro_horimetro, e.numero_placa,\n"
+    "       to_char(c.data_movimento, 'YYYY-MM-DD HH24:MI:SS') data_montagem,\n"
     "       c.sulco_montagem,\n"
     "       case when p.atualiza_km = 1 then nvl((select sum(l.km_final - l.km_inicial) from trivo_fro.lancamento_despesa l\n"
     "                                              where l.codigo_equipamento = pe.codigo_equipamento\n"
@@ -477,32 +478,40 @@ inline constexpr const char* kWearMountedTires =
     "                   and not exists (select 1 from trivo_fro.retorno_manutencao_externa r\n"
     "                                    where r.sequencial_manutencao_externa = m.sequencial_manutencao_externa))";
 // The closed mountings of the current life of the tires on the fleet (a mounting belongs to the life of the highest
-// number not acquired after it, one before the first life to the first), each paired with the movement right
-// after it when that is a dismounting, with the distance run between the two dates as the history card counts it.
-// Narrowed by kWearOneTire or kWearOneGroup.
+// number not acquired after it, one before the first life to the first: each tire's window of dates is worked out
+// once), each paired with the movement right after it when that is a dismounting, with the distance run between
+// the two dates as the history card counts it. Narrowed by kWearClosedOneTire or kWearClosedOneGroup.
 inline constexpr const char* kWearClosedMountings =
-    "select c.codigo_pneu, pn.codigo_marca, pn.codigo_medida, p.sigla_posicao, p.nr_eixo, e.odometro_horimetro,\n"
-    "       c.sulco_montagem, d.sulco_desmontagem,\n"
+    "select x.codigo_pneu, x.codigo_marca, x.codigo_medida, p.sigla_posicao, p.nr_eixo, e.odometro_horimetro,\n"
+    "       x.sulco_montagem, d.sulco_desmontagem,\n"
     "       case when p.atualiza_km = 1 then nvl((select sum(l.km_final - l.km_inicial) from trivo_fro.lancamento_despesa l\n"
-    "                                              where l.codigo_equipamento = c.codigo_equipamento\n"
-    "                                                and l.data_viagem >= c.data_movimento\n"
+    "                                              where l.codigo_equipamento = x.codigo_equipamento\n"
+    "                                                and l.data_viagem >= x.data_movimento\n"
     "                                                and l.data_viagem <= d.data_movimento), 0) else 0 end kmhs\n"
-    "  from trivo_fro.pneu_equipamento pe\n"
-    "  join trivo_fro.pneu pn on pn.codigo_pneu = pe.codigo_pneu\n"
-    "  join trivo_fro.pneus_vidas v on v.codigo_pneu = pn.codigo_pneu and v.nr_vida = pn.nr_vida_atual\n"
-    "  join trivo_fro.conta_corrente_pneu c on c.codigo_pneu = pe.codigo_pneu and c.tipo_movimento = 'M'\n"
-    "  join trivo_fro.conta_corrente_pneu d\n"
-    "    on d.sequencial = (select min(n.sequencial) from trivo_fro.conta_corrente_pneu n\n"
-    "                        where n.codigo_pneu = c.codigo_pneu and n.sequencial > c.sequencial)\n"
-    "  left join trivo_fro.posicao p on p.codigo_posicao = c.codigo_posicao\n"
-    "  left join trivo_fro.equipamento e on e.codigo_equipamento = c.codigo_equipamento\n"
-    " where pn.data_sucateamento is null and d.tipo_movimento = 'D'\n"
-    "   and (c.data_movimento >= v.data_aquis_recons\n"
-    "        or not exists (select 1 from trivo_fro.pneus_vidas w where w.codigo_pneu = pn.codigo_pneu and w.nr_vida < v.nr_vida))\n"
-    "   and not exists (select 1 from trivo_fro.pneus_vidas w where w.codigo_pneu = pn.codigo_pneu and w.nr_vida > v.nr_vida\n"
-    "                   and w.data_aquis_recons <= c.data_movimento)";
-inline constexpr const char* kWearOneTire = "\n   and pe.codigo_pneu = :pneu";
-inline constexpr const char* kWearOneGroup = "\n   and pn.codigo_marca = :marca and pn.codigo_medida = :medida";
+    "  from (select c.codigo_pneu, t.codigo_marca, t.codigo_medida, c.codigo_equipamento, c.codigo_posicao, c.data_movimento,\n"
+    "               c.sulco_montagem,\n"
+    "               (select min(n.sequencial) from trivo_fro.conta_corrente_pneu n\n"
+    "                 where n.codigo_pneu = c.codigo_pneu and n.sequencial > c.sequencial) seguinte\n"
+    "          from (select pn.codigo_pneu, pn.codigo_marca, pn.codigo_medida,\n"
+    "                       max(case when v.nr_vida = pn.nr_vida_atual then v.data_aquis_recons end) inicio,\n"
+    "                       min(v.nr_vida) - pn.nr_vida_atual primeira,\n"
+    "                       min(case when v.nr_vida > pn.nr_vida_atual then v.data_aquis_recons end) fim\n"
+    "                  from trivo_fro.pneu_equipamento pe\n"
+    "                  join trivo_fro.pneu pn on pn.codigo_pneu = pe.codigo_pneu\n"
+    "                  join trivo_fro.pneus_vidas v on v.codigo_pneu = pn.codigo_pneu\n"
+    "                 where pn.data_sucateamento is null\n"
+    "                 group by pn.codigo_pneu, pn.codigo_marca, pn.codigo_medida, pn.nr_vida_atual) t\n"
+    "          join trivo_fro.conta_corrente_pneu c on c.codigo_pneu = t.codigo_pneu\n"
+    "         where c.tipo_movimento = 'M' and t.inicio is not null\n"
+    "           and (t.primeira = 0 or c.data_movimento >= t.inicio)\n"
+    "           and (t.fim is null or c.data_movimento < t.fim)) x\n"
+    "  join trivo_fro.conta_corrente_pneu d on d.sequencial = x.seguinte\n"
+    "  left join trivo_fro.posicao p on p.codigo_posicao = x.codigo_posicao\n"
+    "  left join trivo_fro.equipamento e on e.codigo_equipamento = x.codigo_equipamento\n"
+    " where d.tipo_movimento = 'D'";
+inline constexpr const char* kWearClosedOneTire = "\n   and x.codigo_pneu = :pneu";
+inline constexpr const char* kWearClosedOneGroup = "\n   and x.codigo_marca = :marca and x.codigo_medida = :medida";
+inline constexpr const char* kWearMountedOneTire = "\n   and pe.codigo_pneu = :pneu";
 // The positions each equipment has had a tire on, for the worklist's empty positions (an equipment's layout is
 // what vehicles of its model have used).
 inline constexpr const char* kWearUsedPositions =

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 using namespace testing_fleet;
 using operations::ClosedMounting;
@@ -193,6 +194,30 @@ TEST_P(TireWear, ALaterLifeStartsItsRateAfresh) {
     run("UPDATE TRIVO_FRO.PNEU SET NR_VIDA_ATUAL = 2 WHERE CODIGO_PNEU = 1");
     const auto w = wear(1);
     EXPECT_EQ(w.source, WearSource::Fleet);
+}
+
+// The same figures for scripts, tab-separated, from the fleet's folder or its server; the day is the server's.
+TEST_P(TireWear, FromTheCommandLine) {
+    auto frotadb = [&](const std::string& command_, const std::string& options = "") {
+        const std::string command = std::string(FROTADB_PATH) + " " + command_ + " '" + fleetName() + "' " + options + " 2>&1";
+        std::string out;
+        if (FILE* p = ::popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+            EXPECT_EQ(::pclose(p), 0) << out;
+        }
+        return out;
+    };
+    const std::string header = "TIRE\tEQUIPMENT\tPOSITION\tRATE_MM_PER_1000\tSOURCE\tTREAD_AT_MOUNTING\tKM_SINCE_MOUNTING\t"
+                               "TREAD_EST\tPULL_POINT\tKM_LEFT\tREMOVAL_DATE\n";
+    // No trips in the last 30 days before today: no removal date.
+    EXPECT_EQ(frotadb("wear", "--tire 1"), header + "1\t10\t1\t0.1000\town\t16.0\t20000\t14.0\t3.0\t110000\t\n");
+    const std::string all = frotadb("wear");
+    EXPECT_EQ(all.rfind(header, 0), 0u);
+    EXPECT_NE(all.find("\n13\t16\t3\t\tnone\t17.7\t0\t\t3.0\t\t\n"), std::string::npos) << all;
+    const std::string worklist = frotadb("worklist");
+    EXPECT_EQ(worklist.rfind("KIND\tEQUIPMENT\tPOSITION\tTIRE\tDISPATCH\tFIGURE\tTEXT\n", 0), 0u) << worklist;
+    EXPECT_NE(worklist.find("\nd\t10\t3\t\t\t\tPosição vazia\n"), std::string::npos) << worklist;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TireWear, testing_engine::kBothDatabases, testing_engine::backendName);

@@ -1,5 +1,7 @@
 #include "movement/AxleDiagram.hpp"
 
+#include <operations/weartexts.hpp>
+
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QFocusEvent>
@@ -59,9 +61,14 @@ AxleDiagram::AxleDiagram(QWidget* parent) : QWidget(parent) {
     arrange();
 }
 
-void AxleDiagram::setWheels(std::vector<VehicleWheel> wheels) {
+void AxleDiagram::setWheels(std::vector<VehicleWheel> wheels, std::map<qint64, operations::TireWear> wear) {
     const qint64 marked = current_ >= 0 ? wheels_[static_cast<size_t>(current_)].position : 0;
     wheels_ = std::move(wheels);
+    wear_ = std::move(wear);
+    // The tread on the tire now, where there is a figure for it, rather than what it had when it went on.
+    for (VehicleWheel& w : wheels_)
+        if (auto found = wear_.find(w.tire); w.tire != 0 && found != wear_.end() && found->second.estimate)
+            w.state = found->second.state();
     current_ = -1;
     dropTarget_ = -1;
     arrange();
@@ -189,6 +196,7 @@ QString AxleDiagram::describe(int index) const {
     if (w.mounted.isValid())
         lines << QString("Montado em %1").arg(w.mounted.toString("dd/MM/yyyy")) +
                      (w.run ? QString(": %1 Km / Hs nesta montagem").arg(number(*w.run)) : QString());
+    if (auto found = wear_.find(w.tire); found != wear_.end()) lines << operations::wearLines(found->second);
     return lines.join("\n");
 }
 

@@ -21,6 +21,7 @@
 #include <framework/dialogs.hpp>
 #include <framework/preferences.hpp>
 #include <operations/axles.hpp>
+#include <operations/routines.hpp>
 #include <operations/sql/movement.hpp>
 #include <framework/guard.hpp>
 
@@ -211,6 +212,8 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     for (engine::DataSource* s : {&DSQ_Equipamento, &DSQ_Pneu_Montado, &DSQ_Pneu}) s->setAutoEdit(false);
     Q_Equipamento.setSql(sql::kEquipmentList);
     Q_Pneu_Montado.setSql(sql::kMountedTires);
+    Q_Pneu_Montado.addCalculatedField("SULCO_ESTIMADO", engine::FieldType::Float)->setDisplayFormat("0.0");
+    Q_Pneu_Montado.onCalcFields = [this](engine::DataSet& d) { Q_Pneu_MontadoCalcFields(d); };
     Q_Pneu.setSql(sql::kAvailableTires);
     Q_Conta_Corrente.setSql(sql::kMovementRecords);
     Upd_Conta_Corrente = engine::UpdateSql{sql::kMovementInsert, sql::kMovementUpdate, {}};
@@ -242,7 +245,8 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
                                             {"KMHS_VIDA", "Km / Hs Vida", 11, "0.00", true},
                                             {"ACUMULADO", "Km / Hs Vida Útil", 16, "0.00", true},
                                             {"CODIGO_EQUIPAMENTO", {}, 0, {}, false},
-                                            {"CODIGO_POSICAO", {}, 0, {}, false}});
+                                            {"CODIGO_POSICAO", {}, 0, {}, false},
+                                            {"SULCO_ESTIMADO", "Sulco Est.", 10, "0.0", true}});
     wwDBGrid3->setDataSet(&Q_Pneu, {{"CODIGO_PNEU", "Cód.", 10, {}, true},
                                     {"DESCRICAO", "Descrição", 30, {}, true},
                                     {"NR_VIDA_ATUAL", "Vida Atual", 10, {}, true},
@@ -275,6 +279,8 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     framework::onEvent(b_manutencao, &QToolButton::clicked, this, [this] { b_manutencaoClick(); });
     framework::onEvent(b_ficha, &QToolButton::clicked, this, [this] { b_fichaClick(); });
 
+    // Each reading of the mounted list projects its tires' wear afresh.
+    framework::onEvent(&Q_Pneu_Montado, &engine::DataSet::closed, this, [this] { projected_.clear(); });
     // The diagram follows the mounted list: read with it, marking the wheel of its current row.
     framework::onEvent(&Q_Pneu_Montado, &engine::DataSet::opened, this, [this] { refreshDiagram(); });
     framework::onEvent(&Q_Pneu_Montado, &engine::DataSet::scrolled, this, [this] {
@@ -312,6 +318,7 @@ void Tf_Movimentacao_Pneus::refreshMounted() {
 
 void Tf_Movimentacao_Pneus::refreshLists() {
     layouts_.forget(); // a movement may have put a tire where no vehicle of its model had been
+    wear_.forget();    // and closed a mounting the fleet's medians count
     refreshMounted();
     Q_Pneu.close();
     Q_Pneu.open();
@@ -373,6 +380,7 @@ bool Tf_Movimentacao_Pneus::openCurrentAccount() {
     framework::DialogService::instance().showModal(window);
     if (!window.closedWithOk()) return false;
     layouts_.forget();
+    wear_.forget();
     // "&Ok" reads both tire lists again, with their parameters unchanged.
     Q_Pneu.close();
     Q_Pneu.open();
@@ -541,7 +549,12 @@ void Tf_Movimentacao_Pneus::B_SucatearClick() {
 
 void Tf_Movimentacao_Pneus::refreshDiagram() {
     if (!DiagramaEixos->isVisibleTo(this)) return; // hidden: nothing is read for it
-    DiagramaEixos->setWheels(layouts_.wheels(currentEquipment()));
+    std::vector<operations::VehicleWheel> wheels = layouts_.wheels(currentEquipment());
+    std::map<qint64, operations::TireWear> wear;
+    for (const operations::VehicleWheel& w : wheels)
+        if (w.tire != 0)
+            if (const auto& projected = projection(w.tire)) wear.emplace(w.tire, *projected);
+    DiagramaEixos->setWheels(std::move(wheels), std::move(wear));
     if (Q_Pneu_Montado.active() && !Q_Pneu_Montado.isEmpty())
         DiagramaEixos->markPosition(Q_Pneu_Montado.fieldByName("CODIGO_POSICAO")->asInteger());
 }
@@ -555,6 +568,18 @@ void Tf_Movimentacao_Pneus::showDiagram(bool shown) {
     if (const QScreen* desktop = screen(); desktop && !isMaximized() && !isFullScreen())
         resize(std::min(width() + DiagramaEixos->sizeHint().width(), std::max(width(), desktop->availableGeometry().width())), height());
     refreshDiagram();
+}
+
+const std::optional<operations::TireWear>& Tf_Movimentacao_Pneus::projection(qint64 tire) {
+    if (auto known = projected_.find(tire); known != projected_.end()) return known->second;
+    // One moment for the whole list: the server's clock read once, not once for each tire.
+    if (projected_.empty()) wear_.setNow(operations::DataServidor());
+    return projected_.emplace(tire, wear_.tire(tire)).first->second;
+}
+
+void Tf_Movimentacao_Pneus::Q_Pneu_MontadoCalcFields(engine::DataSet& d) {
+    const auto& wear = projection(d.fieldByName("CODIGO_PNEU")->asInteger());
+    if (wear && wear->estimate) d.fieldByName("SULCO_ESTIMADO")->setValue(*wear->estimate);
 }
 
 bool Tf_Movimentacao_Pneus::chooseMountedTire(qint64 tire) {

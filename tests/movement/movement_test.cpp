@@ -3,6 +3,7 @@
 #include <testing/fleet.hpp>
 #include <testing/connected.hpp>
 #include <testing/scripted.hpp>
+#include <testing/wear.hpp>
 
 #include <framework/dialogs.hpp>
 #include <framework/guard.hpp>
@@ -16,6 +17,7 @@
 #include <movement/TF_Movimentacao_Pneu_Altera_Montagem.hpp>
 #include <movement/Tf_Pneus_Sucateados.hpp>
 #include <framework/TF_PesquisaGlobal.hpp>
+#include <operations/routines.hpp>
 
 #include <fleetdb/server.hpp>
 #include <fleetdb/tools.hpp>
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QLabel>
@@ -1656,4 +1659,71 @@ TEST_F(AxleDiagramOnTheScreen, HiddenFromTheToolBarRememberedAndDraggedOnto) {
     ASSERT_FALSE(dialogs->shown.empty());
     EXPECT_EQ(dialogs->shown.back().what, ScriptedDialogService::Shown::What::Drag);
     EXPECT_EQ(dialogs->shown.back().text, "4");
+}
+
+// The wear projected on equipment 11, counted back from the server's now: tire 7 at DE is the worked example (18 to
+// 14 mm over 40,000 km, on again at 16 mm with 20,000 km run since: 14,0 mm); tire 9 at TD wore the same way and
+// went on again at 4,5 mm, now past its pull point of 3 mm; tire 8 at TE has closed no mounting, and too few of the
+// fleet's have for a figure to stand in for its own.
+TEST_F(AxleDiagramOnTheScreen, TheEstimatedTreadInTheMountedListAndOnTheWheels) {
+    const QDateTime now = operations::DataServidor();
+    WornTires worn(*this, now);
+    sql(db, "INSERT INTO TRIVO_FRO.POSICAO VALUES (4, 'Traseiro direito', 'TD', 2, 1)");
+    worn.wornThenOn(7, 11, 1, 18, 14, 16);
+    worn.wornThenOn(9, 11, 4, 18, 14, 4.5);
+    addTire(8, 1, "S8");
+    addLife(8, 1, worn.before(400));
+    sql(db, "UPDATE TRIVO_FRO.CONTA_CORRENTE_PNEU SET SULCO_MONTAGEM = 10 WHERE SEQUENCIAL = " +
+                std::to_string(move(8, "M", worn.before(100), 3, 11)));
+    worn.trips(11);
+    ASSERT_TRUE(screen->Q_Equipamento.locate("codigo_equipamento", {11}));
+    screen->refreshMounted();
+
+    // The list's own columns as they were, the estimate after them.
+    QAbstractItemModel* list = screen->wwDBGrid2->model();
+    QStringList titles;
+    for (int c = 0; c < list->columnCount(); ++c) titles << list->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles.join("|").toStdString(),
+              "Posição|Cód. Pneu|Pneu|Vida Atual|Km / Hs Vida|Km / Hs Vida Útil|Sulco Est.");
+    auto estimated = [list](int tire) {
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->index(r, 1).data().toInt() == tire) return list->index(r, list->columnCount() - 1).data().toString();
+        ADD_FAILURE() << "tire " << tire << " not in the mounted list";
+        return QString();
+    };
+
+    const QString removal = now.date().addDays(220).toString("dd/MM/yyyy"), today = now.date().toString("dd/MM/yyyy");
+    const struct {
+        int tire;
+        const char* wheel;
+        const char* column;
+        operations::Tread state; // of tire 9 by its reading at mounting alone: near
+        QString tooltip;
+    } cases[] = {
+        {7, "DE", "14,0", operations::Tread::Good,
+         "Sulco estimado: 14,0 mm (próprio, 0,100 mm/1.000 km)\nRemoção prevista: " + removal + " (110.000 km)"},
+        {9, "TD", "2,5", operations::Tread::Worn,
+         "Sulco estimado: 2,5 mm (próprio, 0,100 mm/1.000 km)\nRemoção prevista: " + today + " (0 km)"},
+        {8, "TE", "", operations::Tread::Good, "Sulco estimado: sem estimativa"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("tire " + std::to_string(c.tire));
+        EXPECT_EQ(estimated(c.tire).toStdString(), c.column);
+        const int wheel = wheelOf(c.wheel);
+        ASSERT_GE(wheel, 0);
+        EXPECT_EQ(diagram()->wheels()[static_cast<size_t>(wheel)].state, c.state);
+        const QString tooltip = diagram()->describe(wheel);
+        EXPECT_TRUE(tooltip.endsWith("\n" + c.tooltip)) << tooltip.toStdString();
+    }
+    if (const QByteArray shots = qgetenv("FROTA_SCREENSHOTS"); !shots.isEmpty()) {
+        screen->resize(screen->sizeHint()); // as it opens on a desktop with the room
+        screen->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath("movement-wear.png"));
+    }
+
+    // Read again after the user's action: 10,000 km more since, 1,0 mm more worn.
+    trip(worn.before(1), 10000, 11);
+    screen->refreshLists();
+    EXPECT_EQ(estimated(7).toStdString(), "13,0");
+    EXPECT_EQ(estimated(8).toStdString(), "");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }

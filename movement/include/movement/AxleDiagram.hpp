@@ -1,14 +1,16 @@
 // The drawing of a vehicle's axles beside the mounted list: each wheel with its position's abbreviation, its tire
-// and life, coloured by the tread left. A wheel is chosen with the mouse or the arrows; an available tire dropped
+// and life, coloured by the tread left (estimated where the wear projection has a figure, else read at mounting). A wheel is chosen with the mouse or the arrows; an available tire dropped
 // on it asks for a mounting there. It only draws and tells: the screen decides what each gesture does.
 #pragma once
 
 #include <operations/axles.hpp>
+#include <operations/wear.hpp>
 
 #include <QWidget>
 
 class QMimeData;
 
+#include <map>
 #include <vector>
 
 namespace movement {
@@ -21,8 +23,9 @@ public:
     // What a drag of an available tire carries: its code, as text.
     static constexpr const char* kTireFormat = "application/x-frota-pneu";
 
-    // The vehicle's wheels; the wheel marked stays marked when its position is still there.
-    void setWheels(std::vector<operations::VehicleWheel> wheels);
+    // The vehicle's wheels; the wheel marked stays marked when its position is still there. With the wear projected
+    // for their tires (by tire), a wheel whose tire has an estimate takes its state from it, and its tooltip tells it.
+    void setWheels(std::vector<operations::VehicleWheel> wheels, std::map<qint64, operations::TireWear> wear = {});
     const std::vector<operations::VehicleWheel>& wheels() const { return wheels_; }
     // The wheel marked, -1 for none.
     int current() const { return current_; }
@@ -72,6 +75,7 @@ private:
     static qint64 tireIn(const QMimeData* data);
 
     std::vector<operations::VehicleWheel> wheels_;
+    std::map<qint64, operations::TireWear> wear_; // by tire
     std::vector<QRect> places_; // natural coordinates, one per wheel
     std::vector<Row> rows_;
     QRect chassis_, legend_;

@@ -9,8 +9,12 @@
 #include <framework/dbgrid.hpp>
 #include <framework/singleform.hpp>
 #include <operations/axles.hpp>
+#include <operations/wear.hpp>
 
 #include <QPointer>
+
+#include <map>
+#include <optional>
 
 class QToolButton;
 
@@ -57,6 +61,9 @@ public:
     void refreshLists();
     // The current equipment code, 0 when the list is empty.
     qint64 currentEquipment() const;
+
+    // The mounted list's estimated tread ("Sulco Est."), after its own columns: empty where there is no estimate.
+    void Q_Pneu_MontadoCalcFields(engine::DataSet& d);
 
     // The grids' events (entering, columns, keys and mouse buttons).
     void wwDBGrid1Event();
@@ -109,8 +116,13 @@ private:
     bool openCurrentAccount();
     // The tire of the grid used last; 0 when that list is empty.
     qint64 selectedTire();
+    // The wear projected for a tire of the mounted list, read once for each reading of the list and shared by its
+    // column and the diagram; none for a tire on no vehicle.
+    const std::optional<operations::TireWear>& projection(qint64 tire);
     Ui::Tf_Movimentacao_Pneus* ui_;
     operations::AxleLayouts layouts_;
+    operations::WearModel wear_;
+    std::map<qint64, std::optional<operations::TireWear>> projected_; // by tire, until the mounted list closes
 };
 
 } // namespace movement

@@ -6,7 +6,10 @@
 #include <framework/guard.hpp>
 #include <operations/routines.hpp>
 #include <operations/sql/register.hpp>
+#include <operations/weartexts.hpp>
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QToolButton>
 
 namespace registry {
@@ -48,6 +51,12 @@ TF_Pneu::TF_Pneu(QWidget* parent) : framework::TF_Entry_Form(parent), ui_(new Ui
     B_Add = ui_->B_Add;
     B_Upd = ui_->B_Upd;
     B_Del = ui_->B_Del;
+    GB_Desgaste = ui_->GB_Desgaste;
+    L_Sulco_Estimado = ui_->L_Sulco_Estimado;
+    L_Taxa = ui_->L_Taxa;
+    L_Fonte = ui_->L_Fonte;
+    L_Ate_Limite = ui_->L_Ate_Limite;
+    L_Remocao_Prevista = ui_->L_Remocao_Prevista;
 
     // Every source leaves editing to the record buttons: typing into a control changes nothing by itself.
     for (engine::DataSource* s : {&DS_Pneus, &DS_Vida_Pneu, &DS_Categoria, &DS_Tipo, &DS_Medida, &DS_Marca_Pneu, &DS_Localizacao})
@@ -157,6 +166,10 @@ TF_Pneu::TF_Pneu(QWidget* parent) : framework::TF_Entry_Form(parent), ui_(new Ui
                                           {"SULCO_MAXIMO", "Sulco Máximo", 11, {}, true},
                                           {"Fornecedor", "Fornecedor", 40, {}, true},
                                           {"OBSERVACAO", "Observação", 36, {}, true}});
+    // "Desgaste" follows the current tire; a record saved (its pull point changed) is read again.
+    framework::onEvent(&TB_Pneu, &engine::DataSet::scrolled, this, [this] { showWear(); });
+    framework::onEvent(&TB_Pneu, &engine::DataSet::stateChanged, this,
+                       [this] { showWear(TB_Pneu.state() == engine::DataSetState::Browse); });
     created();
 }
 
@@ -177,6 +190,20 @@ void TF_Pneu::FormCreate() {
     for (framework::wwDBLookupComboDlg* d : {wwDBLookupComboDlg1, wwDBLookupComboDlg2, wwDBLookupComboDlg3, wwDBLookupComboDlg4})
         d->setEnabled(false);
     wwDBLookupComboDlg6->setEnabled(true);
+}
+
+void TF_Pneu::showWear(bool again) {
+    const bool record = TB_Pneu.active() && !TB_Pneu.isEmpty() && TB_Pneu.state() != engine::DataSetState::Insert;
+    const qint64 tire = record ? TB_Pneu.fieldByName("CODIGO_PNEU")->asInteger() : 0;
+    if (tire == wearShown_ && !again) return;
+    wearShown_ = tire;
+    const operations::WearTexts t = operations::wearTexts(tire, tire != 0 ? wear_.tire(tire) : std::nullopt);
+    L_Sulco_Estimado->setText(t.estimate);
+    L_Taxa->setText(t.rate);
+    L_Fonte->setText(t.source);
+    ui_->Label19->setText(t.leftCaption);
+    L_Ate_Limite->setText(t.left);
+    L_Remocao_Prevista->setText(t.removal);
 }
 
 void TF_Pneu::TB_Vida_PneuCalcFields(engine::DataSet& d) {

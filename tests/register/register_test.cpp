@@ -3,12 +3,17 @@
 #include <testing/connected.hpp>
 #include <testing/fleet.hpp>
 #include <testing/scripted.hpp>
+#include <testing/wear.hpp>
 
 #include <framework/dialogs.hpp>
 #include <movement/Tf_Movimentacao_Pneus.hpp>
+#include <operations/routines.hpp>
 #include <register/TF_Pneu.hpp>
 
 #include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
@@ -150,5 +155,46 @@ TEST_F(RecordCard, NothingAUserDoesChangesTheTire) {
     });
     EXPECT_EQ(scalar(db, "SELECT NR_SERIE || NOVO_USADO || NR_LONAS || CODIGO_MARCA FROM TRIVO_FRO.PNEU WHERE CODIGO_PNEU = 7"), before);
     EXPECT_EQ(count(db, "TRIVO_FRO.PNEUS_VIDAS"), 4);
+    EXPECT_EQ(collected.messages.join("\n").toStdString(), "");
+}
+
+// "Desgaste" for the tire the card opens on, as the movement screen opens it: the worked example on equipment 11
+// (km) and on equipment 12 (hours), a mounted tire with no rate to project from, and one in stock.
+TEST_F(RecordCard, TheWearGroupOfTheCurrentTire) {
+    const QDateTime now = operations::DataServidor();
+    WornTires worn(*this, now);
+    addEquipment(11, "XYZ9A99");
+    addEquipment(12, "PC200");
+    sql(db, "UPDATE TRIVO_FRO.EQUIPAMENTO SET ODOMETRO_HORIMETRO = 'H' WHERE CODIGO_EQUIPAMENTO = 12");
+    worn.wornThenOn(20, 11, 1, 18, 14, 16);
+    worn.wornThenOn(21, 12, 1, 18, 14, 16);
+    worn.trips(11);
+    worn.trips(12);
+    screen->Q_Equipamento.close(); // the two new equipment among the screen's
+    screen->Q_Equipamento.open();
+    const QString removal = now.date().addDays(220).toString("dd/MM/yyyy");
+    const struct {
+        int equipment, list, tire; // list 0 available, 1 mounted
+        QStringList texts;         // estimate, rate, source, the caption of what is left, what is left, removal
+    } cases[] = {
+        {11, 1, 20, {"14,0 mm", "0,100 mm/1.000 km", "próprio", "Km até o limite", "110.000 km", removal}},
+        {12, 1, 21, {"14,0 mm", "0,100 mm/1.000 h", "próprio", "Horas até o limite", "110.000 h", removal}},
+        {10, 1, 9, {"sem estimativa", "—", "sem estimativa", "Km até o limite", "—", "—"}},
+        {10, 0, 7, {"não montado", "—", "—", "Km até o limite", "—", "—"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("tire " + std::to_string(c.tire));
+        ASSERT_TRUE(screen->Q_Equipamento.locate("codigo_equipamento", {c.equipment}));
+        screen->refreshMounted();
+        openCard(c.list, c.tire, [&](TF_Pneu& card) {
+            EXPECT_EQ(card.GB_Desgaste->title(), "Desgaste");
+            const QStringList shown{card.L_Sulco_Estimado->text(), card.L_Taxa->text(), card.L_Fonte->text(),
+                                    card.findChild<QLabel*>("Label19")->text(), card.L_Ate_Limite->text(),
+                                    card.L_Remocao_Prevista->text()};
+            EXPECT_EQ(shown.join(" | ").toStdString(), c.texts.join(" | ").toStdString());
+            if (const QByteArray shots = qgetenv("FROTA_SCREENSHOTS"); !shots.isEmpty() && c.tire == 20)
+                card.grab().save(QDir(QString::fromLocal8Bit(shots)).filePath("record-card-wear.png"));
+        });
+    }
     EXPECT_EQ(collected.messages.join("\n").toStdString(), "");
 }

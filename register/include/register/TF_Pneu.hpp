@@ -1,5 +1,5 @@
-// The tire register window, on the record card frame: one tire with its codes and their descriptions, and the
-// grid of its lives with each life's situation and supplier. The movement screen opens it restricted to one tire
+// The tire register window, on the record card frame: one tire with its codes and their descriptions, the wear
+// projected for it where it is mounted, and the grid of its lives with each life's situation and supplier. The movement screen opens it restricted to one tire
 // with every control that could change data disabled.
 #pragma once
 
@@ -9,6 +9,10 @@
 
 #include <engine/dataset.hpp>
 #include <engine/gridmodel.hpp>
+#include <operations/wear.hpp>
+
+class QGroupBox;
+class QLabel;
 
 namespace Ui {
 class TF_Pneu;
@@ -36,13 +40,21 @@ public:
     framework::DBRadioGroup* DBRadioGroup1 = nullptr;
     framework::TwwDBGrid* wwDBGrid1 = nullptr;
     QToolButton *B_Add = nullptr, *B_Upd = nullptr, *B_Del = nullptr;
+    // "Desgaste": the wear projected for the current tire, read only.
+    QGroupBox* GB_Desgaste = nullptr;
+    QLabel *L_Sulco_Estimado = nullptr, *L_Taxa = nullptr, *L_Fonte = nullptr, *L_Ate_Limite = nullptr,
+           *L_Remocao_Prevista = nullptr;
 
     void FormCreate() override;
     // Each life's supplier name and situation, read from the server for every row shown.
     void TB_Vida_PneuCalcFields(engine::DataSet& d);
+    // Fills "Desgaste" for the current tire when it is another than the one shown (`again`: even when it is not).
+    void showWear(bool again = false);
 
 private:
     Ui::TF_Pneu* ui_;
+    operations::WearModel wear_;
+    qint64 wearShown_ = -1; // the tire "Desgaste" shows; -1 none yet
 };
 
 } // namespace registry

@@ -8,7 +8,10 @@
 #include <framework/guard.hpp>
 #include <operations/sql/history.hpp>
 #include <operations/routines.hpp>
+#include <operations/weartexts.hpp>
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -64,6 +67,12 @@ TF_Consulta_Ficha_Historica_Pneu::TF_Consulta_Ficha_Historica_Pneu(QWidget* pare
     TabSheet5 = ui_->TabSheet5;
     TabSheet6 = ui_->TabSheet6;
     TabSheet2 = ui_->TabSheet2;
+    GB_Desgaste = ui_->GB_Desgaste;
+    L_Sulco_Estimado = ui_->L_Sulco_Estimado;
+    L_Taxa = ui_->L_Taxa;
+    L_Fonte = ui_->L_Fonte;
+    L_Ate_Limite = ui_->L_Ate_Limite;
+    L_Remocao_Prevista = ui_->L_Remocao_Prevista;
 
     b_detalhe->setText("&Detalhes Pneu");
     b_detalhe->setToolTip("Exibe detalhes");
@@ -86,6 +95,8 @@ TF_Consulta_Ficha_Historica_Pneu::TF_Consulta_Ficha_Historica_Pneu(QWidget* pare
     Q_Pneu.addCalculatedField("situacao", FieldType::String, 10)->setDisplayLabel("Situação");
     Q_Pneu.onCalcFields = [this](engine::DataSet& d) { Q_PneuCalcFields(d); };
     Q_Pneu.afterScroll = [this](engine::DataSet&) { Q_PneuAfterScroll(); };
+    // The list read again projects its tire afresh, even the one it showed.
+    framework::onEvent(&Q_Pneu, &engine::DataSet::closed, this, [this] { wearShown_ = -1; });
 
     Q_Montagem_Desmontagem1.setSql(sql::kHistoryMountings);
     for (const char* date : {"DATA_MONTAGEM", "DATA_DESMONTAGEM", "DATA_SUCATEAMENTO"}) Q_Montagem_Desmontagem1.addField(date, FieldType::DateTime);
@@ -210,6 +221,20 @@ void TF_Consulta_Ficha_Historica_Pneu::Q_PneuAfterScroll() {
         p.query.paramByName(p.parameter).setAsInteger(tire);
         p.query.open();
     }
+    showWear();
+}
+
+void TF_Consulta_Ficha_Historica_Pneu::showWear() {
+    const qint64 tire = Q_Pneu.active() && !Q_Pneu.isEmpty() ? Q_Pneu.fieldByName("CODIGO_PNEU")->asInteger() : 0;
+    if (tire == wearShown_) return;
+    wearShown_ = tire;
+    const operations::WearTexts t = operations::wearTexts(tire, tire != 0 ? wear_.tire(tire) : std::nullopt);
+    L_Sulco_Estimado->setText(t.estimate);
+    L_Taxa->setText(t.rate);
+    L_Fonte->setText(t.source);
+    ui_->Label5->setText(t.leftCaption);
+    L_Ate_Limite->setText(t.left);
+    L_Remocao_Prevista->setText(t.removal);
 }
 
 void TF_Consulta_Ficha_Historica_Pneu::Q_PneuCalcFields(engine::DataSet& d) {

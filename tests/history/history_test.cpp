@@ -3,14 +3,19 @@
 #include <testing/connected.hpp>
 #include <testing/fleet.hpp>
 #include <testing/scripted.hpp>
+#include <testing/wear.hpp>
 
 #include <framework/dialogs.hpp>
 #include <fleetdb/database.hpp>
 #include <history/TF_Consulta_Ficha_Historica_Pneu.hpp>
 #include <history/TF_Detalhe_Consulta_Ficha_Historica_Pneu.hpp>
 #include <movement/Tf_Movimentacao_Pneus.hpp>
+#include <operations/routines.hpp>
 
 #include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTest>
@@ -286,4 +291,51 @@ TEST_F(HistoryCard, TheKeyboardAlone) {
     };
     screen->b_ficha->click();
     EXPECT_EQ(seenDetail, QStringList{"01/02/2024"});
+}
+
+// "Desgaste" beside the list follows the tire under the cursor: the worked example on equipment 12, tire 5 in a
+// life with no closed mounting (no rate of its own, none of the fleet's), tire 8 in stock, tire 9 scrapped.
+TEST_F(HistoryCard, TheWearGroupFollowsTheTireUnderTheCursor) {
+    const QDateTime now = operations::DataServidor();
+    WornTires worn(*this, now);
+    addEquipment(12, "QWE4R56");
+    worn.wornThenOn(10, 12, 1, 18, 14, 16);
+    worn.trips(12);
+    const QString removal = now.date().addDays(220).toString("dd/MM/yyyy");
+    const struct {
+        int tire;
+        QStringList texts; // estimate, rate, source, what is left, removal
+    } cases[] = {
+        {10, {"14,0 mm", "0,100 mm/1.000 km", "próprio", "110.000 km", removal}},
+        {5, {"sem estimativa", "—", "sem estimativa", "—", "—"}},
+        {8, {"não montado", "—", "—", "—", "—"}},
+        {9, {"não montado", "—", "—", "—", "—"}},
+    };
+    auto shown = [](const TF_Consulta_Ficha_Historica_Pneu& card) {
+        return QStringList{card.L_Sulco_Estimado->text(), card.L_Taxa->text(), card.L_Fonte->text(),
+                           card.L_Ate_Limite->text(), card.L_Remocao_Prevista->text()}
+            .join(" | ")
+            .toStdString();
+    };
+    // The card as the screen opens it on one tire, then on another.
+    TF_Consulta_Ficha_Historica_Pneu card(nullptr, 10);
+    EXPECT_EQ(card.GB_Desgaste->title(), "Desgaste");
+    for (const auto& c : cases) {
+        SCOPED_TRACE("tire " + std::to_string(c.tire));
+        card.selectTire(c.tire);
+        EXPECT_EQ(shown(card), c.texts.join(" | ").toStdString());
+    }
+    // The whole fleet's list, the cursor moved along it.
+    TF_Consulta_Ficha_Historica_Pneu fleet;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("tire " + std::to_string(c.tire));
+        ASSERT_TRUE(fleet.Q_Pneu.locate("CODIGO_PNEU", {c.tire}));
+        EXPECT_EQ(shown(fleet), c.texts.join(" | ").toStdString());
+    }
+    if (const QByteArray shots = qgetenv("FROTA_SCREENSHOTS"); !shots.isEmpty()) {
+        card.selectTire(10);
+        card.show();
+        QCoreApplication::processEvents(); // the pages fetch the rows the shown grids have room for
+        card.grab().save(QDir(QString::fromLocal8Bit(shots)).filePath("history-card-wear.png"));
+    }
 }

@@ -1,6 +1,7 @@
 // The tire history card: one row per tire of its selection with the distances of its lives and its situation,
 // and for the tire under the cursor its mountings with the distance run in each, its repairs, its lives and its
-// retreadings. The detail of a mounting opens from the movements page.
+// retreadings, and beside the list the wear projected for it where it is mounted. The detail of a mounting opens
+// from the movements page.
 #pragma once
 
 #include <framework/dbgrid.hpp>
@@ -8,7 +9,9 @@
 
 #include <engine/dataset.hpp>
 #include <engine/gridmodel.hpp>
+#include <operations/wear.hpp>
 
+class QGroupBox;
 class QLabel;
 class QTabWidget;
 
@@ -36,13 +39,19 @@ public:
     framework::TDBGrid *DBGrid1 = nullptr, *DBGrid2 = nullptr, *DBGrid3 = nullptr, *DBGrid6 = nullptr, *DBGrid4 = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr, *TabSheet5 = nullptr, *TabSheet6 = nullptr, *TabSheet2 = nullptr;
+    // "Desgaste": the wear projected for the tire under the cursor, read only.
+    QGroupBox* GB_Desgaste = nullptr;
+    QLabel *L_Sulco_Estimado = nullptr, *L_Taxa = nullptr, *L_Fonte = nullptr, *L_Ate_Limite = nullptr,
+           *L_Remocao_Prevista = nullptr;
 
     // Shows the card on one tire: the selection's parameters all 0 but the tire's code.
     void selectTire(qint64 tire);
 
     void FormCreate() override;
-    // The four pages follow the tire under the cursor.
+    // The four pages and "Desgaste" follow the tire under the cursor.
     void Q_PneuAfterScroll();
+    // Fills "Desgaste" for the tire under the cursor when it is another than the one shown.
+    void showWear();
     void Q_PneuCalcFields(engine::DataSet& d);
     void Q_VidaCalcFields(engine::DataSet& d);
     // The distance run on a mounting: the equipment's trips from the mounting to the dismounting (to now while
@@ -54,6 +63,8 @@ public:
 private:
     Ui::TF_Consulta_Ficha_Historica_Pneu* ui_;
     qint64 openingTire_ = 0; // 0: the whole fleet
+    operations::WearModel wear_;
+    qint64 wearShown_ = -1; // the tire "Desgaste" shows; -1 none yet
 };
 
 } // namespace history

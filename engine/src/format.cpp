@@ -221,7 +221,36 @@ std::optional<QDateTime> parseDateTime(const QString& raw) {
 
 QString toDatabaseText(const QDateTime& value) { return value.toString("yyyy-MM-dd HH:mm:ss"); }
 
+namespace {
+
+// The digits of text[from, from + n), or -1.
+int digits(const QString& text, int from, int n) {
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+        const QChar c = text[i];
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    return v;
+}
+
+} // namespace
+
 std::optional<QDateTime> fromDatabaseText(const QString& text) {
+    // The form the database stores, read by hand: Qt's parser works the local time out several times over for
+    // each value, which on a long list cost more than reading it. A time the local clock skipped (a change to
+    // summer time) goes the parser's way below, as before.
+    if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ' && text[13] == u':' && text[16] == u':') {
+        const int y = digits(text, 0, 4), mo = digits(text, 5, 2), d = digits(text, 8, 2);
+        const int h = digits(text, 11, 2), mi = digits(text, 14, 2), sec = digits(text, 17, 2);
+        if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && sec >= 0) {
+            const QDate date(y, mo, d);
+            const QTime time(h, mi, sec);
+            if (!date.isValid() || !time.isValid()) return std::nullopt;
+            QDateTime fast(date, time);
+            if (fast.isValid() && fast.time() == time && fast.date() == date) return fast;
+        }
+    }
     QDateTime t = QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss");
     if (!t.isValid()) t = QDateTime(QDate::fromString(text, "yyyy-MM-dd"), QTime(0, 0));
     if (!t.isValid()) return std::nullopt;

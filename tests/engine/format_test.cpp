@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <cmath>
 
 using namespace engine;
@@ -70,6 +72,9 @@ TEST(Parsing, AcceptsWhatUsersTypeAndRefusesTheRest) {
     EXPECT_EQ(parseDateTime(" "), std::nullopt);
     for (const char* bad : {"30/02/2024", "2024-02-01", "12/13/2024", "ontem"}) EXPECT_THROW(parseDateTime(bad), EngineError) << bad;
     EXPECT_EQ(fromDatabaseText("2024-02-29 08:05:09"), QDateTime(QDate(2024, 2, 29), QTime(8, 5, 9)));
+    EXPECT_EQ(fromDatabaseText("2024-02-29"), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    for (const char* bad : {"2024-02-30 08:05:09", "2024-13-01 00:00:00", "abcd-02-01 00:00:00", "2024-02-01 24:00:00", ""})
+        EXPECT_EQ(fromDatabaseText(bad), std::nullopt) << bad;
     EXPECT_EQ(toDatabaseText(QDateTime(QDate(2024, 2, 29), QTime(8, 5, 9))).toStdString(), "2024-02-29 08:05:09");
 }
 
@@ -88,4 +93,25 @@ TEST(ShortDateFormat, EveryConversionFollowsIt) {
     setShortDateFormat(before);
     EXPECT_EQ(formatDateTimePlain(t).toStdString(), "29/02/2024 08:05:09");
     EXPECT_EQ(shortDateInputMask(true).toStdString(), "99/99/9999 99:99:99;_");
+}
+
+// A stored time the local clock skipped (the start of summer time, here at midnight) is read as it was before the
+// fast path: Qt's parser decides, not the hand-made reading.
+TEST(DatabaseText, ATimeTheClockSkippedIsReadAsQtReadsIt) {
+    const QByteArray before = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    ::tzset();
+    const QString skipped = "2018-11-04 00:30:00";
+    QDateTime expected = QDateTime::fromString(skipped, "yyyy-MM-dd HH:mm:ss");
+    if (!expected.isValid()) expected = QDateTime(QDate::fromString(skipped, "yyyy-MM-dd"), QTime(0, 0));
+    const auto read = fromDatabaseText(skipped);
+    const auto ordinary = fromDatabaseText("2018-11-05 00:30:00");
+    if (before.isNull()) qunsetenv("TZ");
+    else qputenv("TZ", before);
+    ::tzset();
+    EXPECT_EQ(read.has_value(), expected.isValid());
+    if (read && expected.isValid()) {
+        EXPECT_EQ(*read, expected);
+    }
+    EXPECT_EQ(ordinary, QDateTime(QDate(2018, 11, 5), QTime(0, 30)));
 }

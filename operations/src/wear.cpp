@@ -160,10 +160,7 @@ std::vector<TireWear> mountedRows(const QString& narrowing, const QDateTime& now
                    axleKind(w.abbreviation, w.axle), w.hours};
         w.pullPoint = optionalField(*rows, "SULCO_MINIMO");
         w.treadAtMounting = optionalField(*rows, "SULCO_MONTAGEM");
-        // Read as text and turned into a local time only for one tire: on the whole fleet that conversion, repeated
-        // for every tire, cost more than the statement.
-        if (tire && !rows->fieldByName("DATA_MONTAGEM")->isNull())
-            w.mounted = QDateTime::fromString(rows->fieldByName("DATA_MONTAGEM")->asString(), "yyyy-MM-dd HH:mm:ss");
+        if (!rows->fieldByName("DATA_MONTAGEM")->isNull()) w.mounted = rows->fieldByName("DATA_MONTAGEM")->asDateTime();
         w.runSinceMounting = optionalField(*rows, "KMHS");
         w.pacePerDay = rows->fieldByName("RITMO")->asFloat() / 30;
         out.push_back(w);
@@ -306,7 +303,7 @@ std::vector<Finding> worklist(WearModel& wear, const WorklistSettings& settings)
         }
     }
     if (settings.shows('c')) {
-        auto rows = engine::openQuery(sql::kWearLongDispatches, {{"desde", QDateTime(today.addDays(-settings.dispatchDays), QTime())}});
+        auto rows = engine::openQuery(sql::kWearLongDispatches, {{"desde", QDateTime(today.addDays(-settings.dispatchDays), QTime(0, 0))}});
         for (rows->first(); !rows->eof(); rows->next()) {
             Finding f;
             f.kind = 'c';

@@ -457,8 +457,7 @@ inline constexpr const char* kVehicleTires =
 // still recorded on a position, or one away at a retreader, is on no vehicle. Narrowed by kWearMountedOneTire.
 inline constexpr const char* kWearMountedTires =
     "select pe.codigo_pneu, pe.codigo_equipamento, pe.codigo_posicao, p.sigla_posicao, p.nr_eixo, pn.codigo_marca,\n"
-    "       pn.codigo_medida, pn.sulco_minimo, e.odometro_horimetro, e.numero_placa,\n"
-    "       to_char(c.data_movimento, 'YYYY-MM-DD HH24:MI:SS') data_montagem,\n"
+    "       pn.codigo_medida, pn.sulco_minimo, e.odometro_horimetro, e.numero_placa, c.data_movimento data_montagem,\n"
     "       c.sulco_montagem,\n"
     "       case when p.atualiza_km = 1 then nvl((select sum(l.km_final - l.km_inicial) from trivo_fro.lancamento_despesa l\n"
     "                                              where l.codigo_equipamento = pe.codigo_equipamento\n"

@@ -333,9 +333,9 @@ TEST_F(HistoryCard, TheWearGroupFollowsTheTireUnderTheCursor) {
         EXPECT_EQ(shown(fleet), c.texts.join(" | ").toStdString());
     }
     if (const QByteArray shots = qgetenv("FROTA_SCREENSHOTS"); !shots.isEmpty()) {
+        card.show(); // before it reads, so that its grids read the rows they have room for
         card.selectTire(10);
-        card.show();
-        QCoreApplication::processEvents(); // the pages fetch the rows the shown grids have room for
+        QCoreApplication::processEvents();
         card.grab().save(QDir(QString::fromLocal8Bit(shots)).filePath("history-card-wear.png"));
     }
 }

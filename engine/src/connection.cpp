@@ -9,6 +9,8 @@
 #include <fleetdb/session.hpp>
 
 #include <QCoreApplication>
+
+#include <atomic>
 #include <QTimer>
 
 #include <algorithm>
@@ -69,7 +71,9 @@ void Connection::removeParam(const QString& key) {
 
 void Connection::attachHandle(void* handle, std::shared_ptr<void> owned) {
     close();
+    static std::atomic<quint64> attachments{0};
     handle_ = handle;
+    attachment_ = ++attachments;
     owned_ = std::move(owned);
 }
 

@@ -7,6 +7,7 @@
 #include <engine/oneoff.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <unordered_map>
@@ -114,7 +115,7 @@ struct ClosedRow {
 
 std::vector<ClosedRow> closedMountings(const QString& narrowing, std::initializer_list<engine::Binding> params) {
     std::vector<ClosedRow> out;
-    auto rows = engine::openQuery(QString(sql::kWearClosedMountings) + narrowing, params);
+    auto rows = engine::openQuery(QString(sql::kWearClosedMountings) + narrowing + sql::kWearClosedMountingsEnd, params);
     for (rows->first(); !rows->eof(); rows->next()) {
         ClosedRow r;
         r.tire = rows->fieldByName("CODIGO_PNEU")->asInteger();
@@ -172,18 +173,43 @@ std::vector<TireWear> mountedRows(const QString& narrowing, const QDateTime& now
 
 QDateTime WearModel::now() const { return now_.isValid() ? now_ : DataServidor(); }
 
+namespace {
+
+// The medians kept for the fleet the module's connection is attached to.
+struct KeptMedians {
+    quint64 attachment = 0;
+    std::chrono::steady_clock::time_point since;
+    std::map<WearGroup, std::optional<double>> byGroup;
+};
+KeptMedians& keptMedians() {
+    static KeptMedians kept;
+    const quint64 attachment = engine::moduleConnection().attachment();
+    if (kept.attachment != attachment ||
+        std::chrono::steady_clock::now() - kept.since > std::chrono::seconds(WearModel::kMediansKept)) {
+        kept.byGroup.clear();
+        kept.attachment = attachment;
+        kept.since = std::chrono::steady_clock::now();
+    }
+    return kept;
+}
+
+} // namespace
+
+void WearModel::forget() { keptMedians().byGroup.clear(); }
+
 std::optional<double> WearModel::fleetRate(const WearGroup& group) {
-    auto known = medians_.find(group);
-    if (known != medians_.end()) return known->second;
+    auto& kept = keptMedians().byGroup;
+    auto known = kept.find(group);
+    if (known != kept.end()) return known->second;
     // One brand and size at a time: every kind of position of it comes with the same reading.
     const auto read = medians(closedMountings(sql::kWearClosedOneGroup, {{"marca", group.brand}, {"medida", group.size}}));
     for (AxleKind kind : {AxleKind::Steer, AxleKind::Other, AxleKind::Spare})
         for (bool hours : {false, true}) {
             const WearGroup g{group.brand, group.size, kind, hours};
             auto found = read.find(g);
-            medians_[g] = found == read.end() ? std::nullopt : found->second;
+            kept[g] = found == read.end() ? std::nullopt : found->second;
         }
-    return medians_[group];
+    return kept[group];
 }
 
 std::optional<TireWear> WearModel::tire(qint64 code) {
@@ -202,12 +228,15 @@ std::vector<TireWear> WearModel::mounted() {
     const QDateTime at = now();
     std::vector<TireWear> tires = mountedRows(QString(), at, std::nullopt);
     const std::vector<ClosedRow> closed = closedMountings(QString(), {});
-    medians_ = medians(closed);
+    // Every group's median read afresh, and kept for the windows that ask for one group.
+    auto& kept = keptMedians();
+    kept.byGroup = medians(closed);
+    kept.since = std::chrono::steady_clock::now();
     std::unordered_map<qint64, std::vector<ClosedMounting>> byTire;
     for (const auto& r : closed) byTire[r.tire].push_back(r.mounting);
     for (TireWear& w : tires) {
-        auto found = medians_.find(w.group);
-        project(w, ownWear(byTire[w.tire]), found == medians_.end() ? std::nullopt : found->second, at.date());
+        auto found = kept.byGroup.find(w.group);
+        project(w, ownWear(byTire[w.tire]), found == kept.byGroup.end() ? std::nullopt : found->second, at.date());
     }
     return tires;
 }

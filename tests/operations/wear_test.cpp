@@ -187,6 +187,15 @@ TEST_P(TireWear, EveryMountedTireAtOnceGivesWhatEachGivesAlone) {
     }
 }
 
+TEST_P(TireWear, TheFleetsMediansAreKeptForEveryWindowUntilForgotten) {
+    EXPECT_EQ(wear(12).source, WearSource::Fleet);
+    // Five of the twelve steering mountings lose their readings: too few for a median, once it is read again.
+    run("UPDATE TRIVO_FRO.CONTA_CORRENTE_PNEU SET SULCO_DESMONTAGEM = NULL WHERE TIPO_MOVIMENTO = 'D' AND CODIGO_PNEU <= 6");
+    EXPECT_EQ(wear(12).source, WearSource::Fleet); // another window, the medians it kept
+    operations::WearModel().forget();               // a movement somewhere
+    EXPECT_EQ(wear(12).source, WearSource::None);
+}
+
 TEST_P(TireWear, ALaterLifeStartsItsRateAfresh) {
     // Retreaded in May: the 18 to 14 mm of the first life no longer speaks for the tread on it now.
     run("INSERT INTO TRIVO_FRO.PNEUS_VIDAS (CODIGO_PNEU, NR_VIDA, DATA_AQUIS_RECONS, CODIGO_DESENHO) VALUES "

@@ -43,6 +43,9 @@ public:
     bool readOnly() const;
     // Which open connection of the database this is, to tell handles apart; nullptr when closed.
     const void* identity() const { return handle_; }
+    // Which attachment of a fleet this is, never the same twice in a process (a handle's address may be): what is
+    // worked out from a fleet and kept may be kept by it. 0 while closed.
+    quint64 attachment() const { return handle_ ? attachment_ : 0; }
 
     // Reading statements a dataset is done with stay prepared here for the next dataset that reads the same
     // text, so opening a window again parses nothing. Taking one clears its parameters; nullptr when none waits.
@@ -81,6 +84,7 @@ private:
     friend class Binding; // the backend's binding, which alone knows what the handle is
     void attachHandle(void* handle, std::shared_ptr<void> owned);
     void* handle_ = nullptr; // the backend's connection, opaque here
+    quint64 attachment_ = 0;
     std::shared_ptr<void> owned_; // what the binding made for the handle, if anything
     std::vector<DataSet*> dataSets_;
     std::vector<std::pair<std::string, std::unique_ptr<detail::Statement>>> idle_; // oldest first

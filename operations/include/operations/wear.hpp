@@ -90,8 +90,9 @@ struct WorklistSettings {
     bool shows(char kind) const { return kinds.contains(QLatin1Char(kind)); }
 };
 
-// Reads the projections on the module's connection. Each tire's own figures are read afresh; the fleet's medians
-// are kept by group until forget(), as they move slowly and reading one looks through many tires.
+// Reads the projections on the module's connection. Each tire's own figures are read afresh. The fleet's medians
+// move slowly and reading one looks through many tires: they are kept by group for every window of the module, for
+// the fleet it is attached to, for up to kMediansKept, or until a window forgets them (after a movement).
 class WearModel {
 public:
     // One mounted tire; none when it is on no position (or scrapped, or away at a retreader).
@@ -100,13 +101,13 @@ public:
     std::vector<TireWear> mounted();
     // The fleet's median for a group, from the closed mountings of the current lives of the tires on the fleet.
     std::optional<double> fleetRate(const WearGroup& group);
-    void forget() { medians_.clear(); }
+    void forget();
+    static constexpr int kMediansKept = 600; // seconds
     // The day the projections count from: the server's, unless set (tests, reports of another day).
     void setNow(const QDateTime& now) { now_ = now; }
     QDateTime now() const;
 
 private:
-    std::map<WearGroup, std::optional<double>> medians_;
     QDateTime now_;
 };
 

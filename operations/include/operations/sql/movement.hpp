@@ -479,7 +479,8 @@ inline constexpr const char* kWearMountedTires =
 // The closed mountings of the current life of the tires on the fleet (a mounting belongs to the life of the highest
 // number not acquired after it, one before the first life to the first: each tire's window of dates is worked out
 // once), each paired with the movement right after it when that is a dismounting, with the distance run between
-// the two dates as the history card counts it. Narrowed by kWearClosedOneTire or kWearClosedOneGroup.
+// the two dates as the history card counts it. Narrowed by kWearClosedOneTire or kWearClosedOneGroup, put before
+// kWearClosedMountingsEnd.
 inline constexpr const char* kWearClosedMountings =
     "select x.codigo_pneu, x.codigo_marca, x.codigo_medida, p.sigla_posicao, p.nr_eixo, e.odometro_horimetro,\n"
     "       x.sulco_montagem, d.sulco_desmontagem,\n"
@@ -498,7 +499,10 @@ inline constexpr const char* kWearClosedMountings =
     "                  from trivo_fro.pneu_equipamento pe\n"
     "                  join trivo_fro.pneu pn on pn.codigo_pneu = pe.codigo_pneu\n"
     "                  join trivo_fro.pneus_vidas v on v.codigo_pneu = pn.codigo_pneu\n"
-    "                 where pn.data_sucateamento is null\n"
+    "                 where pn.data_sucateamento is null\n";
+// The statement goes on here, after a narrowing of the tires inside the window of dates, so that one tire or one
+// group reads its own mountings only.
+inline constexpr const char* kWearClosedMountingsEnd =
     "                 group by pn.codigo_pneu, pn.codigo_marca, pn.codigo_medida, pn.nr_vida_atual) t\n"
     "          join trivo_fro.conta_corrente_pneu c on c.codigo_pneu = t.codigo_pneu\n"
     "         where c.tipo_movimento = 'M' and t.inicio is not null\n"
@@ -508,8 +512,8 @@ inline constexpr const char* kWearClosedMountings =
     "  left join trivo_fro.posicao p on p.codigo_posicao = x.codigo_posicao\n"
     "  left join trivo_fro.equipamento e on e.codigo_equipamento = x.codigo_equipamento\n"
     " where d.tipo_movimento = 'D'";
-inline constexpr const char* kWearClosedOneTire = "\n   and x.codigo_pneu = :pneu";
-inline constexpr const char* kWearClosedOneGroup = "\n   and x.codigo_marca = :marca and x.codigo_medida = :medida";
+inline constexpr const char* kWearClosedOneTire = "                   and pn.codigo_pneu = :pneu\n";
+inline constexpr const char* kWearClosedOneGroup = "                   and pn.codigo_marca = :marca and pn.codigo_medida = :medida\n";
 inline constexpr const char* kWearMountedOneTire = "\n   and pe.codigo_pneu = :pneu";
 // The positions each equipment has had a tire on, for the worklist's empty positions (an equipment's layout is
 // what vehicles of its model have used).

@@ -7,6 +7,7 @@
 #include "movement/Tf_Pneus_Sucateados.hpp"
 #include "movement/TF_Movimentacao_Pneu_Altera_Montagem.hpp"
 
+#include <analysis/TF_Pneus_Atender.hpp>
 #include <external/TF_Manutencao_Externa.hpp>
 #include <external/TF_Manutencao_Externa_Detalhe.hpp>
 #include <external/TF_Pneus_Manutencao_Externa.hpp>
@@ -198,6 +199,8 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     b_cadastro = toolBarButton(ToolBar1, "b_cadastro", "C&adastro Pneu", {});
     b_manutencao = toolBarButton(ToolBar1, "b_manutencao", "Em &Manutenção", "Pneus em manutenção externa e o retorno deles");
     b_diagrama = toolBarButton(ToolBar1, "b_diagrama", "Dia&grama", "Mostra ou esconde o diagrama dos eixos do equipamento");
+    b_atender = toolBarButton(ToolBar1, "b_atender", "Pneus a Ate&nder",
+                              "Pneus e posições que pedem atenção: sulco, gêmeos, reforma, posições vazias");
     b_diagrama->setCheckable(true);
     // Shown pressed while the diagram is on: a raised tool bar button barely tells its state otherwise.
     b_diagrama->setStyleSheet("QToolButton:checked { background: palette(midlight); border: 1px solid palette(dark); }");
@@ -277,6 +280,7 @@ Tf_Movimentacao_Pneus::Tf_Movimentacao_Pneus(QWidget* parent) : framework::TF_Si
     framework::onEvent(b_cadastro, &QToolButton::clicked, this, [this] { b_cadastroClick(); });
     framework::onEvent(B_Recapar, &QToolButton::clicked, this, [this] { B_RecaparClick(); });
     framework::onEvent(b_manutencao, &QToolButton::clicked, this, [this] { b_manutencaoClick(); });
+    framework::onEvent(b_atender, &QToolButton::clicked, this, [this] { b_atenderClick(); });
     framework::onEvent(b_ficha, &QToolButton::clicked, this, [this] { b_fichaClick(); });
 
     // Each reading of the mounted list projects its tires' wear afresh.
@@ -503,13 +507,46 @@ void Tf_Movimentacao_Pneus::B_RecaparClick() {
     listsRefreshed();
 }
 
-void Tf_Movimentacao_Pneus::b_manutencaoClick() {
+void Tf_Movimentacao_Pneus::b_manutencaoClick(qint64 dispatch) {
     {
         external::TF_Pneus_Manutencao_Externa list(this);
+        if (dispatch != 0) list.Q_Remessas_Abertas.locate("SEQUENCIAL_MANUTENCAO_EXTERNA", {dispatch});
         framework::DialogService::instance().showModal(list);
     }
     refreshLists();
     listsRefreshed();
+}
+
+void Tf_Movimentacao_Pneus::b_atenderClick() {
+    // The list only reads; what the user chose there is shown here once it is closed.
+    std::optional<operations::Finding> chosen;
+    {
+        analysis::TF_Pneus_Atender list(this);
+        list.onGoTo = [&chosen, &list](const operations::Finding& finding) {
+            chosen = finding;
+            list.close();
+        };
+        framework::DialogService::instance().showModal(list);
+    }
+    if (chosen) goToFinding(*chosen);
+}
+
+void Tf_Movimentacao_Pneus::goToFinding(const operations::Finding& finding) {
+    if (finding.kind == 'c') {
+        b_manutencaoClick(finding.dispatch);
+        return;
+    }
+    if (currentEquipment() != finding.equipment && !Q_Equipamento.locate("codigo_equipamento", {finding.equipment})) {
+        framework::DialogService::instance().messageDialog(
+            QString("O equipamento %1 não está na lista de equipamentos. Confira o filtro de equipamentos.")
+                .arg(finding.plate.isEmpty() ? QString::number(finding.equipment) : finding.plate),
+            framework::MessageKind::Information, {framework::mrOk});
+        return;
+    }
+    wwDBGrid1Event(); // the equipment's mounted list, as moving to its row does
+    if (finding.tire != 0) chooseMountedTire(finding.tire);
+    else if (DiagramaEixos->isVisible()) DiagramaEixos->markPosition(finding.position);
+    wwDBGrid2->setFocus();
 }
 
 void Tf_Movimentacao_Pneus::B_SucatearClick() {

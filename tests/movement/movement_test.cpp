@@ -8,6 +8,8 @@
 #include <framework/dialogs.hpp>
 #include <framework/guard.hpp>
 #include <framework/preferences.hpp>
+#include <analysis/TF_Pneus_Atender.hpp>
+#include <external/TF_Pneus_Manutencao_Externa.hpp>
 #include <movement/AxleDiagram.hpp>
 #include <movement/Tf_Conta_Corrente_Pneu.hpp>
 #include <movement/Tf_Movimentacao_Pneus.hpp>
@@ -34,8 +36,10 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QToolBar>
+#include <QTableView>
 #include <QToolButton>
 
+#include <algorithm>
 #include <map>
 
 using namespace testing_fleet;
@@ -1659,6 +1663,51 @@ TEST_F(AxleDiagramOnTheScreen, HiddenFromTheToolBarRememberedAndDraggedOnto) {
     ASSERT_FALSE(dialogs->shown.empty());
     EXPECT_EQ(dialogs->shown.back().what, ScriptedDialogService::Shown::What::Drag);
     EXPECT_EQ(dialogs->shown.back().text, "4");
+}
+
+// "Pneus a Ate&nder" from the tool bar: the row the user picks there is shown on the screen once the list closes,
+// a worn tire on its equipment, a tire away on its dispatch in the list of tires away.
+TEST_F(AxleDiagramOnTheScreen, TheWorklistShowsTheFindingTheUserPicks) {
+    WornTires worn(*this, operations::DataServidor());
+    sql(db, "INSERT INTO TRIVO_FRO.POSICAO VALUES (4, 'Traseiro direito', 'TD', 2, 1)");
+    worn.wornThenOn(9, 11, 4, 18, 14, 4.5); // 2,5 mm now, past its pull point
+    worn.trips(11);
+    const qint64 dispatch = std::stoll(scalar(db, "SELECT SEQUENCIAL_MANUTENCAO_EXTERNA FROM TRIVO_FRO.MANUTENCAO_EXTERNA WHERE CODIGO_PNEU = 6").value_or("0"));
+    ASSERT_NE(screen->currentEquipment(), 11);
+
+    char kind = 'a';
+    qint64 tire = 9;
+    windows["F_Pneus_Atender"] = [&](QDialog& w) {
+        const auto& shown = static_cast<analysis::TF_Pneus_Atender&>(w).shown();
+        auto picked = std::find_if(shown.begin(), shown.end(), [&](const auto& f) { return f.kind == kind && f.tire == tire; });
+        if (picked == shown.end()) {
+            ADD_FAILURE() << "no finding " << kind << " for tire " << tire;
+            return int(framework::mrCancel);
+        }
+        auto* grid = w.findChild<QTableView*>();
+        grid->setCurrentIndex(grid->model()->index(static_cast<int>(picked - shown.begin()), 0));
+        QTest::keyClick(grid, Qt::Key_Return);
+        return int(framework::mrCancel);
+    };
+    qint64 awayOn = 0;
+    windows["F_Pneus_Manutencao_Externa"] = [&](QDialog& w) {
+        awayOn = static_cast<external::TF_Pneus_Manutencao_Externa&>(w).Q_Remessas_Abertas.fieldByName("SEQUENCIAL_MANUTENCAO_EXTERNA")->asInteger();
+        return int(framework::mrCancel);
+    };
+
+    screen->wwDBGrid1->setFocus();
+    accelerator(Qt::Key_N);
+    EXPECT_EQ(dialogs->modalShowings("F_Pneus_Atender"), 1);
+    EXPECT_EQ(screen->currentEquipment(), 11);
+    EXPECT_EQ(screen->Q_Pneu_Montado.fieldByName("CODIGO_PNEU")->asInteger(), 9);
+    EXPECT_EQ(screen->Movimento.GradeAtual, 1); // the tire buttons act on it
+    EXPECT_EQ(marked(), "TD");
+
+    kind = 'c';
+    tire = 6;
+    screen->b_atenderClick();
+    EXPECT_EQ(awayOn, dispatch);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
 // The wear projected on equipment 11, counted back from the server's now: tire 7 at DE is the worked example (18 to

@@ -42,6 +42,8 @@ public:
     // The current equipment's axles beside the mounted list, and the tool bar's button that shows or hides them.
     AxleDiagram* DiagramaEixos = nullptr;
     QToolButton* b_diagrama = nullptr;
+    // "Pneus a Ate&nder": the worklist of what on the fleet needs attention.
+    QToolButton* b_atender = nullptr;
 
     // Datasets.
     engine::Query Q_Equipamento, Q_Pneu_Montado, Q_Pneu, Q_Conta_Corrente;
@@ -92,7 +94,11 @@ public:
     void B_RecaparClick();
     // "Em &Manutenção": the tires away at outside retreaders, where their return is recorded; a tire back is in
     // the lists at once.
-    void b_manutencaoClick();
+    void b_manutencaoClick(qint64 dispatch = 0);
+    // "Pneus a Ate&nder": the worklist; a finding chosen there is shown here: its equipment and tire selected (the
+    // empty wheel marked on the diagram), or, for a tire away, the list of tires away on its dispatch.
+    void b_atenderClick();
+    void goToFinding(const operations::Finding& finding);
     // The change of the mounted tire selected: its mounting in force, corrected in its own window.
     void wwDBGrid2DblClick();
 

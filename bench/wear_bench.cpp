@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
                 break;
             }
     }
-    std::vector<double> module, floor, one;
+    std::vector<double> module, floor, one, cold;
     std::map<char, int> moduleKinds, floorKinds;
     for (int run = 0; run <= runs; ++run) { // the first run warms the caches and is not counted
         auto start = Clock::now();
@@ -165,21 +165,28 @@ int main(int argc, char** argv) {
         start = Clock::now();
         floorKinds = byHand(*session, name, query);
         const double f = msSince(start);
-        // One tire, as the mounted list's column and the cards ask for it, the fleet's medians read for its group.
+        // One tire, as the mounted list's column and the cards ask for it: with the fleet's medians kept from the
+        // worklist, and with its group's median read first (the first window after a movement, or ten minutes).
         start = Clock::now();
         operations::WearModel single;
         single.setNow(now);
         single.tire(fleetTire);
         const double o = msSince(start);
+        single.forget();
+        start = Clock::now();
+        single.tire(fleetTire);
+        const double c = msSince(start);
         if (run == 0) continue;
         module.push_back(m);
         floor.push_back(f);
         one.push_back(o);
+        cold.push_back(c);
     }
     for (const auto& [kind, n] : moduleKinds)
         std::fprintf(stderr, "kind %c: module %d, by hand %d\n", kind, n, floorKinds[kind]);
     const double m = median(module), f = median(floor);
     std::printf("worklist\t%.2f\t%.2f\t%.2f\n", m, f, f > 0 ? m / f : 0.0);
     std::printf("wear_one_tire\t%.2f\t-\t-\n", median(one));
+    std::printf("wear_one_tire_group_read\t%.2f\t-\t-\n", median(cold));
     return 0;
 }

@@ -322,7 +322,6 @@ void Tf_Movimentacao_Pneus::refreshMounted() {
 
 void Tf_Movimentacao_Pneus::refreshLists() {
     layouts_.forget(); // a movement may have put a tire where no vehicle of its model had been
-    wear_.forget();    // and closed a mounting the fleet's medians count
     refreshMounted();
     Q_Pneu.close();
     Q_Pneu.open();
@@ -384,7 +383,6 @@ bool Tf_Movimentacao_Pneus::openCurrentAccount() {
     framework::DialogService::instance().showModal(window);
     if (!window.closedWithOk()) return false;
     layouts_.forget();
-    wear_.forget();
     // "&Ok" reads both tire lists again, with their parameters unchanged.
     Q_Pneu.close();
     Q_Pneu.open();

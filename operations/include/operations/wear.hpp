@@ -92,7 +92,8 @@ struct WorklistSettings {
 
 // Reads the projections on the module's connection. Each tire's own figures are read afresh. The fleet's medians
 // move slowly and reading one looks through many tires: they are kept by group for every window of the module, for
-// the fleet it is attached to, for up to kMediansKept, or until a window forgets them (after a movement).
+// the fleet it is attached to, for up to kMediansKept or until forget(): one more closed mounting moves a median
+// of many little.
 class WearModel {
 public:
     // One mounted tire; none when it is on no position (or scrapped, or away at a retreader).

@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
         floorKinds = byHand(*session, name, query);
         const double f = msSince(start);
         // One tire, as the mounted list's column and the cards ask for it: with the fleet's medians kept from the
-        // worklist, and with its group's median read first (the first window after a movement, or ten minutes).
+        // worklist, and with its group's median read first (the first window to ask within the hour the medians are kept).
         start = Clock::now();
         operations::WearModel single;
         single.setNow(now);

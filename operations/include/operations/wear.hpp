@@ -103,7 +103,7 @@ public:
     // The fleet's median for a group, from the closed mountings of the current lives of the tires on the fleet.
     std::optional<double> fleetRate(const WearGroup& group);
     void forget();
-    static constexpr int kMediansKept = 600; // seconds
+    static constexpr int kMediansKept = 3600; // seconds: on a large fleet a group's median takes most of a second
     // The day the projections count from: the server's, unless set (tests, reports of another day).
     void setNow(const QDateTime& now) { now_ = now; }
     QDateTime now() const;

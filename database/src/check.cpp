@@ -4,12 +4,18 @@
 #include "internal.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <unordered_map>
 
 namespace fleetdb {
 namespace {
 
 struct Rule {
     const char* sql; // first column: tire code; second: the problem's text
+    bool lifeDistances = false; // the rule lifeDistances runs in its place
 };
 
 // Each query names the tires whose state disagrees across the tables, with a readable reason. They are written in
@@ -109,17 +115,290 @@ const Rule kRules[] = {
      "LAG(X.DATA_MOVIMENTO) OVER (PARTITION BY X.CODIGO_PNEU ORDER BY X.SEQUENCIAL) DATA_ANTERIOR "
      "FROM TRIVO_FRO.CONTA_CORRENTE_PNEU X WHERE X.CODIGO_PNEU IS NOT NULL) C "
      "WHERE C.SEQUENCIAL_ANTERIOR IS NOT NULL AND C.DATA_MOVIMENTO < C.DATA_ANTERIOR"},
-    // The server keeps each life's stored distance equal to what Kmhs_Vida_Pneu gives for it (to a thousandth:
-    // the embedded database adds trips up in binary floating point, in another order than the routine).
-    {"SELECT V.CODIGO_PNEU, 'life ' || V.NR_VIDA || ' stores ' || NVL(V.KMHS_ACUMULADO || '', 'nothing') || "
-     "' as its distance but has run ' || NVL(TRIVO_FRO.Kmhs_Vida_Pneu(V.CODIGO_PNEU, V.NR_VIDA) || '', 'nothing') "
-     "FROM TRIVO_FRO.PNEUS_VIDAS V "
-     "WHERE ABS(NVL(V.KMHS_ACUMULADO, -1E15) - NVL(TRIVO_FRO.Kmhs_Vida_Pneu(V.CODIGO_PNEU, V.NR_VIDA), -1E15)) > 0.001"},
+    // The server keeps each life's stored distance equal to what Kmhs_Vida_Pneu gives for it: lifeDistances.
+    {nullptr, true},
     // Lives are numbered 1, 2, 3... without a gap.
     {"SELECT CODIGO_PNEU, 'lives ' || MIN(NR_VIDA) || ' to ' || MAX(NR_VIDA) || ', ' || COUNT(*) || "
      "' of them, skip a number' FROM TRIVO_FRO.PNEUS_VIDAS "
      "GROUP BY CODIGO_PNEU HAVING MIN(NR_VIDA) <> 1 OR MAX(NR_VIDA) <> COUNT(*)"},
 };
+
+// A life whose stored distance differs from what Kmhs_Vida_Pneu gives for it (to a thousandth: the embedded
+// database adds trips up in binary floating point, in another order than the routine). The text and the test are
+// the routine's own; `kLifeDistanceOf` asks them of one life.
+#define LIFE_DISTANCE_TEXT                                                                                         \
+    "SELECT V.CODIGO_PNEU, 'life ' || V.NR_VIDA || ' stores ' || NVL(V.KMHS_ACUMULADO || '', 'nothing') || "     \
+    "' as its distance but has run ' || NVL(TRIVO_FRO.Kmhs_Vida_Pneu(V.CODIGO_PNEU, V.NR_VIDA) || '', 'nothing') " \
+    "FROM TRIVO_FRO.PNEUS_VIDAS V WHERE "
+#define LIFE_DISTANCE_OFF                                                                                          \
+    "ABS(NVL(V.KMHS_ACUMULADO, -1E15) - NVL(TRIVO_FRO.Kmhs_Vida_Pneu(V.CODIGO_PNEU, V.NR_VIDA), -1E15)) > 0.001"
+constexpr const char* kLifeDistanceOfEvery = LIFE_DISTANCE_TEXT LIFE_DISTANCE_OFF;
+constexpr const char* kLifeDistanceOf =
+    LIFE_DISTANCE_TEXT "V.CODIGO_PNEU = :PNEU AND V.NR_VIDA = :VIDA AND " LIFE_DISTANCE_OFF;
+#undef LIFE_DISTANCE_TEXT
+#undef LIFE_DISTANCE_OFF
+
+// Beyond this many lives to ask the routine about, one pass over every life asks it sooner than one statement each.
+constexpr size_t kLivesAskedOneByOne = 20000;
+
+// Half the rule's tolerance: what the count below may differ from the routine by is far below it, so that a life
+// the routine finds off by more than a thousandth is never taken for right.
+constexpr double kSuspectBeyond = 0.0005;
+// Past this many kilometres (or hours) a figure's binary rounding could reach that margin: such a life is asked of
+// the routine whatever the count says.
+constexpr double kLargestSettled = 1e9;
+
+// 'YYYY-MM-DD HH:MM:SS' as seconds since 1970, in the order of the text; none for any other text or for a moment
+// outside 1970..2105 (a life or mounting with such a date is left to the routine).
+std::optional<uint32_t> instant(const std::string& t) {
+    if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':') return std::nullopt;
+    auto digits = [&](size_t at, size_t n) -> int {
+        int v = 0;
+        for (size_t k = at; k < at + n; ++k) {
+            if (t[k] < '0' || t[k] > '9') return -1;
+            v = v * 10 + (t[k] - '0');
+        }
+        return v;
+    };
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2), h = digits(11, 2), mi = digits(14, 2), s = digits(17, 2);
+    if (y < 1970 || y > 2105 || m < 1 || m > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+        return std::nullopt;
+    using namespace std::chrono;
+    const year_month_day day{year(y), month(static_cast<unsigned>(m)), std::chrono::day(static_cast<unsigned>(d))};
+    if (!day.ok()) return std::nullopt;
+    const int64_t seconds = static_cast<int64_t>(sys_days(day).time_since_epoch().count()) * 86400 + h * 3600 + mi * 60 + s;
+    return static_cast<uint32_t>(seconds);
+}
+
+// A whole number that fits a 32-bit code; none for NULL, a fraction, or a number out of range.
+std::optional<uint32_t> code32(const Cursor& q, int col) {
+    if (q.type(col) != CellType::Integer) return std::nullopt;
+    const int64_t v = q.integer(col);
+    if (v < 0 || v > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    return static_cast<uint32_t>(v);
+}
+
+// The routine asked about every life, in one pass.
+std::vector<Problem> askRoutineOfEveryLife(Session& db) {
+    std::vector<Problem> problems;
+    auto q = db.prepare(kLifeDistanceOfEvery);
+    while (q->step()) problems.push_back({q->integer(0), q->text(1)});
+    return problems;
+}
+
+// The routine asked about the lives given (tire, life), one at a time.
+std::vector<Problem> askRoutineOf(Session& db, const std::vector<std::pair<int64_t, int64_t>>& lives) {
+    std::vector<Problem> problems;
+    auto q = db.prepare(kLifeDistanceOf);
+    for (const auto& [tire, life] : lives) {
+        q->bind("PNEU", Value::of(tire));
+        q->bind("VIDA", Value::of(life));
+        while (q->step()) problems.push_back({q->integer(0), q->text(1)});
+        q->reset();
+    }
+    return problems;
+}
+
+// The lives whose stored distance is not what Kmhs_Vida_Pneu gives. Asking the routine for every life takes
+// minutes on a fleet of a million tires (each life reads its tire's movements and sums each mounting's trips
+// apart), and no statement does much better on either database: pairing each mounting with the movement after
+// it and summing the trips it spans sorts the fleet's movements and trips whole, a minute and a half on each.
+// So the movements, the lives and the trips are read once each, in orders the tables keep cheaply, and every
+// life's distance is counted as the routine counts it: a mounting (an "M" at a position that counts distance)
+// runs from its date to the tire's next movement when that is a dismounting ("D"), else to the server's now; it
+// belongs to the tire's life of highest number begun by then (the first life, for earlier dates); its distance is
+// the difference of its equipment's running total of trips at its two ends, both ends included. A life this count
+// finds off by more than half the tolerance, or cannot settle (a tire that is gone, a code with a fraction, a date
+// it cannot place, a figure too large to trust), is asked of the routine, whose answer decides: the problems are
+// the routine's own. A mounting still open counts up to the now read at the start, the routine's up to its own.
+std::vector<Problem> lifeDistances(Session& db) {
+    std::optional<uint32_t> now;
+    {
+        auto q = db.prepare("SELECT SYSDATE FROM DUAL");
+        if (q->step()) now = instant(q->text(0));
+    }
+    if (!now) return askRoutineOfEveryLife(db);
+    std::unordered_map<uint32_t, bool> countsDistance;
+    {
+        auto q = db.prepare("SELECT CODIGO_POSICAO, ATUALIZA_KM FROM TRIVO_FRO.POSICAO");
+        while (q->step())
+            if (auto position = code32(*q, 0)) countsDistance[*position] = q->type(1) != CellType::Null && q->real(1) == 1.0;
+    }
+    std::vector<int64_t> tiresThatExist;
+    {
+        auto q = db.prepare("SELECT CODIGO_PNEU FROM TRIVO_FRO.PNEU");
+        while (q->step())
+            if (q->type(0) == CellType::Integer) tiresThatExist.push_back(q->integer(0));
+        std::sort(tiresThatExist.begin(), tiresThatExist.end());
+    }
+
+    struct Life {
+        int64_t tire, number;
+        double stored, run;
+        uint32_t start;
+        bool placed, storedNull, unsettled;
+    };
+    std::vector<Life> lives;
+    {
+        bool wholeNumbers = true;
+        auto q = db.prepare("SELECT CODIGO_PNEU, NR_VIDA, DATA_AQUIS_RECONS, KMHS_ACUMULADO FROM TRIVO_FRO.PNEUS_VIDAS");
+        while (wholeNumbers && q->step()) {
+            // The routine reads a tire or life numbered with a fraction as its whole part, two lives as one.
+            wholeNumbers = q->type(0) == CellType::Integer && q->type(1) == CellType::Integer;
+            const auto start = instant(q->text(2));
+            const bool storedNull = q->type(3) == CellType::Null;
+            const double stored = storedNull ? 0 : q->real(3);
+            lives.push_back({q->integer(0), q->integer(1), stored, 0, start.value_or(0), start.has_value(), storedNull,
+                             std::fabs(stored) > kLargestSettled});
+        }
+        if (!wholeNumbers) return askRoutineOfEveryLife(db);
+    }
+    std::sort(lives.begin(), lives.end(),
+              [](const Life& a, const Life& b) { return a.tire != b.tire ? a.tire < b.tire : a.number < b.number; });
+
+    // The tires with lives, each with its lives and the mounting under way while its movements are read.
+    struct Tire {
+        int64_t code;
+        uint32_t firstLife, lives;
+        bool mounted; // its last movement mounts it where the distance counts, on this equipment, date and life
+        uint32_t equipment, from, life;
+    };
+    std::vector<Tire> tires;
+    for (uint32_t k = 0; k < lives.size(); ++k) {
+        if (tires.empty() || tires.back().code != lives[k].tire) tires.push_back({lives[k].tire, k, 0, false, 0, 0, 0});
+        ++tires.back().lives;
+    }
+    auto unsettle = [&](const Tire& t) {
+        for (uint32_t k = t.firstLife; k < t.firstLife + t.lives; ++k) lives[k].unsettled = true;
+    };
+    for (const Tire& t : tires) {
+        bool placed = std::binary_search(tiresThatExist.begin(), tiresThatExist.end(), t.code);
+        for (uint32_t k = t.firstLife; k < t.firstLife + t.lives; ++k) placed = placed && lives[k].placed;
+        if (!placed) unsettle(t);
+    }
+    std::vector<int64_t>().swap(tiresThatExist);
+    // A tire by its code: straight from the code where codes are dense (a fleet numbers its tires in sequence),
+    // else by a search of the codes alone.
+    std::vector<int64_t> codes;
+    std::vector<int32_t> byCode;
+    const int64_t lowest = tires.empty() ? 0 : tires.front().code;
+    if (!tires.empty() && tires.back().code - lowest < 4 * static_cast<int64_t>(tires.size()) + 1024) {
+        byCode.assign(static_cast<size_t>(tires.back().code - lowest + 1), -1);
+        for (size_t k = 0; k < tires.size(); ++k) byCode[static_cast<size_t>(tires[k].code - lowest)] = static_cast<int32_t>(k);
+    } else {
+        for (const Tire& t : tires) codes.push_back(t.code);
+    }
+    auto tireOf = [&](int64_t code) -> Tire* {
+        if (!byCode.empty()) {
+            if (code < lowest || code - lowest >= static_cast<int64_t>(byCode.size())) return nullptr;
+            const int32_t k = byCode[static_cast<size_t>(code - lowest)];
+            return k < 0 ? nullptr : &tires[static_cast<size_t>(k)];
+        }
+        auto at = std::lower_bound(codes.begin(), codes.end(), code);
+        return at == codes.end() || *at != code ? nullptr : &tires[static_cast<size_t>(at - codes.begin())];
+    };
+
+    // Each mounting where the distance counts, with the life it runs in: the movements in the order they happened
+    // (SEQUENCIAL, also the order the table keeps), each closing the mounting its tire's movement before opened.
+    struct Mounting {
+        uint32_t equipment, from, to, life;
+    };
+    std::vector<Mounting> mountings;
+    {
+        auto q = db.prepare("SELECT CODIGO_PNEU, TIPO_MOVIMENTO, DATA_MOVIMENTO, CODIGO_EQUIPAMENTO, CODIGO_POSICAO "
+                            "FROM TRIVO_FRO.CONTA_CORRENTE_PNEU ORDER BY SEQUENCIAL");
+        while (q->step()) {
+            if (q->type(0) != CellType::Integer) continue; // no life's tire
+            Tire* found = tireOf(q->integer(0));
+            if (!found) continue;
+            Tire& tire = *found;
+            const std::string type = q->text(1);
+            const bool dated = q->type(2) != CellType::Null;
+            std::optional<uint32_t> date;
+            if (dated) date = instant(q->text(2));
+            if (tire.mounted) {
+                tire.mounted = false;
+                // Up to the dismounting right after it (one without a date ends it having run nothing), else now.
+                if (type != "D") mountings.push_back({tire.equipment, tire.from, *now, tire.life});
+                else if (date) mountings.push_back({tire.equipment, tire.from, *date, tire.life});
+                else if (dated) unsettle(tire);
+            }
+            if (type != "M" || !dated || q->type(3) == CellType::Null || q->type(4) == CellType::Null) continue;
+            const auto equipment = code32(*q, 3);
+            const auto position = code32(*q, 4);
+            if (!equipment || !position || !date) {
+                unsettle(tire);
+                continue;
+            }
+            if (auto counts = countsDistance.find(*position); counts == countsDistance.end() || !counts->second) continue;
+            uint32_t life = tire.firstLife;
+            for (uint32_t k = tire.firstLife; k < tire.firstLife + tire.lives; ++k)
+                if (lives[k].start <= *date) life = k;
+            tire.mounted = true;
+            tire.equipment = *equipment;
+            tire.from = *date;
+            tire.life = life;
+        }
+    }
+    for (const Tire& t : tires)
+        if (t.mounted) mountings.push_back({t.equipment, t.from, *now, t.life});
+    std::vector<Tire>().swap(tires);
+    std::sort(mountings.begin(), mountings.end(), [](const Mounting& a, const Mounting& b) { return a.equipment < b.equipment; });
+
+    // Each equipment's trips in date order as running totals; each mounting on it is the difference of two.
+    {
+        auto q = db.prepare("SELECT L.CODIGO_EQUIPAMENTO, L.DATA_VIAGEM, L.KM_FINAL - L.KM_INICIAL "
+                            "FROM TRIVO_FRO.LANCAMENTO_DESPESA L ORDER BY L.CODIGO_EQUIPAMENTO, L.DATA_VIAGEM");
+        std::vector<std::pair<uint32_t, double>> trips; // date and distance, then date and running total
+        size_t next = 0;                                // the first mounting not counted yet
+        auto count = [&](uint32_t equipment) {
+            std::stable_sort(trips.begin(), trips.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            double total = 0, size = 0;
+            for (auto& [date, km] : trips) {
+                size += std::fabs(km);
+                total += km;
+                km = total;
+            }
+            // The running total of the trips before a date, or up to it.
+            auto totalBefore = [&](uint32_t date, bool upTo) {
+                auto it = upTo ? std::upper_bound(trips.begin(), trips.end(), date,
+                                                  [](uint32_t d, const auto& t) { return d < t.first; })
+                               : std::lower_bound(trips.begin(), trips.end(), date,
+                                                  [](const auto& t, uint32_t d) { return t.first < d; });
+                return it == trips.begin() ? 0.0 : std::prev(it)->second;
+            };
+            while (next < mountings.size() && mountings[next].equipment < equipment) ++next;
+            for (; next < mountings.size() && mountings[next].equipment == equipment; ++next) {
+                const Mounting& m = mountings[next];
+                if (m.to < m.from) continue; // ends before it begins: nothing run
+                lives[m.life].run += totalBefore(m.to, true) - totalBefore(m.from, false);
+                if (size > kLargestSettled) lives[m.life].unsettled = true;
+            }
+            trips.clear();
+        };
+        std::optional<uint32_t> equipment;
+        while (q->step()) {
+            const auto e = code32(*q, 0);
+            if (!e || q->type(1) == CellType::Null || q->type(2) == CellType::Null) continue;
+            const auto date = instant(q->text(1));
+            if (!date) continue; // outside the dates of every mounting counted here
+            if (equipment && *e != *equipment) count(*equipment);
+            equipment = *e;
+            trips.emplace_back(*date, q->real(2));
+        }
+        if (equipment) count(*equipment);
+    }
+    std::vector<Mounting>().swap(mountings);
+
+    std::vector<std::pair<int64_t, int64_t>> asked;
+    for (const Life& l : lives) {
+        const double run = l.number < 1 ? 0 : l.run; // nothing is run before the first life
+        if (l.unsettled || l.storedNull || std::fabs(run) > kLargestSettled || std::fabs(l.stored - run) > kSuspectBeyond)
+            asked.emplace_back(l.tire, l.number);
+    }
+    if (asked.size() > kLivesAskedOneByOne) return askRoutineOfEveryLife(db);
+    return askRoutineOf(db, asked);
+}
 
 } // namespace
 
@@ -133,6 +412,10 @@ std::vector<Problem> checkConsistency(Session& db) {
     std::vector<Problem> problems;
     try {
         for (const auto& rule : kRules) {
+            if (rule.lifeDistances) {
+                for (auto& p : lifeDistances(db)) problems.push_back(std::move(p));
+                continue;
+            }
             auto q = db.prepare(rule.sql);
             while (q->step()) problems.push_back({q->integer(0), q->text(1)});
         }

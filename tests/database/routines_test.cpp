@@ -5,7 +5,9 @@
 #include "fleetdb/server.hpp"
 #include "fleetdb/tools.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 
 using namespace testing_fleet;
 
@@ -269,3 +271,334 @@ TEST_P(LifeFigures, TheCheckReportsDriftedFiguresAndOverlappingMovements) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, LifeFigures, ::testing::Values(Backend::Embedded, Backend::Server), backendName);
+
+// The lives whose stored distance the check reports are those the routine finds off when asked about every life,
+// with the same texts, on either database. One tire per case, each on an equipment of its own (its code the
+// tire's), the figures the server keeps, then some written around it.
+class LifeDistances : public OnEitherDatabase<FleetFixture> {
+protected:
+    // What the routine finds asked about every life: the rule the check applies, life by life.
+    std::vector<std::string> routineFinds() {
+        std::vector<std::string> found;
+        auto q = session->prepare(
+            "SELECT V.CODIGO_PNEU, 'life ' || V.NR_VIDA || ' stores ' || NVL(V.KMHS_ACUMULADO || '', 'nothing') || "
+            "' as its distance but has run ' || NVL(TRIVO_FRO.Kmhs_Vida_Pneu(V.CODIGO_PNEU, V.NR_VIDA) || '', 'nothing') "
+            "FROM TRIVO_FRO.PNEUS_VIDAS V WHERE ABS(NVL(V.KMHS_ACUMULADO, -1E15) - "
+            "NVL(TRIVO_FRO.Kmhs_Vida_Pneu(V.CODIGO_PNEU, V.NR_VIDA), -1E15)) > 0.001");
+        while (q->step()) found.push_back(std::to_string(q->integer(0)) + ": " + q->text(1));
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    std::vector<std::string> checkFinds() {
+        std::vector<std::string> found;
+        for (const auto& p : fleetdb::checkConsistency(*session))
+            if (p.text.find(" as its distance ") != std::string::npos) found.push_back(std::to_string(p.tire) + ": " + p.text);
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    void write(const std::string& statement) { session->prepare(statement)->execute(); }
+
+    // A tire on equipment of its own code, with its first life.
+    void tire(int code, const std::string& firstLife = "2024-01-01 00:00:00") {
+        addEquipment(code, "EQ");
+        addTire(code);
+        addLife(code, 1, firstLife);
+    }
+    void mount(int code, const std::string& date, int position = 1) { move(code, "M", date, position, code); }
+    void dismount(int code, const std::string& date, int position = 1) {
+        move(code, "D", date, position, code);
+        sql(db, "DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = " + std::to_string(code));
+    }
+    void tripOf(int code, const std::string& date, const std::string& from, const std::string& to) {
+        sql(db, "INSERT INTO TRIVO_FRO.LANCAMENTO_DESPESA VALUES (" + std::to_string(code) + ", '" + date + "', " + from +
+                    ", " + to + ")");
+    }
+    static std::string stored(int code, int life, const std::string& figure) {
+        return "UPDATE TRIVO_FRO.PNEUS_VIDAS SET KMHS_ACUMULADO = " + figure + " WHERE CODIGO_PNEU = " +
+               std::to_string(code) + " AND NR_VIDA = " + std::to_string(life);
+    }
+};
+
+TEST_P(LifeDistances, TheCheckFindsTheLivesTheRoutineFinds) {
+    sql(db, "INSERT INTO TRIVO_FRO.POSICAO VALUES (3, 'Traseiro', 'TR', 2, 1)");
+    // One mounting of a month with 300 km run, for the figures written off by a little or by nothing.
+    auto ranThreeHundred = [&](int code) {
+        tire(code);
+        mount(code, "2024-01-01 08:00:00");
+        trip("2024-01-05 10:00:00", 300, code);
+        dismount(code, "2024-02-01 08:00:00");
+    };
+    struct Case {
+        const char* what;
+        int tire;
+        std::function<void()> fleet;            // on the embedded fleet, before the server's copy is made
+        std::vector<std::string> around;        // figures written around the server, on the database under test
+        std::vector<std::string> found;         // what the routine finds off for the tire
+    };
+    const std::vector<Case> cases = {
+        {"a life without trips, and one without mountings", 101,
+         [&] {
+             tire(101);
+             addLife(101, 2, "2024-04-01 00:00:00");
+             mount(101, "2024-02-01 08:00:00");
+             dismount(101, "2024-03-01 08:00:00");
+         },
+         {stored(101, 2, "5")},
+         {"101: life 2 stores 5 as its distance but has run 0"}},
+        {"a mounting still open runs to now", 102,
+         [&] {
+             tire(102);
+             mount(102, "2024-01-10 08:00:00");
+             trip("2024-02-01 10:00:00", 100, 102);
+             trip("2024-03-01 10:00:00", 50, 102);
+         },
+         {stored(102, 1, "149")},
+         {"102: life 1 stores 149 as its distance but has run 150"}},
+        {"within the tolerance of an open mounting", 103,
+         [&] {
+             tire(103);
+             mount(103, "2024-01-10 08:00:00");
+             trip("2024-02-01 10:00:00", 150, 103);
+         },
+         {stored(103, 1, "150.0006")},
+         {}},
+        {"an equipment counted in hours", 104,
+         [&] {
+             tire(104);
+             sql(db, "UPDATE TRIVO_FRO.EQUIPAMENTO SET ODOMETRO_HORIMETRO = 'H' WHERE CODIGO_EQUIPAMENTO = 104");
+             mount(104, "2024-02-01 06:00:00");
+             tripOf(104, "2024-02-05 06:00:00", "5230.5", "5243");
+             dismount(104, "2024-02-28 18:00:00");
+         },
+         {stored(104, 1, "13.5")},
+         {"104: life 1 stores 13.5 as its distance but has run 12.5"}},
+        {"off by a little more than the tolerance", 105, [&] { ranThreeHundred(105); }, {stored(105, 1, "300.0011")},
+         {"105: life 1 stores 300.0011 as its distance but has run 300"}},
+        {"off by a little less than the tolerance", 106, [&] { ranThreeHundred(106); }, {stored(106, 1, "300.0009")}, {}},
+        {"short by a little more than the tolerance", 107, [&] { ranThreeHundred(107); }, {stored(107, 1, "299.9989")},
+         {"107: life 1 stores 299.9989 as its distance but has run 300"}},
+        {"off by nothing", 108, [&] { ranThreeHundred(108); }, {}, {}},
+        {"nothing stored", 109, [&] { ranThreeHundred(109); }, {stored(109, 1, "NULL")},
+         {"109: life 1 stores nothing as its distance but has run 300"}},
+        {"trips at the mounting's own moments count, a second either side does not", 110,
+         [&] {
+             tire(110);
+             mount(110, "2024-05-01 08:00:00");
+             trip("2024-05-01 07:59:59", 1000, 110);
+             trip("2024-05-01 08:00:00", 7, 110);
+             trip("2024-05-10 17:00:00", 11, 110);
+             trip("2024-05-10 17:00:01", 2000, 110);
+             dismount(110, "2024-05-10 17:00:00");
+         },
+         {stored(110, 1, "7")},
+         {"110: life 1 stores 7 as its distance but has run 18"}},
+        {"a mounting begun at another's end counts the trip of that moment too", 111,
+         [&] {
+             addTire(111);
+             addLife(111, 1, "2024-01-01 00:00:00");
+             move(111, "M", "2024-05-10 17:00:00", 3, 110);
+         },
+         {stored(111, 1, "2000")},
+         {"111: life 1 stores 2000 as its distance but has run 2011"}},
+        {"a life begun while mounted takes nothing of the mounting", 112,
+         [&] {
+             tire(112);
+             addLife(112, 2, "2024-03-01 00:00:00");
+             mount(112, "2024-02-01 08:00:00");
+             trip("2024-02-10 10:00:00", 100, 112);
+             trip("2024-03-10 10:00:00", 40, 112);
+             dismount(112, "2024-04-01 08:00:00");
+         },
+         {stored(112, 2, "40")},
+         {"112: life 2 stores 40 as its distance but has run 0"}},
+        {"mounted before its first life began", 113,
+         [&] {
+             tire(113, "2024-03-01 00:00:00");
+             addLife(113, 2, "2024-06-01 00:00:00");
+             mount(113, "2024-01-01 08:00:00");
+             trip("2024-01-15 10:00:00", 60, 113);
+             dismount(113, "2024-02-01 08:00:00");
+         },
+         {stored(113, 1, "0")},
+         {"113: life 1 stores 0 as its distance but has run 60"}},
+        {"a life numbered 0 runs nothing", 114,
+         [&] {
+             addEquipment(114, "EQ");
+             addTire(114);
+             addLife(114, 0, "2023-01-01 00:00:00");
+             addLife(114, 1, "2024-01-01 00:00:00");
+             mount(114, "2023-06-01 08:00:00");
+             trip("2023-06-10 10:00:00", 25, 114);
+             dismount(114, "2023-07-01 08:00:00");
+         },
+         {stored(114, 0, "25")},
+         {"114: life 0 stores 25 as its distance but has run 0"}},
+        {"the life of a tire that is gone", 115, [&] { addLife(115, 1, "2024-01-01 00:00:00"); }, {stored(115, 1, "3")},
+         {"115: life 1 stores 3 as its distance but has run nothing"}},
+        {"a dismounting without a date ends a mounting that ran nothing", 116,
+         [&] {
+             tire(116);
+             mount(116, "2024-01-01 08:00:00");
+             trip("2024-01-10 10:00:00", 70, 116);
+             sql(db, "INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (TIPO_MOVIMENTO, CODIGO_PNEU, CODIGO_EQUIPAMENTO, "
+                     "CODIGO_POSICAO) VALUES ('D', 116, 116, 1)");
+         },
+         {stored(116, 1, "70")},
+         {"116: life 1 stores 70 as its distance but has run 0"}},
+        {"a mounting followed by another runs to now", 117,
+         [&] {
+             tire(117);
+             mount(117, "2024-01-01 08:00:00");
+             trip("2024-01-10 10:00:00", 10, 117);
+             sql(db, "DELETE FROM TRIVO_FRO.PNEU_EQUIPAMENTO WHERE CODIGO_PNEU = 117");
+             mount(117, "2024-02-01 08:00:00", 3);
+             trip("2024-02-10 10:00:00", 20, 117);
+             dismount(117, "2024-03-01 08:00:00", 3);
+         },
+         {stored(117, 1, "30")},
+         {"117: life 1 stores 30 as its distance but has run 50"}},
+        {"a dismounting dated before its mounting ends one that ran nothing", 118,
+         [&] {
+             tire(118);
+             mount(118, "2024-02-01 08:00:00");
+             trip("2024-01-20 10:00:00", 5, 118);
+             trip("2024-02-05 10:00:00", 9, 118);
+             dismount(118, "2024-01-15 08:00:00");
+         },
+         {stored(118, 1, "9")},
+         {"118: life 1 stores 9 as its distance but has run 0"}},
+        {"a position that counts no distance", 119,
+         [&] {
+             tire(119);
+             mount(119, "2024-01-01 08:00:00", 2);
+             trip("2024-01-10 10:00:00", 8, 119);
+             dismount(119, "2024-02-01 08:00:00", 2);
+         },
+         {stored(119, 1, "8")},
+         {"119: life 1 stores 8 as its distance but has run 0"}},
+        {"a life begun at the very moment of a mounting takes it", 121,
+         [&] {
+             tire(121);
+             addLife(121, 2, "2024-03-01 08:00:00");
+             mount(121, "2024-03-01 08:00:00");
+             trip("2024-03-05 10:00:00", 30, 121);
+             dismount(121, "2024-04-01 08:00:00");
+         },
+         {stored(121, 1, "30"), stored(121, 2, "0")},
+         {"121: life 1 stores 30 as its distance but has run 0", "121: life 2 stores 0 as its distance but has run 30"}},
+        {"lives begun out of their order: the highest number begun by then", 122,
+         [&] {
+             tire(122, "2024-03-01 00:00:00");
+             addLife(122, 2, "2024-01-01 00:00:00");
+             mount(122, "2024-02-01 08:00:00");
+             trip("2024-02-10 10:00:00", 15, 122);
+             dismount(122, "2024-02-20 08:00:00");
+             mount(122, "2024-04-01 08:00:00");
+             trip("2024-04-10 10:00:00", 4, 122);
+             dismount(122, "2024-04-20 08:00:00");
+         },
+         {stored(122, 1, "4")},
+         {"122: life 1 stores 4 as its distance but has run 0"}},
+        {"trips in fractions of a kilometre", 120,
+         [&] {
+             tire(120);
+             mount(120, "2024-01-01 08:00:00");
+             tripOf(120, "2024-01-02 10:00:00", "10.5", "10.75");
+             tripOf(120, "2024-01-03 10:00:00", "10.75", "12.25");
+             dismount(120, "2024-02-01 08:00:00");
+         },
+         {stored(120, 1, "2.75")},
+         {"120: life 1 stores 2.75 as its distance but has run 1.75"}},
+    };
+    for (const Case& c : cases) c.fleet();
+    useFleet();
+    for (const Case& c : cases)
+        for (const std::string& statement : c.around) write(statement);
+
+    std::vector<std::string> expected;
+    for (const Case& c : cases) expected.insert(expected.end(), c.found.begin(), c.found.end());
+    std::sort(expected.begin(), expected.end());
+    const std::vector<std::string> routine = routineFinds();
+    ASSERT_EQ(routine, expected); // the cases say what the routine finds
+    const std::vector<std::string> check = checkFinds();
+    for (const Case& c : cases) {
+        std::vector<std::string> ofTire;
+        const std::string prefix = std::to_string(c.tire) + ": ";
+        for (const auto& p : check)
+            if (p.starts_with(prefix)) ofTire.push_back(p);
+        EXPECT_EQ(ofTire, c.found) << c.what;
+    }
+    EXPECT_EQ(check, routine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, LifeDistances, ::testing::Values(Backend::Embedded, Backend::Server), backendName);
+
+// A life numbered with a fraction is read by the routine as its whole part; the check leaves every life to it.
+TEST_P(LifeDistances, ALifeNumberedWithAFractionIsLeftToTheRoutine) {
+    tire(130);
+    run("INSERT INTO TRIVO_FRO.PNEUS_VIDAS (CODIGO_PNEU, NR_VIDA, DATA_AQUIS_RECONS) VALUES (130, 1.5, '2024-02-01 00:00:00')");
+    mount(130, "2024-01-10 08:00:00");
+    trip("2024-01-20 10:00:00", 40, 130);
+    trip("2024-02-20 10:00:00", 2, 130);
+    dismount(130, "2024-03-01 08:00:00");
+    tire(131);
+    useFleet();
+    write(stored(130, 1, "42"));
+    write(stored(131, 1, "1"));
+    const std::vector<std::string> routine = routineFinds();
+    EXPECT_NE(std::find(routine.begin(), routine.end(), "131: life 1 stores 1 as its distance but has run 0"), routine.end());
+    EXPECT_EQ(checkFinds(), routine);
+}
+
+// On a demo fleet whose figures were written off here and there by about the tolerance, the check reports the
+// very lives the routine does.
+class SeededLifeDistances : public ::testing::TestWithParam<Backend> {};
+
+TEST_P(SeededLifeDistances, TheCheckFindsTheLivesTheRoutineFinds) {
+    if (GetParam() == Backend::Server && !serverUri()) GTEST_SKIP() << kNoServer;
+    TempDir dir;
+    fleetdb::SeedOptions options;
+    options.equipment = 30;
+    options.tires = 400;
+    options.years = 2;
+    options.seed = 5;
+    using namespace std::chrono;
+    options.until = static_cast<int64_t>(sys_days(year(2025) / 6 / 30).time_since_epoch().count()) * 24 * 60;
+    fleetdb::seedDatabase(dir / "f", options);
+    auto database = fleetdb::Database::open(dir / "f");
+    std::unique_ptr<ServerDatabase> server;
+    auto session = sessionOn(GetParam(), database.handle(), server);
+
+    const char* offsets[] = {"0.0004", "-0.0004", "0.0006", "-0.0006", "0.001", "-0.001", "0.0011", "-0.0011", "1", "-250"};
+    std::vector<std::pair<int64_t, int64_t>> lives;
+    {
+        auto q = session->prepare("SELECT CODIGO_PNEU, NR_VIDA FROM TRIVO_FRO.PNEUS_VIDAS ORDER BY CODIGO_PNEU, NR_VIDA");
+        while (q->step()) lives.emplace_back(q->integer(0), q->integer(1));
+    }
+    ASSERT_GT(lives.size(), 400u);
+    size_t drifted = 0;
+    for (size_t k = 0; k < lives.size(); k += 5, ++drifted) {
+        const std::string figure = drifted % 11 == 10 ? std::string("NULL")
+                                                      : "KMHS_ACUMULADO + " + std::string(offsets[drifted % 11]);
+        session->prepare("UPDATE TRIVO_FRO.PNEUS_VIDAS SET KMHS_ACUMULADO = " + figure + " WHERE CODIGO_PNEU = " +
+                         std::to_string(lives[k].first) + " AND NR_VIDA = " + std::to_string(lives[k].second))
+            ->execute();
+    }
+
+    std::vector<std::string> routine, check;
+    auto q = session->prepare(
+        "SELECT V.CODIGO_PNEU, 'life ' || V.NR_VIDA || ' stores ' || NVL(V.KMHS_ACUMULADO || '', 'nothing') || "
+        "' as its distance but has run ' || NVL(TRIVO_FRO.Kmhs_Vida_Pneu(V.CODIGO_PNEU, V.NR_VIDA) || '', 'nothing') "
+        "FROM TRIVO_FRO.PNEUS_VIDAS V WHERE ABS(NVL(V.KMHS_ACUMULADO, -1E15) - "
+        "NVL(TRIVO_FRO.Kmhs_Vida_Pneu(V.CODIGO_PNEU, V.NR_VIDA), -1E15)) > 0.001");
+    while (q->step()) routine.push_back(std::to_string(q->integer(0)) + ": " + q->text(1));
+    for (const auto& p : fleetdb::checkConsistency(*session))
+        if (p.text.find(" as its distance ") != std::string::npos) check.push_back(std::to_string(p.tire) + ": " + p.text);
+    std::sort(routine.begin(), routine.end());
+    std::sort(check.begin(), check.end());
+    EXPECT_GT(routine.size(), drifted / 3); // the offsets beyond the tolerance, the figures gone and the mistakes
+    EXPECT_LT(routine.size(), drifted);     // not those within it
+    EXPECT_EQ(check, routine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, SeededLifeDistances, ::testing::Values(Backend::Embedded, Backend::Server), backendName);

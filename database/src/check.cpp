@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -15,7 +16,8 @@ namespace {
 
 struct Rule {
     const char* sql; // first column: tire code; second: the problem's text
-    bool lifeDistances = false; // the rule lifeDistances runs in its place
+    // The two rules that follow each tire's movements in order read them together (movementFindings).
+    enum class Kind { Statement, MovementsOutOfOrder, LifeDistances } kind = Kind::Statement;
 };
 
 // Each query names the tires whose state disagrees across the tables, with a readable reason. They are written in
@@ -110,25 +112,36 @@ const Rule kRules[] = {
      "WHERE R.SEQUENCIAL_MANUTENCAO_EXTERNA = M.SEQUENCIAL_MANUTENCAO_EXTERNA) "
      "GROUP BY M.CODIGO_PNEU HAVING COUNT(*) > 1"},
     // A tire's movements follow one another in time: a mounting dated before the dismounting that came before it
-    // (a corrected date) puts the tire in two places at once and counts the trips in between twice.
-    // Each movement beside the one before it in one pass over the movements (a lookup of the one before for each
-    // movement took most of the check's time on a large fleet).
-    {"SELECT C.CODIGO_PNEU, 'movement ' || C.SEQUENCIAL || ' (' || NVL(C.TIPO_MOVIMENTO, '?') || ' on ' || "
-     "C.DATA_MOVIMENTO || ') is dated before the movement before it, ' || C.SEQUENCIAL_ANTERIOR || ' (' || "
-     "NVL(C.TIPO_ANTERIOR, '?') || ' on ' || C.DATA_ANTERIOR || ')' "
-     "FROM (SELECT X.CODIGO_PNEU, X.SEQUENCIAL, X.TIPO_MOVIMENTO, X.DATA_MOVIMENTO, "
-     "LAG(X.SEQUENCIAL) OVER (PARTITION BY X.CODIGO_PNEU ORDER BY X.SEQUENCIAL) SEQUENCIAL_ANTERIOR, "
-     "LAG(X.TIPO_MOVIMENTO) OVER (PARTITION BY X.CODIGO_PNEU ORDER BY X.SEQUENCIAL) TIPO_ANTERIOR, "
-     "LAG(X.DATA_MOVIMENTO) OVER (PARTITION BY X.CODIGO_PNEU ORDER BY X.SEQUENCIAL) DATA_ANTERIOR "
-     "FROM TRIVO_FRO.CONTA_CORRENTE_PNEU X WHERE X.CODIGO_PNEU IS NOT NULL) C "
-     "WHERE C.SEQUENCIAL_ANTERIOR IS NOT NULL AND C.DATA_MOVIMENTO < C.DATA_ANTERIOR"},
-    // The server keeps each life's stored distance equal to what Kmhs_Vida_Pneu gives for it: lifeDistances.
-    {nullptr, true},
+    // (a corrected date) puts the tire in two places at once and counts the trips in between twice
+    // (MovementsOutOfOrder).
+    {nullptr, Rule::Kind::MovementsOutOfOrder},
+    // The server keeps each life's stored distance equal to what Kmhs_Vida_Pneu gives for it (LifeDistances).
+    {nullptr, Rule::Kind::LifeDistances},
     // Lives are numbered 1, 2, 3... without a gap.
     {"SELECT CODIGO_PNEU, 'lives ' || MIN(NR_VIDA) || ' to ' || MAX(NR_VIDA) || ', ' || COUNT(*) || "
      "' of them, skip a number' FROM TRIVO_FRO.PNEUS_VIDAS "
      "GROUP BY CODIGO_PNEU HAVING MIN(NR_VIDA) <> 1 OR MAX(NR_VIDA) <> COUNT(*)"},
 };
+
+// Each movement beside the one before it (in the order of SEQUENCIAL) of the same tire, when it is dated before it.
+constexpr const char* kOutOfOrderEvery =
+    "SELECT C.CODIGO_PNEU, 'movement ' || C.SEQUENCIAL || ' (' || NVL(C.TIPO_MOVIMENTO, '?') || ' on ' || "
+    "C.DATA_MOVIMENTO || ') is dated before the movement before it, ' || C.SEQUENCIAL_ANTERIOR || ' (' || "
+    "NVL(C.TIPO_ANTERIOR, '?') || ' on ' || C.DATA_ANTERIOR || ')' "
+    "FROM (SELECT X.CODIGO_PNEU, X.SEQUENCIAL, X.TIPO_MOVIMENTO, X.DATA_MOVIMENTO, "
+    "LAG(X.SEQUENCIAL) OVER (PARTITION BY X.CODIGO_PNEU ORDER BY X.SEQUENCIAL) SEQUENCIAL_ANTERIOR, "
+    "LAG(X.TIPO_MOVIMENTO) OVER (PARTITION BY X.CODIGO_PNEU ORDER BY X.SEQUENCIAL) TIPO_ANTERIOR, "
+    "LAG(X.DATA_MOVIMENTO) OVER (PARTITION BY X.CODIGO_PNEU ORDER BY X.SEQUENCIAL) DATA_ANTERIOR "
+    "FROM TRIVO_FRO.CONTA_CORRENTE_PNEU X WHERE X.CODIGO_PNEU IS NOT NULL) C "
+    "WHERE C.SEQUENCIAL_ANTERIOR IS NOT NULL AND C.DATA_MOVIMENTO < C.DATA_ANTERIOR";
+// The same of one movement.
+constexpr const char* kOutOfOrderOf =
+    "SELECT C.CODIGO_PNEU, 'movement ' || C.SEQUENCIAL || ' (' || NVL(C.TIPO_MOVIMENTO, '?') || ' on ' || "
+    "C.DATA_MOVIMENTO || ') is dated before the movement before it, ' || A.SEQUENCIAL || ' (' || "
+    "NVL(A.TIPO_MOVIMENTO, '?') || ' on ' || A.DATA_MOVIMENTO || ')' "
+    "FROM TRIVO_FRO.CONTA_CORRENTE_PNEU C, TRIVO_FRO.CONTA_CORRENTE_PNEU A WHERE C.SEQUENCIAL = :SEQUENCIAL "
+    "AND A.SEQUENCIAL = (SELECT MAX(X.SEQUENCIAL) FROM TRIVO_FRO.CONTA_CORRENTE_PNEU X "
+    "WHERE X.CODIGO_PNEU = C.CODIGO_PNEU AND X.SEQUENCIAL < C.SEQUENCIAL) AND C.DATA_MOVIMENTO < A.DATA_MOVIMENTO";
 
 // A life whose stored distance differs from what Kmhs_Vida_Pneu gives for it (to a thousandth: the embedded
 // database adds trips up in binary floating point, in another order than the routine). The text and the test are
@@ -144,9 +157,6 @@ constexpr const char* kLifeDistanceOf =
     LIFE_DISTANCE_TEXT "V.CODIGO_PNEU = :PNEU AND V.NR_VIDA = :VIDA AND " LIFE_DISTANCE_OFF;
 #undef LIFE_DISTANCE_TEXT
 #undef LIFE_DISTANCE_OFF
-
-// Beyond this many lives to ask the routine about, one pass over every life asks it sooner than one statement each.
-constexpr size_t kLivesAskedOneByOne = 20000;
 
 // Half the rule's tolerance: what the count below may differ from the routine by is far below it, so that a life
 // the routine finds off by more than a thousandth is never taken for right.
@@ -185,32 +195,81 @@ std::optional<uint32_t> code32(const Cursor& q, int col) {
     return static_cast<uint32_t>(v);
 }
 
-// The routine asked about every life, in one pass.
-std::vector<Problem> askRoutineOfEveryLife(Session& db) {
-    std::vector<Problem> problems;
-    auto q = db.prepare(kLifeDistanceOfEvery);
-    while (q->step()) problems.push_back({q->integer(0), q->text(1)});
-    return problems;
-}
+// Beyond this many movements or lives to look at one by one, one statement over them all answers sooner.
+constexpr size_t kAskedOneByOne = 20000;
 
-// The routine asked about the lives given (tire, life), one at a time.
-std::vector<Problem> askRoutineOf(Session& db, const std::vector<std::pair<int64_t, int64_t>>& lives) {
+// A statement's problems, its parameter bound to each value in turn.
+std::vector<Problem> problemsOf(Session& db, const char* sql, const char* parameter, const std::vector<int64_t>& values) {
     std::vector<Problem> problems;
-    auto q = db.prepare(kLifeDistanceOf);
-    for (const auto& [tire, life] : lives) {
-        q->bind("PNEU", Value::of(tire));
-        q->bind("VIDA", Value::of(life));
+    auto q = db.prepare(sql);
+    for (int64_t v : values) {
+        q->bind(parameter, Value::of(v));
         while (q->step()) problems.push_back({q->integer(0), q->text(1)});
         q->reset();
     }
     return problems;
 }
 
+std::vector<Problem> problemsOf(Session& db, const char* sql) {
+    std::vector<Problem> problems;
+    auto q = db.prepare(sql);
+    while (q->step()) problems.push_back({q->integer(0), q->text(1)});
+    return problems;
+}
+
+// One movement as the rules that follow each tire's movements read it.
+struct Movement {
+    int64_t sequencial;
+    CellType tireCell;
+    int64_t tire;         // when a whole number
+    double tireValue;     // any number
+    std::string type;     // empty when none
+    bool dated;
+    std::optional<uint32_t> date; // when it can be placed
+    bool equipmentGiven, positionGiven;
+    std::optional<uint32_t> equipment, position; // read for a mounting only
+};
+
+// The movements dated before the one before them (in the order of SEQUENCIAL) of the same tire. Pairing each
+// movement with the one before it took the database half a minute or more on a fleet of a million tires (it sorts
+// the movements by tire, or reads them through the tire's index one by one); read in the order of SEQUENCIAL, each
+// movement is held against the last one read of its tire. A movement found dated before it, or whose dates this
+// cannot compare, is asked of the rule's own statement, whose text it reports.
+class MovementsOutOfOrder {
+public:
+    void movement(const Movement& m) {
+        if (m.tireCell == CellType::Null) return;
+        Last now;
+        now.state = !m.dated ? Last::Undated : m.date ? Last::Placed : Last::Unplaced;
+        now.date = m.date.value_or(0);
+        Last& last = m.tireCell == CellType::Integer ? byTire_[m.tire] : byFractionalTire_[m.tireValue];
+        const bool bothDated = now.state != Last::Undated && last.state != Last::None && last.state != Last::Undated;
+        if (bothDated && (now.state == Last::Unplaced || last.state == Last::Unplaced || now.date < last.date))
+            asked_.push_back(m.sequencial);
+        last = now;
+    }
+    std::vector<Problem> problems(Session& db) {
+        if (asked_.size() > kAskedOneByOne) return problemsOf(db, kOutOfOrderEvery);
+        return problemsOf(db, kOutOfOrderOf, "SEQUENCIAL", asked_);
+    }
+
+private:
+    // The last movement read of a tire: none yet, one without a date, or its date (placed, or a text this cannot
+    // place, which the statement compares).
+    struct Last {
+        enum : uint8_t { None, Undated, Placed, Unplaced } state = None;
+        uint32_t date = 0;
+    };
+    std::unordered_map<int64_t, Last> byTire_;
+    std::map<double, Last> byFractionalTire_; // a tire coded with a fraction is a tire of its own too
+    std::vector<int64_t> asked_;
+};
+
 // The lives whose stored distance is not what Kmhs_Vida_Pneu gives. Asking the routine for every life takes
 // minutes on a fleet of a million tires (each life reads its tire's movements and sums each mounting's trips
 // apart), and no statement does much better on either database: pairing each mounting with the movement after
 // it and summing the trips it spans sorts the fleet's movements and trips whole, a minute and a half on each.
-// So the movements, the lives and the trips are read once each, in orders the tables keep cheaply, and every
+// So the lives, the movements and the trips are read once each, in orders the tables keep cheaply, and every
 // life's distance is counted as the routine counts it: a mounting (an "M" at a position that counts distance)
 // runs from its date to the tire's next movement when that is a dismounting ("D"), else to the server's now; it
 // belongs to the tire's life of highest number begun by then (the first life, for earlier dates); its distance is
@@ -218,142 +277,155 @@ std::vector<Problem> askRoutineOf(Session& db, const std::vector<std::pair<int64
 // finds off by more than half the tolerance, or cannot settle (a tire that is gone, a code with a fraction, a date
 // it cannot place, a figure too large to trust), is asked of the routine, whose answer decides: the problems are
 // the routine's own. A mounting still open counts up to the now read at the start, the routine's up to its own.
-std::vector<Problem> lifeDistances(Session& db) {
-    std::optional<uint32_t> now;
-    {
-        auto q = db.prepare("SELECT SYSDATE FROM DUAL");
-        if (q->step()) now = instant(q->text(0));
-    }
-    if (!now) return askRoutineOfEveryLife(db);
-    std::unordered_map<uint32_t, bool> countsDistance;
-    {
-        auto q = db.prepare("SELECT CODIGO_POSICAO, ATUALIZA_KM FROM TRIVO_FRO.POSICAO");
-        while (q->step())
-            if (auto position = code32(*q, 0)) countsDistance[*position] = q->type(1) != CellType::Null && q->real(1) == 1.0;
-    }
-    std::vector<int64_t> tiresThatExist;
-    {
-        auto q = db.prepare("SELECT CODIGO_PNEU FROM TRIVO_FRO.PNEU");
-        while (q->step())
-            if (q->type(0) == CellType::Integer) tiresThatExist.push_back(q->integer(0));
-        std::sort(tiresThatExist.begin(), tiresThatExist.end());
+class LifeDistances {
+public:
+    explicit LifeDistances(Session& db) {
+        {
+            auto q = db.prepare("SELECT SYSDATE FROM DUAL");
+            if (q->step()) now_ = instant(q->text(0));
+        }
+        {
+            auto q = db.prepare("SELECT CODIGO_POSICAO, ATUALIZA_KM FROM TRIVO_FRO.POSICAO");
+            while (q->step())
+                if (auto position = code32(*q, 0)) countsDistance_[*position] = q->type(1) != CellType::Null && q->real(1) == 1.0;
+        }
+        std::vector<int64_t> tiresThatExist;
+        {
+            auto q = db.prepare("SELECT CODIGO_PNEU FROM TRIVO_FRO.PNEU");
+            while (q->step())
+                if (q->type(0) == CellType::Integer) tiresThatExist.push_back(q->integer(0));
+            std::sort(tiresThatExist.begin(), tiresThatExist.end());
+        }
+        {
+            auto q = db.prepare("SELECT CODIGO_PNEU, NR_VIDA, DATA_AQUIS_RECONS, KMHS_ACUMULADO FROM TRIVO_FRO.PNEUS_VIDAS");
+            while (!everyLife_ && q->step()) {
+                // The routine reads a tire or life numbered with a fraction as its whole part, two lives as one.
+                everyLife_ = q->type(0) != CellType::Integer || q->type(1) != CellType::Integer;
+                const auto start = instant(q->text(2));
+                const bool storedNull = q->type(3) == CellType::Null;
+                const double stored = storedNull ? 0 : q->real(3);
+                lives_.push_back({q->integer(0), q->integer(1), stored, 0, start.value_or(0), start.has_value(), storedNull,
+                                  std::fabs(stored) > kLargestSettled});
+            }
+        }
+        if (!now_) everyLife_ = true;
+        if (everyLife_) {
+            std::vector<Life>().swap(lives_);
+            return;
+        }
+        std::sort(lives_.begin(), lives_.end(),
+                  [](const Life& a, const Life& b) { return a.tire != b.tire ? a.tire < b.tire : a.number < b.number; });
+        for (uint32_t k = 0; k < lives_.size(); ++k) {
+            if (tires_.empty() || tires_.back().code != lives_[k].tire) tires_.push_back({lives_[k].tire, k, 0, false, 0, 0, 0});
+            ++tires_.back().lives;
+        }
+        for (const Tire& t : tires_) {
+            bool settled = std::binary_search(tiresThatExist.begin(), tiresThatExist.end(), t.code);
+            for (uint32_t k = t.firstLife; k < t.firstLife + t.lives; ++k) settled = settled && lives_[k].placed;
+            if (!settled) unsettle(t);
+        }
+        // A tire by its code: straight from the code where codes are dense (a fleet numbers its tires in
+        // sequence), else by a search of the codes alone.
+        if (!tires_.empty() &&
+            tires_.back().code - tires_.front().code < 4 * static_cast<int64_t>(tires_.size()) + 1024) {
+            lowest_ = tires_.front().code;
+            byCode_.assign(static_cast<size_t>(tires_.back().code - lowest_ + 1), -1);
+            for (size_t k = 0; k < tires_.size(); ++k) byCode_[static_cast<size_t>(tires_[k].code - lowest_)] = static_cast<int32_t>(k);
+        } else {
+            for (const Tire& t : tires_) codes_.push_back(t.code);
+        }
     }
 
+    // The movements of each tire in the order they happened, each closing the mounting its tire's movement before
+    // opened.
+    void movement(const Movement& m) {
+        if (everyLife_ || m.tireCell != CellType::Integer) return;
+        Tire* found = tireOf(m.tire);
+        if (!found) return; // a tire without lives
+        Tire& tire = *found;
+        if (tire.mounted) {
+            tire.mounted = false;
+            // Up to the dismounting right after it (one without a date ends it having run nothing), else now.
+            if (m.type != "D") mountings_.push_back({tire.equipment, tire.from, *now_, tire.life});
+            else if (m.date) mountings_.push_back({tire.equipment, tire.from, *m.date, tire.life});
+            else if (m.dated) unsettle(tire);
+        }
+        if (m.type != "M" || !m.dated || !m.equipmentGiven || !m.positionGiven) return;
+        if (!m.equipment || !m.position || !m.date) {
+            unsettle(tire);
+            return;
+        }
+        if (auto counts = countsDistance_.find(*m.position); counts == countsDistance_.end() || !counts->second) return;
+        uint32_t life = tire.firstLife;
+        for (uint32_t k = tire.firstLife; k < tire.firstLife + tire.lives; ++k)
+            if (lives_[k].start <= *m.date) life = k;
+        tire.mounted = true;
+        tire.equipment = *m.equipment;
+        tire.from = *m.date;
+        tire.life = life;
+    }
+
+    std::vector<Problem> problems(Session& db) {
+        if (everyLife_) return problemsOf(db, kLifeDistanceOfEvery);
+        for (const Tire& t : tires_)
+            if (t.mounted) mountings_.push_back({t.equipment, t.from, *now_, t.life});
+        std::vector<Tire>().swap(tires_);
+        std::sort(mountings_.begin(), mountings_.end(),
+                  [](const Mounting& a, const Mounting& b) { return a.equipment < b.equipment; });
+        countTrips(db);
+        std::vector<Mounting>().swap(mountings_);
+
+        std::vector<std::pair<int64_t, int64_t>> asked;
+        for (const Life& l : lives_) {
+            const double run = l.number < 1 ? 0 : l.run; // nothing is run before the first life
+            if (l.unsettled || l.storedNull || std::fabs(run) > kLargestSettled || std::fabs(l.stored - run) > kSuspectBeyond)
+                asked.emplace_back(l.tire, l.number);
+        }
+        if (asked.size() > kAskedOneByOne) return problemsOf(db, kLifeDistanceOfEvery);
+        std::vector<Problem> problems;
+        auto q = db.prepare(kLifeDistanceOf);
+        for (const auto& [tire, life] : asked) {
+            q->bind("PNEU", Value::of(tire));
+            q->bind("VIDA", Value::of(life));
+            while (q->step()) problems.push_back({q->integer(0), q->text(1)});
+            q->reset();
+        }
+        return problems;
+    }
+
+private:
     struct Life {
         int64_t tire, number;
         double stored, run;
         uint32_t start;
         bool placed, storedNull, unsettled;
     };
-    std::vector<Life> lives;
-    {
-        bool wholeNumbers = true;
-        auto q = db.prepare("SELECT CODIGO_PNEU, NR_VIDA, DATA_AQUIS_RECONS, KMHS_ACUMULADO FROM TRIVO_FRO.PNEUS_VIDAS");
-        while (wholeNumbers && q->step()) {
-            // The routine reads a tire or life numbered with a fraction as its whole part, two lives as one.
-            wholeNumbers = q->type(0) == CellType::Integer && q->type(1) == CellType::Integer;
-            const auto start = instant(q->text(2));
-            const bool storedNull = q->type(3) == CellType::Null;
-            const double stored = storedNull ? 0 : q->real(3);
-            lives.push_back({q->integer(0), q->integer(1), stored, 0, start.value_or(0), start.has_value(), storedNull,
-                             std::fabs(stored) > kLargestSettled});
-        }
-        if (!wholeNumbers) return askRoutineOfEveryLife(db);
-    }
-    std::sort(lives.begin(), lives.end(),
-              [](const Life& a, const Life& b) { return a.tire != b.tire ? a.tire < b.tire : a.number < b.number; });
-
-    // The tires with lives, each with its lives and the mounting under way while its movements are read.
+    // A tire with lives, and the mounting under way while its movements are read.
     struct Tire {
         int64_t code;
         uint32_t firstLife, lives;
-        bool mounted; // its last movement mounts it where the distance counts, on this equipment, date and life
+        bool mounted; // its last movement mounts it where the distance counts: on this equipment, date and life
         uint32_t equipment, from, life;
     };
-    std::vector<Tire> tires;
-    for (uint32_t k = 0; k < lives.size(); ++k) {
-        if (tires.empty() || tires.back().code != lives[k].tire) tires.push_back({lives[k].tire, k, 0, false, 0, 0, 0});
-        ++tires.back().lives;
-    }
-    auto unsettle = [&](const Tire& t) {
-        for (uint32_t k = t.firstLife; k < t.firstLife + t.lives; ++k) lives[k].unsettled = true;
-    };
-    for (const Tire& t : tires) {
-        bool placed = std::binary_search(tiresThatExist.begin(), tiresThatExist.end(), t.code);
-        for (uint32_t k = t.firstLife; k < t.firstLife + t.lives; ++k) placed = placed && lives[k].placed;
-        if (!placed) unsettle(t);
-    }
-    std::vector<int64_t>().swap(tiresThatExist);
-    // A tire by its code: straight from the code where codes are dense (a fleet numbers its tires in sequence),
-    // else by a search of the codes alone.
-    std::vector<int64_t> codes;
-    std::vector<int32_t> byCode;
-    const int64_t lowest = tires.empty() ? 0 : tires.front().code;
-    if (!tires.empty() && tires.back().code - lowest < 4 * static_cast<int64_t>(tires.size()) + 1024) {
-        byCode.assign(static_cast<size_t>(tires.back().code - lowest + 1), -1);
-        for (size_t k = 0; k < tires.size(); ++k) byCode[static_cast<size_t>(tires[k].code - lowest)] = static_cast<int32_t>(k);
-    } else {
-        for (const Tire& t : tires) codes.push_back(t.code);
-    }
-    auto tireOf = [&](int64_t code) -> Tire* {
-        if (!byCode.empty()) {
-            if (code < lowest || code - lowest >= static_cast<int64_t>(byCode.size())) return nullptr;
-            const int32_t k = byCode[static_cast<size_t>(code - lowest)];
-            return k < 0 ? nullptr : &tires[static_cast<size_t>(k)];
-        }
-        auto at = std::lower_bound(codes.begin(), codes.end(), code);
-        return at == codes.end() || *at != code ? nullptr : &tires[static_cast<size_t>(at - codes.begin())];
-    };
-
-    // Each mounting where the distance counts, with the life it runs in: the movements in the order they happened
-    // (SEQUENCIAL, also the order the table keeps), each closing the mounting its tire's movement before opened.
     struct Mounting {
         uint32_t equipment, from, to, life;
     };
-    std::vector<Mounting> mountings;
-    {
-        auto q = db.prepare("SELECT CODIGO_PNEU, TIPO_MOVIMENTO, DATA_MOVIMENTO, CODIGO_EQUIPAMENTO, CODIGO_POSICAO "
-                            "FROM TRIVO_FRO.CONTA_CORRENTE_PNEU ORDER BY SEQUENCIAL");
-        while (q->step()) {
-            if (q->type(0) != CellType::Integer) continue; // no life's tire
-            Tire* found = tireOf(q->integer(0));
-            if (!found) continue;
-            Tire& tire = *found;
-            const std::string type = q->text(1);
-            const bool dated = q->type(2) != CellType::Null;
-            std::optional<uint32_t> date;
-            if (dated) date = instant(q->text(2));
-            if (tire.mounted) {
-                tire.mounted = false;
-                // Up to the dismounting right after it (one without a date ends it having run nothing), else now.
-                if (type != "D") mountings.push_back({tire.equipment, tire.from, *now, tire.life});
-                else if (date) mountings.push_back({tire.equipment, tire.from, *date, tire.life});
-                else if (dated) unsettle(tire);
-            }
-            if (type != "M" || !dated || q->type(3) == CellType::Null || q->type(4) == CellType::Null) continue;
-            const auto equipment = code32(*q, 3);
-            const auto position = code32(*q, 4);
-            if (!equipment || !position || !date) {
-                unsettle(tire);
-                continue;
-            }
-            if (auto counts = countsDistance.find(*position); counts == countsDistance.end() || !counts->second) continue;
-            uint32_t life = tire.firstLife;
-            for (uint32_t k = tire.firstLife; k < tire.firstLife + tire.lives; ++k)
-                if (lives[k].start <= *date) life = k;
-            tire.mounted = true;
-            tire.equipment = *equipment;
-            tire.from = *date;
-            tire.life = life;
-        }
+
+    void unsettle(const Tire& t) {
+        for (uint32_t k = t.firstLife; k < t.firstLife + t.lives; ++k) lives_[k].unsettled = true;
     }
-    for (const Tire& t : tires)
-        if (t.mounted) mountings.push_back({t.equipment, t.from, *now, t.life});
-    std::vector<Tire>().swap(tires);
-    std::sort(mountings.begin(), mountings.end(), [](const Mounting& a, const Mounting& b) { return a.equipment < b.equipment; });
+    Tire* tireOf(int64_t code) {
+        if (!byCode_.empty()) {
+            if (code < lowest_ || code - lowest_ >= static_cast<int64_t>(byCode_.size())) return nullptr;
+            const int32_t k = byCode_[static_cast<size_t>(code - lowest_)];
+            return k < 0 ? nullptr : &tires_[static_cast<size_t>(k)];
+        }
+        auto at = std::lower_bound(codes_.begin(), codes_.end(), code);
+        return at == codes_.end() || *at != code ? nullptr : &tires_[static_cast<size_t>(at - codes_.begin())];
+    }
 
     // Each equipment's trips in date order as running totals; each mounting on it is the difference of two.
-    {
+    void countTrips(Session& db) {
         auto q = db.prepare("SELECT L.CODIGO_EQUIPAMENTO, L.DATA_VIAGEM, L.KM_FINAL - L.KM_INICIAL "
                             "FROM TRIVO_FRO.LANCAMENTO_DESPESA L ORDER BY L.CODIGO_EQUIPAMENTO, L.DATA_VIAGEM");
         std::vector<std::pair<uint32_t, double>> trips; // date and distance, then date and running total
@@ -374,12 +446,12 @@ std::vector<Problem> lifeDistances(Session& db) {
                                                   [](const auto& t, uint32_t d) { return t.first < d; });
                 return it == trips.begin() ? 0.0 : std::prev(it)->second;
             };
-            while (next < mountings.size() && mountings[next].equipment < equipment) ++next;
-            for (; next < mountings.size() && mountings[next].equipment == equipment; ++next) {
-                const Mounting& m = mountings[next];
+            while (next < mountings_.size() && mountings_[next].equipment < equipment) ++next;
+            for (; next < mountings_.size() && mountings_[next].equipment == equipment; ++next) {
+                const Mounting& m = mountings_[next];
                 if (m.to < m.from) continue; // ends before it begins: nothing run
-                lives[m.life].run += totalBefore(m.to, true) - totalBefore(m.from, false);
-                if (size > kLargestSettled) lives[m.life].unsettled = true;
+                lives_[m.life].run += totalBefore(m.to, true) - totalBefore(m.from, false);
+                if (size > kLargestSettled) lives_[m.life].unsettled = true;
             }
             trips.clear();
         };
@@ -395,16 +467,49 @@ std::vector<Problem> lifeDistances(Session& db) {
         }
         if (equipment) count(*equipment);
     }
-    std::vector<Mounting>().swap(mountings);
 
-    std::vector<std::pair<int64_t, int64_t>> asked;
-    for (const Life& l : lives) {
-        const double run = l.number < 1 ? 0 : l.run; // nothing is run before the first life
-        if (l.unsettled || l.storedNull || std::fabs(run) > kLargestSettled || std::fabs(l.stored - run) > kSuspectBeyond)
-            asked.emplace_back(l.tire, l.number);
+    std::optional<uint32_t> now_;
+    bool everyLife_ = false; // the routine is asked about every life
+    std::unordered_map<uint32_t, bool> countsDistance_;
+    std::vector<Life> lives_; // by tire and number
+    std::vector<Tire> tires_; // by code
+    std::vector<int32_t> byCode_;
+    int64_t lowest_ = 0;
+    std::vector<int64_t> codes_;
+    std::vector<Mounting> mountings_;
+};
+
+// The two rules that follow each tire's movements in the order they happened read them once, together: the
+// movements dated before the one before them, and the lives' distances.
+struct MovementFindings {
+    std::vector<Problem> outOfOrder, lifeDistances;
+};
+
+MovementFindings movementFindings(Session& db) {
+    MovementsOutOfOrder outOfOrder;
+    LifeDistances lifeDistances(db);
+    {
+        auto q = db.prepare("SELECT SEQUENCIAL, CODIGO_PNEU, TIPO_MOVIMENTO, DATA_MOVIMENTO, CODIGO_EQUIPAMENTO, "
+                            "CODIGO_POSICAO FROM TRIVO_FRO.CONTA_CORRENTE_PNEU ORDER BY SEQUENCIAL");
+        Movement m;
+        while (q->step()) {
+            m.sequencial = q->integer(0);
+            m.tireCell = q->type(1);
+            m.tire = m.tireCell == CellType::Integer ? q->integer(1) : 0;
+            m.tireValue = m.tireCell == CellType::Real ? q->real(1) : 0;
+            m.type = q->text(2);
+            m.dated = q->type(3) != CellType::Null;
+            m.date = m.dated ? instant(q->text(3)) : std::nullopt;
+            m.equipmentGiven = q->type(4) != CellType::Null;
+            m.positionGiven = q->type(5) != CellType::Null;
+            const bool mounting = m.type == "M";
+            m.equipment = mounting ? code32(*q, 4) : std::nullopt;
+            m.position = mounting ? code32(*q, 5) : std::nullopt;
+            outOfOrder.movement(m);
+            lifeDistances.movement(m);
+        }
     }
-    if (asked.size() > kLivesAskedOneByOne) return askRoutineOfEveryLife(db);
-    return askRoutineOf(db, asked);
+    return {outOfOrder.problems(db), lifeDistances.problems(db)};
 }
 
 } // namespace
@@ -418,9 +523,12 @@ std::vector<Problem> checkConsistency(Session& db) {
     const bool lent = embedded && detail::installRoutines(embedded);
     std::vector<Problem> problems;
     try {
+        std::optional<MovementFindings> movements;
         for (const auto& rule : kRules) {
-            if (rule.lifeDistances) {
-                for (auto& p : lifeDistances(db)) problems.push_back(std::move(p));
+            if (rule.kind != Rule::Kind::Statement) {
+                if (!movements) movements = movementFindings(db);
+                auto& found = rule.kind == Rule::Kind::LifeDistances ? movements->lifeDistances : movements->outOfOrder;
+                for (auto& p : found) problems.push_back(std::move(p));
                 continue;
             }
             auto q = db.prepare(rule.sql);

@@ -602,3 +602,102 @@ TEST_P(SeededLifeDistances, TheCheckFindsTheLivesTheRoutineFinds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, SeededLifeDistances, ::testing::Values(Backend::Embedded, Backend::Server), backendName);
+
+// The movements the check reports as naming what the fleet does not have, or as dated before the movement before
+// them, are those the rules' statements find over every movement, with the same texts, on either database.
+class MovementRules : public OnEitherDatabase<FleetFixture> {
+protected:
+    std::vector<std::string> found(const std::string& statement) {
+        std::vector<std::string> rows;
+        auto q = session->prepare(statement);
+        while (q->step()) rows.push_back(std::to_string(q->integer(0)) + ": " + q->text(1));
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    std::vector<std::string> checkFinds(const std::string& words) {
+        std::vector<std::string> rows;
+        for (const auto& p : fleetdb::checkConsistency(*session))
+            if (p.text.find(words) != std::string::npos) rows.push_back(std::to_string(p.tire) + ": " + p.text);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    void movement(const std::string& tire, const char* type, const std::string& date, const std::string& equipment,
+                  const std::string& position) {
+        run("INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, CODIGO_EQUIPAMENTO, "
+            "CODIGO_POSICAO) VALUES (" + date + ", '" + type + "', " + tire + ", " + equipment + ", " + position + ")");
+    }
+};
+
+TEST_P(MovementRules, TheCheckFindsTheMovementsTheRulesFind) {
+    // Written around the database's own refusals: the tire-on-position rows a mounting would add are not wanted.
+    run("DROP TRIGGER TRIVO_FRO.TR_MONTAGEM_PNEU");
+    for (int tire : {1, 2, 3, 4, 5}) addTire(tire);
+    // What the fleet does not have: tire 999, equipment 555, position 777, or none of each.
+    movement("999", "M", "'2024-01-01 08:00:00'", "10", "1");
+    movement("NULL", "D", "'2024-01-02 08:00:00'", "10", "1");
+    movement("1", "M", "'2024-01-03 08:00:00'", "555", "1");
+    movement("1", "D", "'2024-01-04 08:00:00'", "NULL", "1");
+    movement("2", "M", "'2024-01-05 08:00:00'", "10", "777");
+    movement("2", "D", "'2024-01-06 08:00:00'", "10", "NULL");
+    movement("998", "M", "'2024-01-07 08:00:00'", "556", "778"); // the tire is told first
+    // Out of their order: tire 3's second mounting before its dismounting; tire 4's after a dismounting without a
+    // date and at the very moment of the one before; tire 5's coded with a fraction.
+    movement("3", "M", "'2024-02-01 08:00:00'", "10", "1");
+    movement("3", "D", "'2024-03-01 08:00:00'", "10", "1");
+    movement("3", "M", "'2024-02-15 08:00:00'", "10", "1");
+    movement("3", "D", "'2024-04-01 08:00:00'", "10", "1");
+    movement("4", "M", "'2024-02-01 08:00:00'", "10", "1");
+    movement("4", "D", "NULL", "10", "1");
+    movement("4", "M", "'2024-01-15 08:00:00'", "10", "1");
+    movement("4", "D", "'2024-01-15 08:00:00'", "10", "1");
+    movement("5.5", "M", "'2024-02-01 08:00:00'", "10", "1");
+    movement("5.5", "D", "'2024-01-01 08:00:00'", "10", "1");
+    useFleet();
+
+    const std::string missing =
+        "SELECT C.CODIGO_PNEU, 'movement ' || C.SEQUENCIAL || ' names ' || "
+        "CASE WHEN NOT EXISTS (SELECT 1 FROM TRIVO_FRO.PNEU P WHERE P.CODIGO_PNEU = C.CODIGO_PNEU) "
+        "THEN 'tire ' || NVL(C.CODIGO_PNEU || '', 'none') "
+        "WHEN NOT EXISTS (SELECT 1 FROM TRIVO_FRO.EQUIPAMENTO E WHERE E.CODIGO_EQUIPAMENTO = C.CODIGO_EQUIPAMENTO) "
+        "THEN 'equipment ' || NVL(C.CODIGO_EQUIPAMENTO || '', 'none') "
+        "ELSE 'position ' || NVL(C.CODIGO_POSICAO || '', 'none') END || ', which does not exist' "
+        "FROM TRIVO_FRO.CONTA_CORRENTE_PNEU C "
+        "WHERE NOT EXISTS (SELECT 1 FROM TRIVO_FRO.PNEU P WHERE P.CODIGO_PNEU = C.CODIGO_PNEU) "
+        "OR NOT EXISTS (SELECT 1 FROM TRIVO_FRO.EQUIPAMENTO E WHERE E.CODIGO_EQUIPAMENTO = C.CODIGO_EQUIPAMENTO) "
+        "OR NOT EXISTS (SELECT 1 FROM TRIVO_FRO.POSICAO X WHERE X.CODIGO_POSICAO = C.CODIGO_POSICAO)";
+    const std::string outOfOrder =
+        "SELECT C.CODIGO_PNEU, 'movement ' || C.SEQUENCIAL || ' (' || NVL(C.TIPO_MOVIMENTO, '?') || ' on ' || "
+        "C.DATA_MOVIMENTO || ') is dated before the movement before it, ' || C.SEQUENCIAL_ANTERIOR || ' (' || "
+        "NVL(C.TIPO_ANTERIOR, '?') || ' on ' || C.DATA_ANTERIOR || ')' "
+        "FROM (SELECT X.CODIGO_PNEU, X.SEQUENCIAL, X.TIPO_MOVIMENTO, X.DATA_MOVIMENTO, "
+        "LAG(X.SEQUENCIAL) OVER (PARTITION BY X.CODIGO_PNEU ORDER BY X.SEQUENCIAL) SEQUENCIAL_ANTERIOR, "
+        "LAG(X.TIPO_MOVIMENTO) OVER (PARTITION BY X.CODIGO_PNEU ORDER BY X.SEQUENCIAL) TIPO_ANTERIOR, "
+        "LAG(X.DATA_MOVIMENTO) OVER (PARTITION BY X.CODIGO_PNEU ORDER BY X.SEQUENCIAL) DATA_ANTERIOR "
+        "FROM TRIVO_FRO.CONTA_CORRENTE_PNEU X WHERE X.CODIGO_PNEU IS NOT NULL) C "
+        "WHERE C.SEQUENCIAL_ANTERIOR IS NOT NULL AND C.DATA_MOVIMENTO < C.DATA_ANTERIOR";
+
+    const std::vector<std::string> missingFound = found(missing);
+    EXPECT_EQ(missingFound, (std::vector<std::string>{
+                                "0: movement 2 names tire none, which does not exist",
+                                "1: movement 3 names equipment 555, which does not exist",
+                                "1: movement 4 names equipment none, which does not exist",
+                                "2: movement 5 names position 777, which does not exist",
+                                "2: movement 6 names position none, which does not exist",
+                                "5: movement 16 names tire 5.5, which does not exist",
+                                "5: movement 17 names tire 5.5, which does not exist",
+                                "998: movement 7 names tire 998, which does not exist",
+                                "999: movement 1 names tire 999, which does not exist",
+                            }));
+    EXPECT_EQ(checkFinds(" names "), missingFound);
+
+    const std::vector<std::string> outOfOrderFound = found(outOfOrder);
+    EXPECT_EQ(outOfOrderFound, (std::vector<std::string>{
+                                   "3: movement 10 (M on 2024-02-15 08:00:00) is dated before the movement before "
+                                   "it, 9 (D on 2024-03-01 08:00:00)",
+                                   "5: movement 17 (D on 2024-01-01 08:00:00) is dated before the movement before "
+                                   "it, 16 (M on 2024-02-01 08:00:00)",
+                               }));
+    EXPECT_EQ(checkFinds(" is dated before "), outOfOrderFound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, MovementRules, ::testing::Values(Backend::Embedded, Backend::Server), backendName);

@@ -326,8 +326,8 @@ public:
         }
         // A tire by its code: straight from the code where codes are dense (a fleet numbers its tires in
         // sequence), else by a search of the codes alone.
-        if (!tires_.empty() &&
-            tires_.back().code - tires_.front().code < 4 * static_cast<int64_t>(tires_.size()) + 1024) {
+        if (!tires_.empty() && static_cast<uint64_t>(tires_.back().code) - static_cast<uint64_t>(tires_.front().code) <
+                                   4 * static_cast<uint64_t>(tires_.size()) + 1024) {
             lowest_ = tires_.front().code;
             byCode_.assign(static_cast<size_t>(tires_.back().code - lowest_ + 1), -1);
             for (size_t k = 0; k < tires_.size(); ++k) byCode_[static_cast<size_t>(tires_[k].code - lowest_)] = static_cast<int32_t>(k);
@@ -416,7 +416,7 @@ private:
     }
     Tire* tireOf(int64_t code) {
         if (!byCode_.empty()) {
-            if (code < lowest_ || code - lowest_ >= static_cast<int64_t>(byCode_.size())) return nullptr;
+            if (code < lowest_ || static_cast<uint64_t>(code) - static_cast<uint64_t>(lowest_) >= byCode_.size()) return nullptr;
             const int32_t k = byCode_[static_cast<size_t>(code - lowest_)];
             return k < 0 ? nullptr : &tires_[static_cast<size_t>(k)];
         }

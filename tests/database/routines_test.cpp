@@ -550,6 +550,27 @@ TEST_P(LifeDistances, ALifeNumberedWithAFractionIsLeftToTheRoutine) {
     EXPECT_EQ(checkFinds(), routine);
 }
 
+// Tires numbered far apart, one below zero, are told apart as well as a fleet numbered in sequence.
+TEST_P(LifeDistances, TiresNumberedFarApartAreCountedToo) {
+    for (const char* code : {"-3", "7", "4000000000000"}) {
+        run(std::string("INSERT INTO TRIVO_FRO.PNEU (CODIGO_PNEU, CODIGO_CATEGORIA, CODIGO_MEDIDA, CODIGO_TIPO, "
+                        "CODIGO_MARCA, NR_SERIE, NR_VIDA_ATUAL, SULCO_MINIMO, NOVO_USADO, CODIGO_LOCALIZACAO) VALUES (") +
+            code + ", 1, 1, 1, 1, 'S', 1, 3, 'N', 1)");
+        run(std::string("INSERT INTO TRIVO_FRO.PNEUS_VIDAS (CODIGO_PNEU, NR_VIDA, DATA_AQUIS_RECONS) VALUES (") + code +
+            ", 1, '2024-01-01 00:00:00')");
+    }
+    run("INSERT INTO TRIVO_FRO.CONTA_CORRENTE_PNEU (DATA_MOVIMENTO, TIPO_MOVIMENTO, CODIGO_PNEU, CODIGO_EQUIPAMENTO, "
+        "CODIGO_POSICAO) VALUES ('2024-02-01 08:00:00', 'M', 4000000000000, 10, 1)");
+    trip("2024-02-10 10:00:00", 33);
+    useFleet();
+    write("UPDATE TRIVO_FRO.PNEUS_VIDAS SET KMHS_ACUMULADO = 30 WHERE CODIGO_PNEU = 4000000000000");
+    write("UPDATE TRIVO_FRO.PNEUS_VIDAS SET KMHS_ACUMULADO = 1 WHERE CODIGO_PNEU = -3");
+    const std::vector<std::string> routine = routineFinds();
+    EXPECT_EQ(routine, (std::vector<std::string>{"-3: life 1 stores 1 as its distance but has run 0",
+                                                 "4000000000000: life 1 stores 30 as its distance but has run 33"}));
+    EXPECT_EQ(checkFinds(), routine);
+}
+
 // On a demo fleet whose figures were written off here and there by about the tolerance, the check reports the
 // very lives the routine does.
 class SeededLifeDistances : public ::testing::TestWithParam<Backend> {};

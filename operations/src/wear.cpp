@@ -140,12 +140,12 @@ std::map<WearGroup, std::optional<double>> medians(const std::vector<ClosedRow>&
     return out;
 }
 
-// The tires on the fleet as the statement gives them, without their rates.
-std::vector<TireWear> mountedRows(const QString& narrowing, const QDateTime& now, std::optional<qint64> tire) {
+// The tires on the fleet (or the one tire) as the statement gives them, without their rates.
+std::vector<TireWear> mountedRows(const QDateTime& now, std::optional<qint64> tire) {
     std::vector<TireWear> out;
     const QDateTime since = now.addDays(-30);
     std::unique_ptr<engine::Query> rows;
-    if (tire) rows = engine::openQuery(QString(sql::kWearMountedTires) + narrowing, {{"agora", now}, {"desde", since}, {"pneu", *tire}});
+    if (tire) rows = engine::openQuery(QString(sql::kWearMountedTires) + sql::kWearMountedOneTire, {{"agora", now}, {"desde", since}, {"pneu", *tire}});
     else rows = engine::openQuery(sql::kWearMountedTires, {{"agora", now}, {"desde", since}});
     for (rows->first(); !rows->eof(); rows->next()) {
         TireWear w;
@@ -214,7 +214,7 @@ std::optional<double> WearModel::fleetRate(const WearGroup& group) {
 
 std::optional<TireWear> WearModel::tire(qint64 code) {
     const QDateTime at = now();
-    auto rows = mountedRows(sql::kWearMountedOneTire, at, code);
+    auto rows = mountedRows(at, code);
     if (rows.empty()) return std::nullopt;
     TireWear w = rows.front();
     std::vector<ClosedMounting> own;
@@ -226,7 +226,7 @@ std::optional<TireWear> WearModel::tire(qint64 code) {
 
 std::vector<TireWear> WearModel::mounted() {
     const QDateTime at = now();
-    std::vector<TireWear> tires = mountedRows(QString(), at, std::nullopt);
+    std::vector<TireWear> tires = mountedRows(at, std::nullopt);
     const std::vector<ClosedRow> closed = closedMountings(QString(), {});
     // Every group's median read afresh, and kept for the windows that ask for one group.
     auto& kept = keptMedians();
@@ -263,6 +263,56 @@ WorklistSettings WorklistSettings::read() {
 namespace {
 
 QString mm(double v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 1) + " mm"; }
+
+} // namespace
+
+namespace {
+
+// Kind d: the positions of each active equipment's layout that no tire of the fleet is on, spares left out.
+void emptyPositions(const std::vector<TireWear>& tires, double urgency, std::vector<Finding>& out) {
+    // An equipment's layout is every position a vehicle of its model has had a tire on, as the axle diagram
+    // draws it; a position is empty when no tire of the fleet is on it (one away at a retreader is not).
+    std::unordered_map<qint64, std::pair<QString, int>> positions;
+    auto p = engine::openQuery(sql::kWearPositions);
+    for (p->first(); !p->eof(); p->next())
+        positions[p->fieldByName("CODIGO_POSICAO")->asInteger()] = {p->fieldByName("SIGLA_POSICAO")->asString(),
+                                                                    static_cast<int>(p->fieldByName("NR_EIXO")->asInteger())};
+    std::unordered_map<qint64, qint64> modelOf;
+    std::vector<std::tuple<qint64, qint64, QString>> active; // equipment, model, plate
+    auto e = engine::openQuery(sql::kWearActiveEquipment);
+    for (e->first(); !e->eof(); e->next()) {
+        const qint64 code = e->fieldByName("CODIGO_EQUIPAMENTO")->asInteger();
+        const qint64 model = e->fieldByName("CODIGO_MODELO")->asInteger();
+        modelOf[code] = model;
+        active.emplace_back(code, model, e->fieldByName("NUMERO_PLACA")->asString());
+    }
+    std::map<qint64, std::set<qint64>> layout; // by model
+    auto used = engine::openQuery(sql::kWearUsedPositions);
+    for (used->first(); !used->eof(); used->next()) {
+        auto model = modelOf.find(used->fieldByName("CODIGO_EQUIPAMENTO")->asInteger());
+        if (model != modelOf.end()) layout[model->second].insert(used->fieldByName("CODIGO_POSICAO")->asInteger());
+    }
+    std::set<std::pair<qint64, qint64>> taken;
+    for (const TireWear& w : tires) taken.insert({w.equipment, w.position});
+    for (const auto& [equipment, model, plate] : active) {
+        auto l = layout.find(model);
+        if (l == layout.end()) continue;
+        for (qint64 position : l->second) {
+            auto where = positions.find(position);
+            if (where == positions.end() || taken.count({equipment, position})) continue;
+            if (wheelPlace(where->second.first, where->second.second).row == WheelPlace::Row::Spare) continue;
+            Finding f;
+            f.kind = 'd';
+            f.equipment = equipment;
+            f.position = position;
+            f.plate = plate;
+            f.abbreviation = where->second.first;
+            f.text = "Posição vazia";
+            f.urgency = urgency;
+            out.push_back(f);
+        }
+    }
+}
 
 } // namespace
 
@@ -345,50 +395,7 @@ std::vector<Finding> worklist(WearModel& wear, const WorklistSettings& settings)
             out.push_back(f);
         }
     }
-    if (settings.shows('d')) {
-        // An equipment's layout is every position a vehicle of its model has had a tire on, as the axle diagram
-        // draws it; a position is empty when no tire of the fleet is on it (one away at a retreader is not).
-        std::unordered_map<qint64, std::pair<QString, int>> positions;
-        auto p = engine::openQuery(sql::kWearPositions);
-        for (p->first(); !p->eof(); p->next())
-            positions[p->fieldByName("CODIGO_POSICAO")->asInteger()] = {p->fieldByName("SIGLA_POSICAO")->asString(),
-                                                                        static_cast<int>(p->fieldByName("NR_EIXO")->asInteger())};
-        std::unordered_map<qint64, qint64> modelOf;
-        std::vector<std::tuple<qint64, qint64, QString>> active; // equipment, model, plate
-        auto e = engine::openQuery(sql::kWearActiveEquipment);
-        for (e->first(); !e->eof(); e->next()) {
-            const qint64 code = e->fieldByName("CODIGO_EQUIPAMENTO")->asInteger();
-            const qint64 model = e->fieldByName("CODIGO_MODELO")->asInteger();
-            modelOf[code] = model;
-            active.emplace_back(code, model, e->fieldByName("NUMERO_PLACA")->asString());
-        }
-        std::map<qint64, std::set<qint64>> layout; // by model
-        auto used = engine::openQuery(sql::kWearUsedPositions);
-        for (used->first(); !used->eof(); used->next()) {
-            auto model = modelOf.find(used->fieldByName("CODIGO_EQUIPAMENTO")->asInteger());
-            if (model != modelOf.end()) layout[model->second].insert(used->fieldByName("CODIGO_POSICAO")->asInteger());
-        }
-        std::set<std::pair<qint64, qint64>> taken;
-        for (const TireWear& w : tires) taken.insert({w.equipment, w.position});
-        for (const auto& [equipment, model, plate] : active) {
-            auto l = layout.find(model);
-            if (l == layout.end()) continue;
-            for (qint64 position : l->second) {
-                auto where = positions.find(position);
-                if (where == positions.end() || taken.count({equipment, position})) continue;
-                if (wheelPlace(where->second.first, where->second.second).row == WheelPlace::Row::Spare) continue;
-                Finding f;
-                f.kind = 'd';
-                f.equipment = equipment;
-                f.position = position;
-                f.plate = plate;
-                f.abbreviation = where->second.first;
-                f.text = "Posição vazia";
-                f.urgency = 4 * rank;
-                out.push_back(f);
-            }
-        }
-    }
+    if (settings.shows('d')) emptyPositions(tires, 4 * rank, out);
     std::stable_sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) {
         if (a.urgency != b.urgency) return a.urgency < b.urgency;
         return std::tie(a.equipment, a.position, a.tire, a.dispatch) < std::tie(b.equipment, b.position, b.tire, b.dispatch);
